@@ -1,0 +1,177 @@
+#include "dialogue.hpp"
+
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <variant>
+
+#include "calc_z.hpp"
+#include "stream_console.hpp"
+
+namespace truescore {
+namespace {
+
+constexpr std::string_view prompt_r = "信頼性係数 = ";
+constexpr std::string_view prompt_n = "受験者総数N = ";
+constexpr std::string_view prompt_k = "順位k（1：最下位 <= k <= N：最上位）= ";
+constexpr std::string_view label_uniform = "一様分布：　Mean = ";
+constexpr std::string_view label_normal = "正規分布：　Mean = ";
+constexpr std::string_view label_interval = "    95%Invl = [";
+constexpr std::string_view prompt_end = "Enterキーを押して終了。";
+
+// Messages on the error stream.  {0.5} and {N+0.5} stand for numbers in the
+// user's format.
+constexpr std::string_view refuse_r = "信頼性係数は数値で入力してください（例：0{.}9）。";
+constexpr std::string_view refuse_n = "受験者総数Nは1から2147483647までの整数で入力してください。";
+constexpr std::string_view refuse_k = "順位kは{0.5}より大きく{N+0.5}より小さい数値で入力してください。";
+constexpr std::string_view refuse_k_edge =
+    "順位kが{0.5}または{N+0.5}に近すぎるため計算できません。";
+constexpr std::string_view input_ended = "入力が終わったため、計算せずに終了します。";
+
+// The normal quantile comes from a distribution function that is accurate to
+// about 1e-16 absolute, so nearer to 0 or 1 than this the T score would be
+// wrong in its printed digit.  Ranks 1 and N stay well inside even for the
+// largest N (p = 2.3e-10).
+constexpr double p_resolvable = 1e-12;
+
+std::string fill(std::string_view text, std::string_view key, std::string_view value)
+{
+    std::string s(text);
+    const auto at = s.find(key);
+    if (at != std::string::npos) {
+        s.replace(at, key.size(), value);
+    }
+    return s;
+}
+
+// A parsed answer, or the message that refuses it.
+template <typename T>
+using Answer = std::variant<T, std::string>;
+
+// Asks with prompt until check accepts an answer.  Nothing when the input
+// ends first.  Lines that are too long or not text get default_refusal.
+template <typename T, typename Check>
+std::optional<T> ask(console::Console& con, std::string_view prompt, const std::string& default_refusal,
+                     Check check)
+{
+    std::string line;
+    for (;;) {
+        con.write(prompt);
+        const console::LineStatus status = con.read_line(line);
+        if (status == console::LineStatus::end) {
+            return std::nullopt;
+        }
+        if (status != console::LineStatus::ok) {
+            con.report(default_refusal);
+            continue;
+        }
+        Answer<T> answer = check(line);
+        if (const T* value = std::get_if<T>(&answer)) {
+            return *value;
+        }
+        con.report(std::get<std::string>(answer));
+    }
+}
+
+std::string result_line(std::string_view label, double mean, double lower, double upper,
+                        const console::NumberFormat& fmt)
+{
+    std::string s(label);
+    s += console::format_f1(mean, fmt);
+    s += label_interval;
+    s += console::format_f1(lower, fmt);
+    s += ", ";
+    s += console::format_f1(upper, fmt);
+    s += "]\n";
+    return s;
+}
+
+}  // namespace
+
+double sqr(double v)
+{
+    return v * v;
+}
+
+int run_dialogue(console::Console& con)
+{
+    const console::NumberFormat& fmt = con.numbers();
+
+    const std::string no_r = fill(refuse_r, "{.}", fmt.decimal);
+    const std::optional<double> r = ask<double>(con, prompt_r, no_r, [&](const std::string& line) -> Answer<double> {
+        if (const std::optional<double> v = console::parse_decimal(line, fmt)) {
+            return *v;
+        }
+        return no_r;
+    });
+    if (!r) {
+        con.report(input_ended);
+        return 1;
+    }
+
+    const std::string no_n(refuse_n);
+    const std::optional<std::int32_t> n =
+        ask<std::int32_t>(con, prompt_n, no_n, [&](const std::string& line) -> Answer<std::int32_t> {
+            if (const std::optional<std::int32_t> v = console::parse_int32(line); v && *v >= 1) {
+                return *v;
+            }
+            return no_n;
+        });
+    if (!n) {
+        con.report(input_ended);
+        return 1;
+    }
+    const double N = *n;
+
+    const std::string low = console::format_f1(0.5, fmt);
+    const std::string high = console::format_f1(N + 0.5, fmt);
+    const std::string no_k = fill(fill(refuse_k, "{0.5}", low), "{N+0.5}", high);
+    const std::optional<double> p = ask<double>(con, prompt_k, no_k, [&](const std::string& line) -> Answer<double> {
+        // 0.5 < k < N + 0.5 keeps the percentile position inside (0, 1).
+        const std::optional<double> k = console::parse_decimal(line, fmt);
+        if (!k || !(*k > 0.5 && *k < N + 0.5)) {
+            return no_k;
+        }
+        const double pk = (*k - 0.5) / N;
+        if (pk < p_resolvable || pk > 1.0 - p_resolvable) {
+            return fill(fill(refuse_k_edge, "{0.5}", low), "{N+0.5}", high);
+        }
+        return pk;
+    });
+    if (!p) {
+        con.report(input_ended);
+        return 1;
+    }
+
+    const double z = Calcz::calc_z_normal(*p);
+    const double T = 50 + 10 * z;
+    const double SE = std::sqrt(100 * (1 - *r));
+    const double S = std::sqrt(sqr(SE * 10) / (sqr(SE) + sqr(10)));
+    const double M = (sqr(10) * T + sqr(SE) * 50) / (sqr(10) + sqr(SE));
+
+    con.write(result_line(label_uniform, T, T - 1.96 * SE, T + 1.96 * SE, fmt) +
+              result_line(label_normal, M, M - 1.96 * S, M + 1.96 * S, fmt) + "\n");
+    con.write(prompt_end);
+    std::string ignored;
+    con.read_line(ignored);
+    return 0;
+}
+
+int run_dialogue(std::istream& in, std::ostream& out, std::ostream& err, const console::NumberFormat& numbers)
+{
+    console::StreamConsole con(in, out, err, numbers);
+    return run_dialogue(con);
+}
+
+std::string all_texts()
+{
+    std::string s;
+    for (const std::string_view t : {prompt_r, prompt_n, prompt_k, label_uniform, label_normal, label_interval,
+                                     prompt_end, refuse_r, refuse_n, refuse_k, refuse_k_edge, input_ended}) {
+        s += t;
+    }
+    return s;
+}
+
+}  // namespace truescore

@@ -1,0 +1,21 @@
+# Build settings shared by the project's own targets, carried by an interface
+# library so that each target states what it uses.
+add_library(truescore_options INTERFACE)
+add_library(truescore::options ALIAS truescore_options)
+
+target_compile_features(truescore_options INTERFACE cxx_std_20)
+if(MSVC)
+  target_compile_options(truescore_options INTERFACE /W4 /WX /utf-8)
+else()
+  target_compile_options(truescore_options INTERFACE
+    -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion -Werror
+    # The numerical results (and so the printed digits) must not depend on
+    # whether the compiler fuses a multiply and an add.
+    -ffp-contract=off)
+endif()
+
+if(TRUESCORE_SANITIZE)
+  target_compile_options(truescore_options INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_link_options(truescore_options INTERFACE -fsanitize=address,undefined)
+endif()

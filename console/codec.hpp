@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace console {
+
+// Converts between UTF-8 and the bytes a console speaks.
+class Codec {
+public:
+    virtual ~Codec() = default;
+    // The console's bytes for utf8, or nothing if it cannot represent it.
+    virtual std::optional<std::string> encode(std::string_view utf8) const = 0;
+    // The UTF-8 for the console's bytes, or nothing if they are not valid.
+    virtual std::optional<std::string> decode(std::string_view bytes) const = 0;
+};
+
+// UTF-8 on both sides: encode passes text through, decode checks it.
+class Utf8Codec final : public Codec {
+public:
+    std::optional<std::string> encode(std::string_view utf8) const override;
+    std::optional<std::string> decode(std::string_view bytes) const override;
+};
+
+// Whether bytes are well-formed UTF-8 (no overlong forms, no surrogates,
+// nothing above U+10FFFF).
+bool is_utf8(std::string_view bytes);
+
+}  // namespace console

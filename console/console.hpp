@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "numbers.hpp"
+
+namespace console {
+
+enum class LineStatus {
+    ok,        // a line was read
+    too_long,  // the line was longer than max_line_bytes; it has been skipped
+    not_text,  // the line is not valid in the console's encoding
+    end,       // no more input
+};
+
+// The longest input line, in bytes of the console's encoding, that is read;
+// a longer one is skipped without being held in memory.
+inline constexpr std::size_t max_line_bytes = 4096;
+
+// Line-oriented text I/O with the user.  All text is UTF-8 with "\n" line
+// breaks; an implementation converts to and from what the console speaks.
+class Console {
+public:
+    virtual ~Console() = default;
+
+    // Writes text to the user and makes sure it is on screen.
+    virtual void write(std::string_view text) = 0;
+    // Writes one line of diagnostics (no line break in text) to the error
+    // stream.
+    virtual void report(std::string_view line) = 0;
+    // Reads the next line, without its line terminator (LF or CRLF), into
+    // line.  line holds the text only when the status is ok.
+    virtual LineStatus read_line(std::string& line) = 0;
+    // How the user writes numbers.
+    virtual const NumberFormat& numbers() const = 0;
+};
+
+// The process's console, as the platform provides it: its standard streams,
+// its encoding and the user's number format.  must_show is every text the
+// program will write; when the console's encoding cannot represent it, the
+// console writes UTF-8 for the whole run instead.
+std::unique_ptr<Console> open_system_console(std::string_view must_show);
+
+}  // namespace console

@@ -1,0 +1,300 @@
+#include "numbers.hpp"
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <system_error>
+#include <vector>
+
+namespace console {
+namespace {
+
+// Replaces the full-width forms that a Japanese input method types with their
+// ASCII counterparts.  Other text is copied unchanged.
+std::string fold_full_width(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto b0 = static_cast<unsigned char>(text[i]);
+        if (b0 == 0xEF && i + 2 < text.size()) {
+            const auto b1 = static_cast<unsigned char>(text[i + 1]);
+            const auto b2 = static_cast<unsigned char>(text[i + 2]);
+            // U+FF01..U+FF3F is EF BC 81..BF; U+FF40..U+FF5F is EF BD 80..9F.
+            unsigned code = 0;
+            if (b1 == 0xBC && b2 >= 0x80 && b2 <= 0xBF) {
+                code = 0xFF00 + (b2 - 0x80);
+            } else if (b1 == 0xBD && b2 >= 0x80 && b2 <= 0xBF) {
+                code = 0xFF40 + (b2 - 0x80);
+            }
+            const bool digit = code >= 0xFF10 && code <= 0xFF19;
+            if (digit || code == 0xFF0B || code == 0xFF0D || code == 0xFF0E || code == 0xFF0C ||
+                code == 0xFF45 || code == 0xFF25) {
+                // The full-width block mirrors ASCII 0x21..0x7E at U+FF01..U+FF5E.
+                out.push_back(static_cast<char>(code - 0xFF00 + 0x20));
+                i += 2;
+                continue;
+            }
+        }
+        if (b0 == 0xE3 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
+            static_cast<unsigned char>(text[i + 2]) == 0x80) {
+            out.push_back(' ');  // U+3000 ideographic space
+            i += 2;
+            continue;
+        }
+        out.push_back(text[i]);
+    }
+    return out;
+}
+
+bool is_blank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+bool is_digit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+std::string_view trim_blanks(std::string_view s)
+{
+    while (!s.empty() && is_blank(s.front())) {
+        s.remove_prefix(1);
+    }
+    while (!s.empty() && is_blank(s.back())) {
+        s.remove_suffix(1);
+    }
+    return s;
+}
+
+// Whether digit groups of the given sizes (leftmost first) are where the
+// locale's grouping puts them: every group but the leftmost has exactly its
+// size, and the leftmost has at least one digit and at most its size.
+bool groups_fit(const std::vector<std::size_t>& sizes, const std::string& grouping)
+{
+    std::size_t rule = 0;
+    std::size_t want = 0;
+    for (std::size_t g = sizes.size(); g-- > 0;) {
+        if (g == 0) {
+            // The leftmost group may be shorter; with grouping ended it may be
+            // of any length.
+            if (want == 0) {
+                return sizes[g] >= 1;
+            }
+            return sizes[g] >= 1 && sizes[g] <= want;
+        }
+        if (rule < grouping.size()) {
+            const auto size = static_cast<unsigned char>(grouping[rule]);
+            want = (size == 0 || size == CHAR_MAX) ? 0 : size;
+            ++rule;
+        }
+        // A group right of a separator must have the rule's size; with no
+        // rule left to apply, no separator may stand there at all.
+        if (want == 0 || sizes[g] != want) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string format_f1(double v, const NumberFormat& fmt)
+{
+    if (std::isnan(v)) {
+        return "NaN";
+    }
+    if (std::isinf(v)) {
+        return v > 0 ? "Infinity" : "-Infinity";
+    }
+
+    // 15 significant digits: d.dddddddddddddde±x
+    char buf[32];
+    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 14);
+    const std::string_view sci(buf, static_cast<std::size_t>(res.ptr - buf));
+    std::string digits;
+    digits.push_back(sci[0]);
+    digits.append(sci.substr(2, 14));
+    int exponent = 0;
+    const auto e = sci.find('e');
+    std::from_chars(sci.data() + e + (sci[e + 1] == '+' ? 2 : 1), sci.data() + sci.size(), exponent);
+
+    // digits[0] stands at 10^exponent; keep the places down to 10^-1 and
+    // round at 10^-2, half away from zero.
+    const int kept = exponent + 2;
+    std::string tenths;  // |v| * 10, rounded, as decimal digits
+    bool round_up = false;
+    if (kept <= 0) {
+        tenths = "0";
+        round_up = kept == 0 && digits[0] >= '5';
+    } else {
+        for (int i = 0; i < kept; ++i) {
+            tenths.push_back(i < 15 ? digits[static_cast<std::size_t>(i)] : '0');
+        }
+        round_up = kept < 15 && digits[static_cast<std::size_t>(kept)] >= '5';
+    }
+    if (round_up) {
+        std::size_t i = tenths.size();
+        while (i > 0 && tenths[i - 1] == '9') {
+            tenths[--i] = '0';
+        }
+        if (i == 0) {
+            tenths.insert(tenths.begin(), '1');
+        } else {
+            ++tenths[i - 1];
+        }
+    }
+
+    std::string whole = tenths.substr(0, tenths.size() - 1);
+    const auto first = whole.find_first_not_of('0');
+    whole = first == std::string::npos ? "0" : whole.substr(first);
+    const char tenth = tenths.back();
+
+    std::string out;
+    if (v < 0 && (whole != "0" || tenth != '0')) {
+        out.push_back('-');
+    }
+    out += whole;
+    out += fmt.decimal;
+    out.push_back(tenth);
+    return out;
+}
+
+std::optional<double> parse_decimal(std::string_view text, const NumberFormat& fmt)
+{
+    const std::string folded = fold_full_width(text);
+    std::string_view s = trim_blanks(folded);
+
+    std::string ascii;  // the number rewritten for from_chars
+    if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
+        if (s.front() == '-') {
+            ascii.push_back('-');
+        }
+        s.remove_prefix(1);
+    }
+
+    // Whole part, with the sizes of its digit groups.
+    const bool grouped = !fmt.group.empty() && fmt.group != fmt.decimal;
+    std::string whole;
+    std::vector<std::size_t> groups{0};
+    while (!s.empty()) {
+        if (is_digit(s.front())) {
+            whole.push_back(s.front());
+            ++groups.back();
+            s.remove_prefix(1);
+        } else if (grouped && s.starts_with(fmt.group) && groups.back() > 0 &&
+                   s.size() > fmt.group.size() && is_digit(s[fmt.group.size()])) {
+            groups.push_back(0);
+            s.remove_prefix(fmt.group.size());
+        } else {
+            break;
+        }
+    }
+    if (groups.size() > 1 && !groups_fit(groups, fmt.grouping)) {
+        return std::nullopt;
+    }
+
+    std::string fraction;
+    if (!fmt.decimal.empty() && s.starts_with(fmt.decimal)) {
+        s.remove_prefix(fmt.decimal.size());
+        while (!s.empty() && is_digit(s.front())) {
+            fraction.push_back(s.front());
+            s.remove_prefix(1);
+        }
+    }
+    if (whole.empty() && fraction.empty()) {
+        return std::nullopt;
+    }
+
+    std::string exponent;
+    if (!s.empty() && (s.front() == 'e' || s.front() == 'E')) {
+        s.remove_prefix(1);
+        if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
+            exponent.push_back(s.front());
+            s.remove_prefix(1);
+        }
+        const std::size_t sign_length = exponent.size();
+        while (!s.empty() && is_digit(s.front())) {
+            exponent.push_back(s.front());
+            s.remove_prefix(1);
+        }
+        if (exponent.size() == sign_length) {
+            return std::nullopt;
+        }
+    }
+    if (!s.empty()) {
+        return std::nullopt;
+    }
+
+    ascii += whole.empty() ? "0" : whole;
+    if (!fraction.empty()) {
+        ascii += '.';
+        ascii += fraction;
+    }
+    if (!exponent.empty()) {
+        ascii += 'e';
+        ascii += exponent;
+    }
+
+    double value = 0.0;
+    const auto res = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
+    if (res.ec == std::errc::result_out_of_range) {
+        // Out of range either way: decide by the decimal exponent of the
+        // leading nonzero digit.  Too large is refused; too small is zero.
+        const std::string mantissa = whole + fraction;
+        const auto lead = mantissa.find_first_not_of('0');
+        if (lead == std::string::npos) {
+            return 0.0;
+        }
+        long long scale = static_cast<long long>(whole.size()) - 1 - static_cast<long long>(lead);
+        long long e10 = 0;
+        for (const char c : exponent) {
+            if (is_digit(c) && e10 < 1'000'000) {
+                e10 = e10 * 10 + (c - '0');
+            }
+        }
+        scale += exponent.starts_with('-') ? -e10 : e10;
+        if (scale > 0) {
+            return std::nullopt;
+        }
+        return ascii.starts_with('-') ? -0.0 : 0.0;
+    }
+    if (res.ec != std::errc{} || res.ptr != ascii.data() + ascii.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<std::int32_t> parse_int32(std::string_view text)
+{
+    const std::string folded = fold_full_width(text);
+    std::string_view s = trim_blanks(folded);
+    bool negative = false;
+    if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
+        negative = s.front() == '-';
+        s.remove_prefix(1);
+    }
+    if (s.empty()) {
+        return std::nullopt;
+    }
+    long long value = 0;
+    for (const char c : s) {
+        if (!is_digit(c)) {
+            return std::nullopt;
+        }
+        value = value * 10 + (c - '0');
+        if (value > 2'147'483'648LL) {
+            return std::nullopt;
+        }
+    }
+    if (negative) {
+        value = -value;
+    }
+    if (value > INT32_MAX || value < INT32_MIN) {
+        return std::nullopt;
+    }
+    return static_cast<std::int32_t>(value);
+}
+
+}  // namespace console

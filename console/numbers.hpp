@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace console {
+
+// How numbers are written in the user's locale.  All texts are UTF-8; a
+// separator may take several bytes (U+202F, say).
+struct NumberFormat {
+    std::string decimal = ".";
+    // Empty when the locale does not group digits.
+    std::string group;
+    // Group sizes from the right, one byte each, as POSIX localeconv() gives
+    // them: the last size repeats; 0 or CHAR_MAX ends grouping.
+    std::string grouping;
+};
+
+// Writes v with exactly one decimal: v is taken to 15 significant digits and
+// that decimal form is rounded half away from zero.  A result of zero has no
+// minus sign; no digit grouping.  Not-a-number and the infinities print as
+// "NaN", "Infinity" and "-Infinity".
+std::string format_f1(double v, const NumberFormat& fmt);
+
+// Reads a decimal number: blanks around it, a leading sign, digit groups
+// where the locale's grouping puts them, the decimal separator and an
+// exponent.  Full-width digits, signs, separators and the ideographic space
+// count as their ASCII forms.  Returns nothing for anything else, including
+// words such as "nan" or "inf" and magnitudes beyond a double; magnitudes too
+// small for a double read as zero.  text is UTF-8.
+std::optional<double> parse_decimal(std::string_view text, const NumberFormat& fmt);
+
+// Reads a 32-bit signed integer: blanks around it, a leading sign and digits
+// (full-width forms count as ASCII), nothing else.  Returns nothing for
+// anything else or a value outside the 32-bit range.
+std::optional<std::int32_t> parse_int32(std::string_view text);
+
+}  // namespace console

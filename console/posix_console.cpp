@@ -1,0 +1,174 @@
+#include <iconv.h>
+#include <langinfo.h>
+#include <locale.h>
+
+#include <cerrno>
+#include <iostream>
+#include <string_view>
+#include <utility>
+
+#include "posix.hpp"
+#include "stream_console.hpp"
+
+namespace console::posix {
+namespace {
+
+// A locale object for one category, falling back to the C locale.
+class Locale {
+public:
+    Locale(int mask, const char* name) : loc_(newlocale(mask, name, nullptr))
+    {
+        if (loc_ == nullptr) {
+            loc_ = newlocale(mask, "C", nullptr);
+        }
+    }
+    ~Locale()
+    {
+        if (loc_ != nullptr) {
+            freelocale(loc_);
+        }
+    }
+    Locale(const Locale&) = delete;
+    Locale& operator=(const Locale&) = delete;
+
+    std::string info(nl_item item) const
+    {
+        return loc_ == nullptr ? std::string() : std::string(nl_langinfo_l(item, loc_));
+    }
+
+private:
+    locale_t loc_;
+};
+
+// One direction of an iconv conversion.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+    ~Converter()
+    {
+        if (ok()) {
+            iconv_close(cd_);
+        }
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+
+    // The whole of text converted, or nothing if any of it cannot be.
+    std::optional<std::string> convert(std::string_view text) const
+    {
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);  // reset the shift state
+        std::string out;
+        char* in = const_cast<char*>(text.data());
+        std::size_t in_left = text.size();
+        char chunk[256];
+        for (;;) {
+            char* to = chunk;
+            std::size_t to_left = sizeof chunk;
+            const std::size_t rc = in_left == 0 ? iconv(cd_, nullptr, nullptr, &to, &to_left)
+                                                : iconv(cd_, &in, &in_left, &to, &to_left);
+            out.append(chunk, static_cast<std::size_t>(to - chunk));
+            if (rc != static_cast<std::size_t>(-1)) {
+                if (in_left == 0) {
+                    return out;
+                }
+                continue;
+            }
+            if (errno != E2BIG) {
+                return std::nullopt;  // EILSEQ, EINVAL: not convertible
+            }
+        }
+    }
+
+private:
+    iconv_t cd_;
+};
+
+class IconvCodec final : public Codec {
+public:
+    explicit IconvCodec(const std::string& codeset)
+        : to_console_(codeset.c_str(), "UTF-8"), from_console_("UTF-8", codeset.c_str())
+    {
+    }
+    bool ok() const { return to_console_.ok() && from_console_.ok(); }
+
+    std::optional<std::string> encode(std::string_view utf8) const override
+    {
+        return to_console_.convert(utf8);
+    }
+    std::optional<std::string> decode(std::string_view bytes) const override
+    {
+        std::optional<std::string> text = from_console_.convert(bytes);
+        if (text && !is_utf8(*text)) {
+            return std::nullopt;
+        }
+        return text;
+    }
+
+private:
+    Converter to_console_;
+    Converter from_console_;
+};
+
+// The locale's separators are in its own codeset; the program works in UTF-8.
+std::string to_utf8(const std::string& text, const std::string& codeset)
+{
+    if (is_utf8(text)) {
+        return text;
+    }
+    const Converter conv("UTF-8", codeset.c_str());
+    if (!conv.ok()) {
+        return {};
+    }
+    return conv.convert(text).value_or(std::string());
+}
+
+bool is_utf8_name(std::string_view name)
+{
+    return name == "UTF-8" || name == "utf-8" || name == "UTF8" || name == "utf8";
+}
+
+}  // namespace
+
+NumberFormat number_format(const char* locale_name)
+{
+    const Locale numeric(LC_NUMERIC_MASK, locale_name);
+    const std::string set = codeset(locale_name);
+    std::string decimal = to_utf8(numeric.info(RADIXCHAR), set);
+    if (decimal.empty()) {
+        decimal.push_back('.');
+    }
+    return NumberFormat{std::move(decimal), to_utf8(numeric.info(THOUSEP), set), numeric.info(GROUPING)};
+}
+
+std::string codeset(const char* locale_name)
+{
+    return Locale(LC_CTYPE_MASK, locale_name).info(CODESET);
+}
+
+std::unique_ptr<const Codec> make_codec(const std::string& codeset, std::string_view must_show)
+{
+    if (is_utf8_name(codeset) || codeset.empty() || codeset == "ANSI_X3.4-1968" ||
+        codeset == "ASCII" || codeset == "US-ASCII") {
+        return std::make_unique<Utf8Codec>();
+    }
+    auto codec = std::make_unique<IconvCodec>(codeset);
+    if (!codec->ok() || !codec->encode(must_show)) {
+        return std::make_unique<Utf8Codec>();
+    }
+    return codec;
+}
+
+}  // namespace console::posix
+
+namespace console {
+
+std::unique_ptr<Console> open_system_console(std::string_view must_show)
+{
+    std::ios::sync_with_stdio(false);
+    return std::make_unique<StreamConsole>(std::cin, std::cout, std::cerr, posix::number_format(""),
+                                           posix::make_codec(posix::codeset(""), must_show));
+}
+
+}  // namespace console

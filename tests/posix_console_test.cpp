@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "posix.hpp"
+
+namespace {
+
+using console::NumberFormat;
+namespace posix = console::posix;
+
+// The tests need these locales installed (.ci/run makes them); a missing one
+// fails rather than skips.
+struct LocaleCase {
+    const char* name;
+    NumberFormat format;
+    const char* codeset;
+};
+
+class Locale : public ::testing::TestWithParam<LocaleCase> {};
+
+TEST_P(Locale, SeparatorsGroupingAndCodeset)
+{
+    const LocaleCase& c = GetParam();
+    const NumberFormat got = posix::number_format(c.name);
+    EXPECT_EQ(got.decimal, c.format.decimal);
+    EXPECT_EQ(got.group, c.format.group);
+    EXPECT_EQ(got.grouping, c.format.grouping);
+    EXPECT_EQ(posix::codeset(c.name), c.codeset);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Posix, Locale,
+    ::testing::Values(LocaleCase{"C", {".", "", ""}, "ANSI_X3.4-1968"},
+                      LocaleCase{"en_US.UTF-8", {".", ",", "\3\3"}, "UTF-8"},
+                      LocaleCase{"de_DE.UTF-8", {",", ".", "\3\3"}, "UTF-8"},
+                      LocaleCase{"fr_FR.UTF-8", {",", "\u202f", "\3"}, "UTF-8"},
+                      LocaleCase{"ja_JP.UTF-8", {".", ",", "\3"}, "UTF-8"},
+                      LocaleCase{"ja_JP.EUC-JP", {".", ",", "\3"}, "EUC-JP"},
+                      // Not installed: the C locale, no exception.
+                      LocaleCase{"xx_YY.UTF-8", {".", "", ""}, "ANSI_X3.4-1968"}));
+
+TEST(Codec, EucJpBothWays)
+{
+    const auto codec = posix::make_codec("EUC-JP", "信頼性");
+    EXPECT_EQ(codec->encode("信頼性 = 0.9"), std::optional<std::string>("\xBF\xAE\xCD\xEA\xC0\xAD = 0.9"));
+    EXPECT_EQ(codec->decode("\xA3\xB0\xA1\xA5\xA3\xB9"), std::optional<std::string>("０．９"));
+    EXPECT_EQ(codec->decode("\xA3"), std::nullopt);          // truncated character
+    EXPECT_EQ(codec->decode("\xFF\xFF\xFF"), std::nullopt);  // not EUC-JP
+}
+
+TEST(Codec, UnrepresentableTextFallsBackToUtf8)
+{
+    for (const char* set : {"ISO-8859-1", "ANSI_X3.4-1968", "NO-SUCH-CODESET", ""}) {
+        const auto codec = posix::make_codec(set, "信頼性係数");
+        EXPECT_EQ(codec->encode("信頼性"), std::optional<std::string>("信頼性")) << set;
+        EXPECT_EQ(codec->decode("\xC3\xA9"), std::optional<std::string>("é")) << set;
+        EXPECT_EQ(codec->decode("\xE9"), std::nullopt) << set;
+    }
+}
+
+}  // namespace
