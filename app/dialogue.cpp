@@ -25,8 +25,7 @@ constexpr std::string_view prompt_end = "Enterキーを押して終了。";
 constexpr std::string_view refuse_r = "信頼性係数は数値で入力してください（例：0{.}9）。";
 constexpr std::string_view refuse_n = "受験者総数Nは1から2147483647までの整数で入力してください。";
 constexpr std::string_view refuse_k = "順位kは{0.5}より大きく{N+0.5}より小さい数値で入力してください。";
-constexpr std::string_view refuse_k_edge =
-    "順位kが{0.5}または{N+0.5}に近すぎるため計算できません。";
+constexpr std::string_view refuse_k_edge = "順位kが{0.5}または{N+0.5}に近すぎるため計算できません。";
 constexpr std::string_view input_ended = "入力が終わったため、計算せずに終了します。";
 
 // The normal quantile comes from a distribution function that is accurate to
@@ -99,12 +98,13 @@ int run_dialogue(console::Console& con)
     const console::NumberFormat& fmt = con.numbers();
 
     const std::string no_r = fill(refuse_r, "{.}", fmt.decimal);
-    const std::optional<double> r = ask<double>(con, prompt_r, no_r, [&](const std::string& line) -> Answer<double> {
-        if (const std::optional<double> v = console::parse_decimal(line, fmt)) {
-            return *v;
-        }
-        return no_r;
-    });
+    const std::optional<double> r =
+        ask<double>(con, prompt_r, no_r, [&](const std::string& line) -> Answer<double> {
+            if (const std::optional<double> v = console::parse_decimal(line, fmt)) {
+                return *v;
+            }
+            return no_r;
+        });
     if (!r) {
         con.report(input_ended);
         return 1;
@@ -127,18 +127,19 @@ int run_dialogue(console::Console& con)
     const std::string low = console::format_f1(0.5, fmt);
     const std::string high = console::format_f1(N + 0.5, fmt);
     const std::string no_k = fill(fill(refuse_k, "{0.5}", low), "{N+0.5}", high);
-    const std::optional<double> p = ask<double>(con, prompt_k, no_k, [&](const std::string& line) -> Answer<double> {
-        // 0.5 < k < N + 0.5 keeps the percentile position inside (0, 1).
-        const std::optional<double> k = console::parse_decimal(line, fmt);
-        if (!k || !(*k > 0.5 && *k < N + 0.5)) {
-            return no_k;
-        }
-        const double pk = (*k - 0.5) / N;
-        if (pk < p_resolvable || pk > 1.0 - p_resolvable) {
-            return fill(fill(refuse_k_edge, "{0.5}", low), "{N+0.5}", high);
-        }
-        return pk;
-    });
+    const std::optional<double> p =
+        ask<double>(con, prompt_k, no_k, [&](const std::string& line) -> Answer<double> {
+            // 0.5 < k < N + 0.5 keeps the percentile position inside (0, 1).
+            const std::optional<double> k = console::parse_decimal(line, fmt);
+            if (!k || !(*k > 0.5 && *k < N + 0.5)) {
+                return no_k;
+            }
+            const double pk = (*k - 0.5) / N;
+            if (pk < p_resolvable || pk > 1.0 - p_resolvable) {
+                return fill(fill(refuse_k_edge, "{0.5}", low), "{N+0.5}", high);
+            }
+            return pk;
+        });
     if (!p) {
         con.report(input_ended);
         return 1;
@@ -167,8 +168,9 @@ int run_dialogue(std::istream& in, std::ostream& out, std::ostream& err, const c
 std::string all_texts()
 {
     std::string s;
-    for (const std::string_view t : {prompt_r, prompt_n, prompt_k, label_uniform, label_normal, label_interval,
-                                     prompt_end, refuse_r, refuse_n, refuse_k, refuse_k_edge, input_ended}) {
+    for (const std::string_view t :
+         {prompt_r, prompt_n, prompt_k, label_uniform, label_normal, label_interval, prompt_end, refuse_r,
+          refuse_n, refuse_k, refuse_k_edge, input_ended}) {
         s += t;
     }
     return s;

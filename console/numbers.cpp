@@ -183,8 +183,8 @@ std::optional<double> parse_decimal(std::string_view text, const NumberFormat& f
             whole.push_back(s.front());
             ++groups.back();
             s.remove_prefix(1);
-        } else if (grouped && s.starts_with(fmt.group) && groups.back() > 0 &&
-                   s.size() > fmt.group.size() && is_digit(s[fmt.group.size()])) {
+        } else if (grouped && s.starts_with(fmt.group) && groups.back() > 0 && s.size() > fmt.group.size() &&
+                   is_digit(s[fmt.group.size()])) {
             groups.push_back(0);
             s.remove_prefix(fmt.group.size());
         } else {

@@ -149,8 +149,8 @@ std::string codeset(const char* locale_name)
 
 std::unique_ptr<const Codec> make_codec(const std::string& codeset, std::string_view must_show)
 {
-    if (is_utf8_name(codeset) || codeset.empty() || codeset == "ANSI_X3.4-1968" ||
-        codeset == "ASCII" || codeset == "US-ASCII") {
+    if (is_utf8_name(codeset) || codeset.empty() || codeset == "ANSI_X3.4-1968" || codeset == "ASCII" ||
+        codeset == "US-ASCII") {
         return std::make_unique<Utf8Codec>();
     }
     auto codec = std::make_unique<IconvCodec>(codeset);

@@ -4,10 +4,9 @@
 
 namespace console {
 
-StreamConsole::StreamConsole(std::istream& in, std::ostream& out, std::ostream& err,
-                             NumberFormat numbers, std::unique_ptr<const Codec> codec, bool crlf)
-    : in_(in), out_(out), err_(err), numbers_(std::move(numbers)), codec_(std::move(codec)),
-      crlf_(crlf)
+StreamConsole::StreamConsole(std::istream& in, std::ostream& out, std::ostream& err, NumberFormat numbers,
+                             std::unique_ptr<const Codec> codec, bool crlf)
+    : in_(in), out_(out), err_(err), numbers_(std::move(numbers)), codec_(std::move(codec)), crlf_(crlf)
 {
 }
 

@@ -15,8 +15,7 @@ namespace console {
 class StreamConsole final : public Console {
 public:
     StreamConsole(std::istream& in, std::ostream& out, std::ostream& err, NumberFormat numbers,
-                  std::unique_ptr<const Codec> codec = std::make_unique<Utf8Codec>(),
-                  bool crlf = false);
+                  std::unique_ptr<const Codec> codec = std::make_unique<Utf8Codec>(), bool crlf = false);
 
     void write(std::string_view text) override;
     void report(std::string_view line) override;

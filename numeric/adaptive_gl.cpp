@@ -22,8 +22,8 @@ void AdaptiveGL::calcIntegral(double& s0, double a, double b)
     double S2 = Gauss_Legendre(m, b);
     const double sum = S1 + S2;
 
-    const bool agree = std::fabs(s0 - S1 - S2) < 1e-14 * std::fabs(sum) ||
-                       std::fabs(s0) + std::fabs(sum) < 1e-14;
+    const bool agree =
+        std::fabs(s0 - S1 - S2) < 1e-14 * std::fabs(sum) || std::fabs(s0) + std::fabs(sum) < 1e-14;
     if (agree && std::fabs(b - a) < 1.0) {
         s0 = sum;
         return;
@@ -46,9 +46,8 @@ double AdaptiveGL::Gauss_Legendre(double a, double b) const
     // the three-term recurrence in 60-digit arithmetic, w = 2/((1-t^2) P9'(t)^2),
     // and rounded to 17 significant digits (round-trip precision).
     static constexpr double t[9] = {
-        -0.96816023950762609, -0.83603110732663577, -0.61337143270059036,
-        -0.32425342340380892, 0.0,                  0.32425342340380892,
-        0.61337143270059036,  0.83603110732663577,  0.96816023950762609,
+        -0.96816023950762609, -0.83603110732663577, -0.61337143270059036, -0.32425342340380892, 0.0,
+        0.32425342340380892,  0.61337143270059036,  0.83603110732663577,  0.96816023950762609,
     };
     static constexpr double w[9] = {
         0.081274388361574412, 0.18064816069485740, 0.26061069640293544,

@@ -61,8 +61,7 @@ void Newton(double& x, double c, double (*f)(double), double (*df)(double), doub
 
 BracketError::BracketError() : std::domain_error("上限と下限の組み合わせが不適切です。") {}
 
-void Bisection(double (*f)(double), double s, double c, double L_b, double U_b, double& Root,
-               double acc)
+void Bisection(double (*f)(double), double s, double c, double L_b, double U_b, double& Root, double acc)
 {
     if ((f(L_b) - c) * (f(U_b) - c) > 0) {
         throw BracketError();

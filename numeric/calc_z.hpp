@@ -47,7 +47,6 @@ public:
 // Assumes: f is continuous and monotone in the direction s on the bracket.
 // Throws BracketError, with Root unchanged, when f(L_b) - c and f(U_b) - c
 // have the same sign.
-void Bisection(double (*f)(double), double s, double c, double L_b, double U_b, double& Root,
-               double acc);
+void Bisection(double (*f)(double), double s, double c, double L_b, double U_b, double& Root, double acc);
 
 }  // namespace Calcz

@@ -7,8 +7,7 @@
 
 namespace {
 
-const std::string prompts =
-    "信頼性係数 = 受験者総数N = 順位k（1：最下位 <= k <= N：最上位）= ";
+const std::string prompts = "信頼性係数 = 受験者総数N = 順位k（1：最下位 <= k <= N：最上位）= ";
 const std::string end_prompt = "\nEnterキーを押して終了。";
 
 struct Transcript {
@@ -75,7 +74,8 @@ TEST(Dialogue, EndPromptTakesAnyLineOrNone)
     for (const char* input : {"0.9\n40\n1\nanything at all\n", "0.9\n40\n1\n", "0.9\n40\n1"}) {
         const Transcript t = run(input);
         EXPECT_EQ(t.status, 0) << input;
-        EXPECT_EQ(t.out, prompts + results("27.6    95%Invl = [21.4, 33.8]", "29.6    95%Invl = [23.7, 35.5]") +
+        EXPECT_EQ(t.out, prompts +
+                             results("27.6    95%Invl = [21.4, 33.8]", "29.6    95%Invl = [23.7, 35.5]") +
                              end_prompt);
     }
 }
@@ -90,7 +90,8 @@ TEST(Dialogue, RefusedAnswerIsAskedAgain)
     const Transcript t = run("abc\n0.9\n40\n1\n\n");
     EXPECT_EQ(t.status, 0);
     EXPECT_EQ(t.out, "信頼性係数 = " + prompts +
-                         results("27.6    95%Invl = [21.4, 33.8]", "29.6    95%Invl = [23.7, 35.5]") + end_prompt);
+                         results("27.6    95%Invl = [21.4, 33.8]", "29.6    95%Invl = [23.7, 35.5]") +
+                         end_prompt);
     EXPECT_EQ(t.err, "信頼性係数は数値で入力してください（例：0.9）。\n");
 }
 
@@ -127,8 +128,9 @@ TEST(Dialogue, RankTooCloseToTheEndsForTheQuantileIsRefused)
     // 0.5 < k < N + 0.5 holds, but p is too near 0 or 1 to be resolved.
     const Transcript t = run("0.9\n1\n0.5000000000001\n1.4999999999999\n1\n\n");
     EXPECT_EQ(t.status, 0);
-    EXPECT_EQ(t.err, "順位kが0.5または1.5に近すぎるため計算できません。\n"
-                     "順位kが0.5または1.5に近すぎるため計算できません。\n");
+    EXPECT_EQ(t.err,
+              "順位kが0.5または1.5に近すぎるため計算できません。\n"
+              "順位kが0.5または1.5に近すぎるため計算できません。\n");
     EXPECT_NE(t.out.find("Mean = 50.0"), std::string::npos);
 }
 
@@ -159,7 +161,9 @@ TEST(Dialogue, EndOfInputBeforeTheThirdAnswerStopsWithStatusOne)
         {"", "信頼性係数 = ", ""},
         {"0.9\n", "信頼性係数 = 受験者総数N = ", ""},
         {"0.9\n40\n", "信頼性係数 = 受験者総数N = 順位k（1：最下位 <= k <= N：最上位）= ", ""},
-        {"0.9\n40\n0\n", "信頼性係数 = 受験者総数N = 順位k（1：最下位 <= k <= N：最上位）= 順位k（1：最下位 <= k <= N：最上位）= ",
+        {"0.9\n40\n0\n",
+         "信頼性係数 = 受験者総数N = 順位k（1：最下位 <= k <= N：最上位）= 順位k（1：最下位 <= k <= "
+         "N：最上位）= ",
          "順位kは0.5より大きく40.5より小さい数値で入力してください。\n"},
     };
     for (const Case& c : cases) {
@@ -177,8 +181,9 @@ TEST(Dialogue, NumbersFollowTheGivenFormat)
     EXPECT_EQ(t.status, 0);
     EXPECT_NE(t.out.find(results("27,6    95%Invl = [21,4, 33,8]", "29,6    95%Invl = [23,7, 35,5]")),
               std::string::npos);
-    EXPECT_EQ(t.err, "信頼性係数は数値で入力してください（例：0,9）。\n"
-                     "順位kは0,5より大きく40,5より小さい数値で入力してください。\n");
+    EXPECT_EQ(t.err,
+              "信頼性係数は数値で入力してください（例：0,9）。\n"
+              "順位kは0,5より大きく40,5より小さい数値で入力してください。\n");
 }
 
 }  // namespace

@@ -33,20 +33,20 @@ const double inf = std::numeric_limits<double>::infinity();
 
 INSTANTIATE_TEST_SUITE_P(
     Numbers, F1,
-    ::testing::Values(
-        F1Case{27.59, "27.6"}, F1Case{50.0, "50.0"},
-        // 47.55 and 0.35 lie just below the tie in binary; at 15 digits they are ties.
-        F1Case{50 - 1.96 * 1.25, "47.6"}, F1Case{0.35, "0.4"}, F1Case{1.45, "1.5"},
-        F1Case{0.25, "0.3"}, F1Case{-0.25, "-0.3"}, F1Case{0.05, "0.1"}, F1Case{-0.05, "-0.1"},
-        F1Case{2.449999999999, "2.4"}, F1Case{9.95, "10.0"}, F1Case{-99.95, "-100.0"},
-        // Zero, and what rounds to it, has no minus sign.
-        F1Case{0.0, "0.0"}, F1Case{-0.0, "0.0"}, F1Case{-0.04, "0.0"}, F1Case{-1e-300, "0.0"},
-        F1Case{4.9e-324, "0.0"},
-        // Large values: digits beyond the fifteenth are zeros.
-        F1Case{123456789012345678.0, "123456789012346000.0"}, F1Case{1e20, "100000000000000000000.0"},
-        F1Case{-2147483647.5, "-2147483647.5"}, F1Case{999999999999999.9, "1000000000000000.0"},
-        F1Case{std::numeric_limits<double>::quiet_NaN(), "NaN"}, F1Case{inf, "Infinity"},
-        F1Case{-inf, "-Infinity"}));
+    ::testing::Values(F1Case{27.59, "27.6"}, F1Case{50.0, "50.0"},
+                      // 47.55 and 0.35 lie just below the tie in binary; at 15 digits they are ties.
+                      F1Case{50 - 1.96 * 1.25, "47.6"}, F1Case{0.35, "0.4"}, F1Case{1.45, "1.5"},
+                      F1Case{0.25, "0.3"}, F1Case{-0.25, "-0.3"}, F1Case{0.05, "0.1"}, F1Case{-0.05, "-0.1"},
+                      F1Case{2.449999999999, "2.4"}, F1Case{9.95, "10.0"}, F1Case{-99.95, "-100.0"},
+                      // Zero, and what rounds to it, has no minus sign.
+                      F1Case{0.0, "0.0"}, F1Case{-0.0, "0.0"}, F1Case{-0.04, "0.0"}, F1Case{-1e-300, "0.0"},
+                      F1Case{4.9e-324, "0.0"},
+                      // Large values: digits beyond the fifteenth are zeros.
+                      F1Case{123456789012345678.0, "123456789012346000.0"},
+                      F1Case{1e20, "100000000000000000000.0"}, F1Case{-2147483647.5, "-2147483647.5"},
+                      F1Case{999999999999999.9, "1000000000000000.0"},
+                      F1Case{std::numeric_limits<double>::quiet_NaN(), "NaN"}, F1Case{inf, "Infinity"},
+                      F1Case{-inf, "-Infinity"}));
 
 TEST(F1, UsesTheLocaleDecimalSeparator)
 {
@@ -86,46 +86,45 @@ const std::nullopt_t refused = std::nullopt;
 
 INSTANTIATE_TEST_SUITE_P(
     Accepted, Decimal,
-    ::testing::Values(
-        ParseCase{&c_format, "0.9", 0.9}, ParseCase{&c_format, " \t0.9  ", 0.9},
-        ParseCase{&c_format, "-1.5e2", -150.0}, ParseCase{&c_format, "+.5", 0.5},
-        ParseCase{&c_format, "5.", 5.0}, ParseCase{&c_format, "1E-3", 0.001},
-        ParseCase{&c_format, "100.5", 100.5}, ParseCase{&c_format, "-0", -0.0},
-        ParseCase{&c_format, "0.1000000000000000055511151231257827", 0.1},
-        ParseCase{&c_format, "1e-400", 0.0}, ParseCase{&c_format, "-1e-400", -0.0},
-        ParseCase{&c_format, "1e-99999999999999999999", 0.0},
-        ParseCase{&c_format, "1.7976931348623157e308", std::numeric_limits<double>::max()},
-        // Full-width forms and the ideographic space.
-        ParseCase{&c_format, "０．９", 0.9}, ParseCase{&c_format, "\u3000－１２ｅ＋１\u3000", -120.0},
-        ParseCase{&c_format, "１Ｅ２", 100.0}, ParseCase{&german, "０，９", 0.9},
-        // Digit groups where the locale puts them.
-        ParseCase{&english, "1,234.5", 1234.5}, ParseCase{&english, "1,234,567", 1234567.0},
-        ParseCase{&english, "-12,345e1", -123450.0}, ParseCase{&english, "1234.5", 1234.5},
-        ParseCase{&german, "0,9", 0.9}, ParseCase{&german, "1.234,5", 1234.5},
-        ParseCase{&french, "1\u202f234,5", 1234.5}, ParseCase{&french, "0,9", 0.9},
-        ParseCase{&indian, "12,34,567.5", 1234567.5}));
+    ::testing::Values(ParseCase{&c_format, "0.9", 0.9}, ParseCase{&c_format, " \t0.9  ", 0.9},
+                      ParseCase{&c_format, "-1.5e2", -150.0}, ParseCase{&c_format, "+.5", 0.5},
+                      ParseCase{&c_format, "5.", 5.0}, ParseCase{&c_format, "1E-3", 0.001},
+                      ParseCase{&c_format, "100.5", 100.5}, ParseCase{&c_format, "-0", -0.0},
+                      ParseCase{&c_format, "0.1000000000000000055511151231257827", 0.1},
+                      ParseCase{&c_format, "1e-400", 0.0}, ParseCase{&c_format, "-1e-400", -0.0},
+                      ParseCase{&c_format, "1e-99999999999999999999", 0.0},
+                      ParseCase{&c_format, "1.7976931348623157e308", std::numeric_limits<double>::max()},
+                      // Full-width forms and the ideographic space.
+                      ParseCase{&c_format, "０．９", 0.9},
+                      ParseCase{&c_format, "\u3000－１２ｅ＋１\u3000", -120.0},
+                      ParseCase{&c_format, "１Ｅ２", 100.0}, ParseCase{&german, "０，９", 0.9},
+                      // Digit groups where the locale puts them.
+                      ParseCase{&english, "1,234.5", 1234.5}, ParseCase{&english, "1,234,567", 1234567.0},
+                      ParseCase{&english, "-12,345e1", -123450.0}, ParseCase{&english, "1234.5", 1234.5},
+                      ParseCase{&german, "0,9", 0.9}, ParseCase{&german, "1.234,5", 1234.5},
+                      ParseCase{&french, "1\u202f234,5", 1234.5}, ParseCase{&french, "0,9", 0.9},
+                      ParseCase{&indian, "12,34,567.5", 1234567.5}));
 
 INSTANTIATE_TEST_SUITE_P(
     Refused, Decimal,
-    ::testing::Values(
-        ParseCase{&c_format, "", refused}, ParseCase{&c_format, "   ", refused},
-        ParseCase{&c_format, "abc", refused}, ParseCase{&c_format, "0.9o", refused},
-        ParseCase{&c_format, "nan", refused}, ParseCase{&c_format, "inf", refused},
-        ParseCase{&c_format, "Infinity", refused}, ParseCase{&c_format, "0x1p3", refused},
-        ParseCase{&c_format, "1e", refused}, ParseCase{&c_format, "1e+", refused},
-        ParseCase{&c_format, ".", refused}, ParseCase{&c_format, "-", refused},
-        ParseCase{&c_format, "+-1", refused}, ParseCase{&c_format, "1 2", refused},
-        ParseCase{&c_format, "1,234", refused}, ParseCase{&c_format, "1e999", refused},
-        ParseCase{&c_format, "-1e99999999999999999999", refused},
-        ParseCase{&c_format, std::string("0.9\0", 4), refused},
-        ParseCase{&c_format, "0.9\xff", refused}, ParseCase{&c_format, "\xef\xbc", refused},
-        ParseCase{&english, "1,23.5", refused}, ParseCase{&english, ",123", refused},
-        ParseCase{&english, "1,,234", refused}, ParseCase{&english, "1234,567", refused},
-        ParseCase{&english, "1,234,", refused}, ParseCase{&english, "1.234,5", refused},
-        // In German "0.9" would be nine if separators were merely skipped.
-        ParseCase{&german, "0.9", refused}, ParseCase{&german, "1.23,4", refused},
-        ParseCase{&german, "1,234.5", refused}, ParseCase{&french, "1 234,5", refused},
-        ParseCase{&french, "0.9", refused}, ParseCase{&indian, "1,234,567", refused}));
+    ::testing::Values(ParseCase{&c_format, "", refused}, ParseCase{&c_format, "   ", refused},
+                      ParseCase{&c_format, "abc", refused}, ParseCase{&c_format, "0.9o", refused},
+                      ParseCase{&c_format, "nan", refused}, ParseCase{&c_format, "inf", refused},
+                      ParseCase{&c_format, "Infinity", refused}, ParseCase{&c_format, "0x1p3", refused},
+                      ParseCase{&c_format, "1e", refused}, ParseCase{&c_format, "1e+", refused},
+                      ParseCase{&c_format, ".", refused}, ParseCase{&c_format, "-", refused},
+                      ParseCase{&c_format, "+-1", refused}, ParseCase{&c_format, "1 2", refused},
+                      ParseCase{&c_format, "1,234", refused}, ParseCase{&c_format, "1e999", refused},
+                      ParseCase{&c_format, "-1e99999999999999999999", refused},
+                      ParseCase{&c_format, std::string("0.9\0", 4), refused},
+                      ParseCase{&c_format, "0.9\xff", refused}, ParseCase{&c_format, "\xef\xbc", refused},
+                      ParseCase{&english, "1,23.5", refused}, ParseCase{&english, ",123", refused},
+                      ParseCase{&english, "1,,234", refused}, ParseCase{&english, "1234,567", refused},
+                      ParseCase{&english, "1,234,", refused}, ParseCase{&english, "1.234,5", refused},
+                      // In German "0.9" would be nine if separators were merely skipped.
+                      ParseCase{&german, "0.9", refused}, ParseCase{&german, "1.23,4", refused},
+                      ParseCase{&german, "1,234.5", refused}, ParseCase{&french, "1 234,5", refused},
+                      ParseCase{&french, "0.9", refused}, ParseCase{&indian, "1,234,567", refused}));
 
 TEST(Int32, ReadsWholeNumbersInRange)
 {
@@ -140,8 +139,8 @@ TEST(Int32, ReadsWholeNumbersInRange)
 
 TEST(Int32, RefusesEverythingElse)
 {
-    for (const char* text : {"", " ", "+", "-", "2147483648", "-2147483649", "99999999999999999999",
-                             "4e1", "40.0", "1,000", "40x", "4 0", "0x10", "٤٠"}) {
+    for (const char* text : {"", " ", "+", "-", "2147483648", "-2147483649", "99999999999999999999", "4e1",
+                             "40.0", "1,000", "40x", "4 0", "0x10", "٤٠"}) {
         EXPECT_EQ(console::parse_int32(text), std::nullopt) << "'" << text << "'";
     }
 }

@@ -29,16 +29,15 @@ TEST_P(Locale, SeparatorsGroupingAndCodeset)
     EXPECT_EQ(posix::codeset(c.name), c.codeset);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Posix, Locale,
-    ::testing::Values(LocaleCase{"C", {".", "", ""}, "ANSI_X3.4-1968"},
-                      LocaleCase{"en_US.UTF-8", {".", ",", "\3\3"}, "UTF-8"},
-                      LocaleCase{"de_DE.UTF-8", {",", ".", "\3\3"}, "UTF-8"},
-                      LocaleCase{"fr_FR.UTF-8", {",", "\u202f", "\3"}, "UTF-8"},
-                      LocaleCase{"ja_JP.UTF-8", {".", ",", "\3"}, "UTF-8"},
-                      LocaleCase{"ja_JP.EUC-JP", {".", ",", "\3"}, "EUC-JP"},
-                      // Not installed: the C locale, no exception.
-                      LocaleCase{"xx_YY.UTF-8", {".", "", ""}, "ANSI_X3.4-1968"}));
+INSTANTIATE_TEST_SUITE_P(Posix, Locale,
+                         ::testing::Values(LocaleCase{"C", {".", "", ""}, "ANSI_X3.4-1968"},
+                                           LocaleCase{"en_US.UTF-8", {".", ",", "\3\3"}, "UTF-8"},
+                                           LocaleCase{"de_DE.UTF-8", {",", ".", "\3\3"}, "UTF-8"},
+                                           LocaleCase{"fr_FR.UTF-8", {",", "\u202f", "\3"}, "UTF-8"},
+                                           LocaleCase{"ja_JP.UTF-8", {".", ",", "\3"}, "UTF-8"},
+                                           LocaleCase{"ja_JP.EUC-JP", {".", ",", "\3"}, "EUC-JP"},
+                                           // Not installed: the C locale, no exception.
+                                           LocaleCase{"xx_YY.UTF-8", {".", "", ""}, "ANSI_X3.4-1968"}));
 
 TEST(Codec, EucJpBothWays)
 {

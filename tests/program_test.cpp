@@ -48,10 +48,11 @@ Outcome run(const std::string& env, const std::string& input)
 }
 
 const std::string prompts = "信頼性係数 = 受験者総数N = 順位k（1：最下位 <= k <= N：最上位）= ";
-const std::string worked_example = "一様分布：　Mean = 27.6    95%Invl = [21.4, 33.8]\n"
-                                   "正規分布：　Mean = 29.6    95%Invl = [23.7, 35.5]\n"
-                                   "\n"
-                                   "Enterキーを押して終了。";
+const std::string worked_example =
+    "一様分布：　Mean = 27.6    95%Invl = [21.4, 33.8]\n"
+    "正規分布：　Mean = 29.6    95%Invl = [23.7, 35.5]\n"
+    "\n"
+    "Enterキーを押して終了。";
 
 TEST(Program, WorkedExampleThroughPipes)
 {
@@ -96,7 +97,8 @@ TEST(Program, GermanDecimalComma)
     for (const char* env : {"LC_ALL=de_DE.UTF-8", "LANG=de_DE.UTF-8", "LANG=C LC_NUMERIC=de_DE.UTF-8"}) {
         const Outcome r = run(env, "0,9\n40\n1\n\n");
         EXPECT_EQ(r.status, 0) << env;
-        EXPECT_NE(r.out.find("一様分布：　Mean = 27,6    95%Invl = [21,4, 33,8]\n"), std::string::npos) << env;
+        EXPECT_NE(r.out.find("一様分布：　Mean = 27,6    95%Invl = [21,4, 33,8]\n"), std::string::npos)
+            << env;
         EXPECT_EQ(r.err, "") << env;
     }
     // "0.9" is not nine in German: it is refused.
