@@ -12,6 +12,11 @@ else()
     # The numerical results (and so the printed digits) must not depend on
     # whether the compiler fuses a multiply and an add.
     -ffp-contract=off)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    # GCC 12 reports std::string assignments from literals as overlapping
+    # copies once they are inlined (GCC bug 105651): a false positive.
+    target_compile_options(truescore_options INTERFACE -Wno-restrict)
+  endif()
 endif()
 
 if(TRUESCORE_SANITIZE)

@@ -23,9 +23,9 @@ std::string fold_full_width(std::string_view text)
             // U+FF01..U+FF3F is EF BC 81..BF; U+FF40..U+FF5F is EF BD 80..9F.
             unsigned code = 0;
             if (b1 == 0xBC && b2 >= 0x80 && b2 <= 0xBF) {
-                code = 0xFF00 + (b2 - 0x80);
+                code = 0xFF00u + (b2 - 0x80u);
             } else if (b1 == 0xBD && b2 >= 0x80 && b2 <= 0xBF) {
-                code = 0xFF40 + (b2 - 0x80);
+                code = 0xFF40u + (b2 - 0x80u);
             }
             const bool digit = code >= 0xFF10 && code <= 0xFF19;
             if (digit || code == 0xFF0B || code == 0xFF0D || code == 0xFF0E || code == 0xFF0C ||
