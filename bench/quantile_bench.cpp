@@ -3,14 +3,16 @@
 // allocations per call, and a baseline of bare exp calls on the arguments the
 // costliest quantile evaluates.
 //
-// This binary is linked with -Wl,--wrap=exp: every call to the C library's
-// exp, from the numerical library or from here, goes through __wrap_exp,
-// which counts it.  knormal is the only integrand and calls exp once; the
-// density dcalc_p_normal also calls exp once.  The two are told apart by
-// running the quantile's Newton iteration through Calcz::Newton with counting
-// wrappers around the distribution function and the density.  The counts are
-// taken in a pass outside the timed loop; the timed calls pay the same
-// counter increment per exp as the baseline does.
+// Built twice.  truescore_bench is linked with -Wl,--wrap=exp: every call to
+// the C library's exp, from the numerical library or from here, goes through
+// __wrap_exp, which counts it.  knormal is the only integrand and calls exp
+// once; the density dcalc_p_normal also calls exp once.  The two are told
+// apart by running the quantile's Newton iteration through Calcz::Newton with
+// counting wrappers around the distribution function and the density.  The
+// counts are taken in a pass outside the timed loop; the timed calls pay the
+// counting wrapper on every exp, as the baseline does.  truescore_bench_plain
+// is linked without the wrapper, so its exp calls are the program's own: it
+// gives the timings without counters.
 //
 // The global operator new is replaced by one that counts, so that the
 // benchmarks can show that the quadrature allocates nothing.
@@ -25,13 +27,13 @@
 #include <string>
 #include <vector>
 
+#include "adaptive_gl.hpp"
 #include "calc_z.hpp"
 #include "cum_normal.hpp"
 
 namespace {
 
-std::uint64_t exp_calls = 0;
-std::vector<double>* exp_arguments = nullptr;  // records the arguments when set
+std::uint64_t exp_calls = 0;  // stays 0 unless exp is wrapped
 std::uint64_t allocations = 0;
 
 }  // namespace
@@ -41,9 +43,6 @@ extern "C" double __real_exp(double x);
 extern "C" double __wrap_exp(double x)
 {
     ++exp_calls;
-    if (exp_arguments != nullptr) {
-        exp_arguments->push_back(x);
-    }
     return __real_exp(x);
 }
 
@@ -140,7 +139,7 @@ QuantileWork measure_quantile(double p)
 void quantile(benchmark::State& state, double p)
 {
     const QuantileWork w = measure_quantile(p);
-    if (!w.consistent) {
+    if (exp_calls > 0 && !w.consistent) {
         state.SkipWithError("the counted Newton run differs from calc_z_normal");
         return;
     }
@@ -151,8 +150,10 @@ void quantile(benchmark::State& state, double p)
     for (auto _ : state) {
         benchmark::DoNotOptimize(Calcz::calc_z_normal(q));
     }
-    state.counters["knormal_evals"] = static_cast<double>(w.knormal);
-    state.counters["density_evals"] = static_cast<double>(w.density);
+    if (exp_calls > 0) {
+        state.counters["knormal_evals"] = static_cast<double>(w.knormal);
+        state.counters["density_evals"] = static_cast<double>(w.density);
+    }
     state.counters["allocs"] = static_cast<double>(w.allocations);
 }
 
@@ -167,58 +168,71 @@ void distribution(benchmark::State& state, double z)
     for (auto _ : state) {
         benchmark::DoNotOptimize(calcnormal::Cum_Normal(v));
     }
-    state.counters["knormal_evals"] = static_cast<double>(evals);
+    if (exp_calls > 0) {
+        state.counters["knormal_evals"] = static_cast<double>(evals);
+    }
     state.counters["allocs"] = static_cast<double>(allocs);
 }
 
-// The arguments knormal receives in the costliest quantile, in order.
+// The arguments exp receives from knormal in the costliest quantile, in
+// order.  Found by running the quantile's Newton iteration on a copy of
+// Cum_Normal whose integrand records them; the copy must give the same
+// quantile (and, where exp is counted, make as many exp calls) as the real one.
+std::vector<double>* recorded = nullptr;
+
+double recording_knormal(double z)
+{
+    recorded->push_back(-0.5 * z * z);
+    return calcnormal::knormal(z);
+}
+
+double recording_phi(double z)
+{
+    if (z == 0.0) {
+        return 0.5;
+    }
+    myLib::AdaptiveGL gl;
+    if (z > 0.0) {
+        return 0.5 + gl.integral(0.0, z, recording_knormal) / std::sqrt(6.283185307179586);
+    }
+    return 0.5 - gl.integral(z, 0.0, recording_knormal) / std::sqrt(6.283185307179586);
+}
+
+constexpr double costliest_p = 0.5 / 2147483647.0;
+
 const std::vector<double>& costliest_arguments()
 {
     static const std::vector<double> arguments = [] {
         std::vector<double> all;
-        std::vector<double> knormal;
-        exp_arguments = &all;
-        phi_exp = 0;
+        recorded = &all;
         double x = 0.0;
-        // Record only what Phi evaluates: the density's calls are dropped.
-        Calcz::Newton(
-            x, 0.5 / 2147483647.0, [](double z) { return counted_phi(z); },
-            [](double z) {
-                std::vector<double>* const saved = exp_arguments;
-                exp_arguments = nullptr;
-                const double v = Calcz::dcalc_p_normal(z);
-                exp_arguments = saved;
-                return v;
-            },
-            1e-12);
-        exp_arguments = nullptr;
+        Calcz::Newton(x, costliest_p, recording_phi, Calcz::dcalc_p_normal, 1e-12);
+        recorded = nullptr;
+        const double z = Calcz::calc_z_normal(costliest_p);
+        const QuantileWork w = measure_quantile(costliest_p);
+        if (std::memcmp(&x, &z, sizeof x) != 0 || (exp_calls > 0 && w.knormal != all.size())) {
+            all.clear();
+        }
         return all;
     }();
     return arguments;
 }
 
-template <double (*Exp)(double)>
 void exp_baseline(benchmark::State& state)
 {
     const std::vector<double>& arguments = costliest_arguments();
+    if (arguments.empty()) {
+        state.SkipWithError("the recording copy of Cum_Normal differs from the real one");
+        return;
+    }
     for (auto _ : state) {
         double sum = 0.0;
         for (const double a : arguments) {
-            sum += Exp(a);
+            sum += std::exp(a);
         }
         benchmark::DoNotOptimize(sum);
     }
     state.counters["exp_calls"] = static_cast<double>(arguments.size());
-}
-
-double through_wrapper(double x)
-{
-    return std::exp(x);
-}
-
-double direct(double x)
-{
-    return __real_exp(x);
 }
 
 }  // namespace
@@ -230,7 +244,7 @@ int main(int argc, char** argv)
         double value;
     };
     for (const Named p : {Named{"0.5", 0.5}, Named{"0.975", 0.975}, Named{"1e-6", 1e-6}, Named{"1e-7", 1e-7},
-                          Named{"0.5/2147483647", 0.5 / 2147483647.0}}) {
+                          Named{"0.5/2147483647", costliest_p}}) {
         benchmark::RegisterBenchmark((std::string("calc_z_normal/p=") + p.name).c_str(), quantile, p.value)
             ->Unit(benchmark::kMicrosecond);
     }
@@ -239,13 +253,9 @@ int main(int argc, char** argv)
                                      distribution, z)
             ->Unit(benchmark::kMicrosecond);
     }
-    // Bare exp on the knormal arguments of calc_z_normal(0.5/2147483647):
-    // through the counting wrapper, as the numerical library calls it, and
-    // directly, to show what the counting costs.
-    benchmark::RegisterBenchmark("exp_baseline/costliest", exp_baseline<through_wrapper>)
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("exp_baseline/costliest/uncounted", exp_baseline<direct>)
-        ->Unit(benchmark::kMicrosecond);
+    // Bare exp on the knormal arguments of calc_z_normal(0.5/2147483647), in
+    // the order the quadrature evaluates them.
+    benchmark::RegisterBenchmark("exp_baseline/costliest", exp_baseline)->Unit(benchmark::kMicrosecond);
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
