@@ -19,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -235,6 +236,12 @@ void exp_baseline(benchmark::State& state)
     state.counters["exp_calls"] = static_cast<double>(arguments.size());
 }
 
+// On a shared machine the fastest repetition is the one least disturbed.
+double fastest(const std::vector<double>& v)
+{
+    return *std::min_element(v.begin(), v.end());
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -246,16 +253,20 @@ int main(int argc, char** argv)
     for (const Named p : {Named{"0.5", 0.5}, Named{"0.975", 0.975}, Named{"1e-6", 1e-6}, Named{"1e-7", 1e-7},
                           Named{"0.5/2147483647", costliest_p}}) {
         benchmark::RegisterBenchmark((std::string("calc_z_normal/p=") + p.name).c_str(), quantile, p.value)
-            ->Unit(benchmark::kMicrosecond);
+            ->Unit(benchmark::kMicrosecond)
+            ->ComputeStatistics("min", fastest);
     }
     for (const double z : {1.0, 3.0, 6.0}) {
         benchmark::RegisterBenchmark(("Cum_Normal/z=" + std::to_string(static_cast<int>(z))).c_str(),
                                      distribution, z)
-            ->Unit(benchmark::kMicrosecond);
+            ->Unit(benchmark::kMicrosecond)
+            ->ComputeStatistics("min", fastest);
     }
     // Bare exp on the knormal arguments of calc_z_normal(0.5/2147483647), in
     // the order the quadrature evaluates them.
-    benchmark::RegisterBenchmark("exp_baseline/costliest", exp_baseline)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("exp_baseline/costliest", exp_baseline)
+        ->Unit(benchmark::kMicrosecond)
+        ->ComputeStatistics("min", fastest);
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
