@@ -145,8 +145,8 @@ void quantile(benchmark::State& state, double p)
         return;
     }
     // Read through a volatile so that the call cannot be folded away.  (The
-    // in-out DoNotOptimize of this Google Benchmark version is unreliable
-    // for doubles under GCC.)
+    // in-out DoNotOptimize of this Google Benchmark version, on a non-const
+    // double, is miscompiled by GCC: the argument arrived as garbage.)
     const volatile double q = p;
     for (auto _ : state) {
         benchmark::DoNotOptimize(Calcz::calc_z_normal(q));
@@ -231,7 +231,8 @@ void exp_baseline(benchmark::State& state)
         for (const double a : arguments) {
             sum += std::exp(a);
         }
-        benchmark::DoNotOptimize(sum);
+        const double total = sum;
+        benchmark::DoNotOptimize(total);
     }
     state.counters["exp_calls"] = static_cast<double>(arguments.size());
 }
