@@ -11,15 +11,18 @@
 
 namespace console::posix {
 
-// The number format of the named locale's LC_NUMERIC, with its separators in
-// UTF-8.  "" means the user's locale from the environment (LC_ALL, then
-// LC_NUMERIC, then LANG).  A locale that is unknown or not installed gives
-// the C locale's format.
-NumberFormat number_format(const char* locale_name);
+// What the program takes from a locale: how numbers are written (the
+// separators in UTF-8) and the console's codeset.
+struct UserLocale {
+    NumberFormat numbers;
+    std::string codeset;
+};
 
-// The codeset of the named locale's LC_CTYPE ("" as above; the C locale's
-// when the locale is not available).
-std::string codeset(const char* locale_name);
+// LC_NUMERIC and LC_CTYPE of the named locale.  "" means the user's locale
+// from the environment, as POSIX orders it (LC_ALL, then LC_NUMERIC or
+// LC_CTYPE, then LANG).  A category whose locale is unknown or not installed
+// is the C locale's.
+UserLocale user_locale(const char* locale_name);
 
 // The codec for a console that speaks codeset.  UTF-8 passes through;
 // ASCII (the C locale), an unknown codeset, or one that cannot represent

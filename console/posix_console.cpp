@@ -13,12 +13,13 @@
 namespace console::posix {
 namespace {
 
-// A locale object for one category, falling back to the C locale.
+// A locale object for the given categories; the C locale when the named one
+// is unknown or not installed.
 class Locale {
 public:
-    Locale(int mask, const char* name) : loc_(newlocale(mask, name, nullptr))
+    Locale(int mask, const char* name) : loc_(newlocale(mask, name, nullptr)), loaded_(loc_ != nullptr)
     {
-        if (loc_ == nullptr) {
+        if (!loaded_) {
             loc_ = newlocale(mask, "C", nullptr);
         }
     }
@@ -31,6 +32,9 @@ public:
     Locale(const Locale&) = delete;
     Locale& operator=(const Locale&) = delete;
 
+    // Whether the named locale was loaded.
+    bool loaded() const { return loaded_; }
+
     std::string info(nl_item item) const
     {
         return loc_ == nullptr ? std::string() : std::string(nl_langinfo_l(item, loc_));
@@ -38,6 +42,7 @@ public:
 
 private:
     locale_t loc_;
+    bool loaded_;
 };
 
 // One direction of an iconv conversion.
@@ -132,20 +137,33 @@ bool is_utf8_name(std::string_view name)
 
 }  // namespace
 
-NumberFormat number_format(const char* locale_name)
+namespace {
+
+UserLocale describe(const Locale& numeric, const Locale& ctype)
 {
-    const Locale numeric(LC_NUMERIC_MASK, locale_name);
-    const std::string set = codeset(locale_name);
-    std::string decimal = to_utf8(numeric.info(RADIXCHAR), set);
+    UserLocale user;
+    user.codeset = ctype.info(CODESET);
+    std::string decimal = to_utf8(numeric.info(RADIXCHAR), user.codeset);
     if (decimal.empty()) {
         decimal.push_back('.');
     }
-    return NumberFormat{std::move(decimal), to_utf8(numeric.info(THOUSEP), set), numeric.info(GROUPING)};
+    user.numbers = NumberFormat{std::move(decimal), to_utf8(numeric.info(THOUSEP), user.codeset),
+                                numeric.info(GROUPING)};
+    return user;
 }
 
-std::string codeset(const char* locale_name)
+}  // namespace
+
+UserLocale user_locale(const char* locale_name)
 {
-    return Locale(LC_CTYPE_MASK, locale_name).info(CODESET);
+    // One load serves both categories.  Only when it fails (one of them names
+    // a locale that is not installed) is each loaded on its own, so that the
+    // other is still honoured.
+    const Locale both(LC_CTYPE_MASK | LC_NUMERIC_MASK, locale_name);
+    if (both.loaded()) {
+        return describe(both, both);
+    }
+    return describe(Locale(LC_NUMERIC_MASK, locale_name), Locale(LC_CTYPE_MASK, locale_name));
 }
 
 std::unique_ptr<const Codec> make_codec(const std::string& codeset, std::string_view must_show)
@@ -168,8 +186,9 @@ namespace console {
 std::unique_ptr<Console> open_system_console(std::string_view must_show)
 {
     std::ios::sync_with_stdio(false);
-    return std::make_unique<StreamConsole>(std::cin, std::cout, std::cerr, posix::number_format(""),
-                                           posix::make_codec(posix::codeset(""), must_show));
+    posix::UserLocale user = posix::user_locale("");
+    return std::make_unique<StreamConsole>(std::cin, std::cout, std::cerr, std::move(user.numbers),
+                                           posix::make_codec(user.codeset, must_show));
 }
 
 }  // namespace console

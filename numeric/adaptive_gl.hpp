@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cmath>
+#include <limits>
+
 namespace myLib {
 
 // Adaptive 9-point Gauss-Legendre quadrature of a scalar function.
@@ -22,14 +25,93 @@ public:
     // The integral of func over [a, b].  Stores func in integrand.
     double integral(double a, double b, double (*func)(double));
 
+    // The same integral, bit for bit, with func fixed at compile time so that
+    // the compiler can inline it into the 9-point rule: for integrands on a
+    // hot path.  Stores func in integrand.
+    template <double (*func)(double)>
+    double integral(double a, double b)
+    {
+        integrand = func;
+        return integrate(a, b, [](double x) { return func(x); });
+    }
+
     // The integrand of the current integration; set by integral().
     double (*integrand)(double) = nullptr;
 
 private:
+    template <typename F>
+    static double integrate(double a, double b, F f);
     // Refines s0, the caller's estimate over [a, b], to the accepted value.
-    void calcIntegral(double& s0, double a, double b);
+    template <typename F>
+    static void calcIntegral(double& s0, double a, double b, F f);
     // The 9-point estimate over [a, b].
-    double Gauss_Legendre(double a, double b) const;
+    template <typename F>
+    static double Gauss_Legendre(double a, double b, F f);
 };
+
+template <typename F>
+double AdaptiveGL::integrate(double a, double b, F f)
+{
+    if (!std::isfinite(a) || !std::isfinite(b)) {
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+    double s = 0.0;
+    calcIntegral(s, a, b, f);
+    return s;
+}
+
+template <typename F>
+void AdaptiveGL::calcIntegral(double& s0, double a, double b, F f)
+{
+    const double m = 0.5 * (a + b);
+    double S1 = Gauss_Legendre(a, m, f);
+    double S2 = Gauss_Legendre(m, b, f);
+    const double sum = S1 + S2;
+
+    const bool agree =
+        std::fabs(s0 - S1 - S2) < 1e-14 * std::fabs(sum) || std::fabs(s0) + std::fabs(sum) < 1e-14;
+    if (agree && std::fabs(b - a) < 1.0) {
+        s0 = sum;
+        return;
+    }
+    // A non-finite estimate never agrees, and an interval whose midpoint is
+    // one of its ends cannot be split: refining either would never end.
+    if (!std::isfinite(sum) || m == a || m == b) {
+        s0 = sum;
+        return;
+    }
+    calcIntegral(S1, a, m, f);
+    calcIntegral(S2, m, b, f);
+    s0 = S1 + S2;
+}
+
+template <typename F>
+double AdaptiveGL::Gauss_Legendre(double a, double b, F f)
+{
+    // Nodes and weights of the 9-point Gauss-Legendre rule on [-1, 1], in
+    // ascending node order.  Derived as the roots of P9 by Newton's method on
+    // the three-term recurrence in 60-digit arithmetic, w = 2/((1-t^2) P9'(t)^2),
+    // and rounded to 17 significant digits (round-trip precision).
+    static constexpr double t[9] = {
+        -0.96816023950762609, -0.83603110732663577, -0.61337143270059036, -0.32425342340380892, 0.0,
+        0.32425342340380892,  0.61337143270059036,  0.83603110732663577,  0.96816023950762609,
+    };
+    static constexpr double w[9] = {
+        0.081274388361574412, 0.18064816069485740, 0.26061069640293544,
+        0.31234707704000286,  0.33023935500125978, 0.31234707704000286,
+        0.26061069640293544,  0.18064816069485740, 0.081274388361574412,
+    };
+
+    // Unrolled: beside the integrand's own cost, the loop's bookkeeping is a
+    // measurable share of what one evaluation costs.
+    const double h = b - a;
+    double sum = 0.0;
+#pragma GCC unroll 9
+    for (int i = 0; i < 9; ++i) {
+        const double x = 0.5 * h * t[i] + 0.5 * (b + a);
+        sum = sum + w[i] * f(x);
+    }
+    return 0.5 * h * sum;
+}
 
 }  // namespace myLib

@@ -18,9 +18,9 @@ double Cum_Normal(double z)
     }
     myLib::AdaptiveGL gl;
     if (z > 0.0) {
-        return 0.5 + gl.integral(0.0, z, knormal) / std::sqrt(6.283185307179586);
+        return 0.5 + gl.integral<knormal>(0.0, z) / std::sqrt(6.283185307179586);
     }
-    return 0.5 - gl.integral(z, 0.0, knormal) / std::sqrt(6.283185307179586);
+    return 0.5 - gl.integral<knormal>(z, 0.0) / std::sqrt(6.283185307179586);
 }
 
 }  // namespace calcnormal

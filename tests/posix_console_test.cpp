@@ -22,22 +22,27 @@ class Locale : public ::testing::TestWithParam<LocaleCase> {};
 TEST_P(Locale, SeparatorsGroupingAndCodeset)
 {
     const LocaleCase& c = GetParam();
-    const NumberFormat got = posix::number_format(c.name);
-    EXPECT_EQ(got.decimal, c.format.decimal);
-    EXPECT_EQ(got.group, c.format.group);
-    EXPECT_EQ(got.grouping, c.format.grouping);
-    EXPECT_EQ(posix::codeset(c.name), c.codeset);
+    const posix::UserLocale got = posix::user_locale(c.name);
+    EXPECT_EQ(got.numbers.decimal, c.format.decimal);
+    EXPECT_EQ(got.numbers.group, c.format.group);
+    EXPECT_EQ(got.numbers.grouping, c.format.grouping);
+    EXPECT_EQ(got.codeset, c.codeset);
 }
 
-INSTANTIATE_TEST_SUITE_P(Posix, Locale,
-                         ::testing::Values(LocaleCase{"C", {".", "", ""}, "ANSI_X3.4-1968"},
-                                           LocaleCase{"en_US.UTF-8", {".", ",", "\3\3"}, "UTF-8"},
-                                           LocaleCase{"de_DE.UTF-8", {",", ".", "\3\3"}, "UTF-8"},
-                                           LocaleCase{"fr_FR.UTF-8", {",", "\u202f", "\3"}, "UTF-8"},
-                                           LocaleCase{"ja_JP.UTF-8", {".", ",", "\3"}, "UTF-8"},
-                                           LocaleCase{"ja_JP.EUC-JP", {".", ",", "\3"}, "EUC-JP"},
-                                           // Not installed: the C locale, no exception.
-                                           LocaleCase{"xx_YY.UTF-8", {".", "", ""}, "ANSI_X3.4-1968"}));
+INSTANTIATE_TEST_SUITE_P(
+    Posix, Locale,
+    ::testing::Values(
+        LocaleCase{"C", {".", "", ""}, "ANSI_X3.4-1968"},
+        LocaleCase{"en_US.UTF-8", {".", ",", "\3\3"}, "UTF-8"},
+        LocaleCase{"de_DE.UTF-8", {",", ".", "\3\3"}, "UTF-8"},
+        LocaleCase{"fr_FR.UTF-8", {",", "\u202f", "\3"}, "UTF-8"},
+        LocaleCase{"ja_JP.UTF-8", {".", ",", "\3"}, "UTF-8"},
+        LocaleCase{"ja_JP.EUC-JP", {".", ",", "\3"}, "EUC-JP"},
+        // Not installed: the C locale, no exception.
+        LocaleCase{"xx_YY.UTF-8", {".", "", ""}, "ANSI_X3.4-1968"},
+        // Categories from different locales, one of them missing.
+        LocaleCase{"LC_CTYPE=ja_JP.EUC-JP;LC_NUMERIC=de_DE.UTF-8", {",", ".", "\3\3"}, "EUC-JP"},
+        LocaleCase{"LC_CTYPE=xx_YY.UTF-8;LC_NUMERIC=de_DE.UTF-8", {",", ".", "\3\3"}, "ANSI_X3.4-1968"}));
 
 TEST(Codec, EucJpBothWays)
 {

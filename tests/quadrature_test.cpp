@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "adaptive_gl.hpp"
@@ -46,6 +47,20 @@ TEST_P(KernelCount, HalvesUntilPiecesAreNarrowAndAgree)
     const double I = gl.integral(0.0, GetParam().b, counted_kernel);
     EXPECT_EQ(evaluations, GetParam().evaluations);
     EXPECT_NEAR(I / sqrt_2pi, 0.5 * std::erf(GetParam().b / std::sqrt(2.0)), 1e-15);
+}
+
+// Fixing the integrand at compile time changes nothing but the speed.
+TEST_P(KernelCount, CompileTimeIntegrandGivesTheSameBits)
+{
+    myLib::AdaptiveGL gl;
+    evaluations = 0;
+    const double runtime = gl.integral(-0.25, GetParam().b, counted_kernel);
+    const int runtime_evaluations = evaluations;
+    evaluations = 0;
+    const double fixed = gl.integral<counted_kernel>(-0.25, GetParam().b);
+    EXPECT_EQ(evaluations, runtime_evaluations);
+    EXPECT_EQ(std::memcmp(&runtime, &fixed, sizeof runtime), 0);
+    EXPECT_EQ(gl.integrand, &counted_kernel);
 }
 
 INSTANTIATE_TEST_SUITE_P(AdaptiveGL, KernelCount,
