@@ -85,8 +85,8 @@ TEST(Codec, OutputThatCannotShowTheTextIsUtf8AndInputKeepsItsCodePage)
 
 TEST(Codec, NoBestFitLookAlikes)
 {
-    // Code Page 1252 would write ∞ as '8' and ¼'s neighbour ≤ as '='; neither
-    // is the text, so the output is UTF-8.  é it has.
+    // Code Page 1252's best fit would write ∞ as '8': not the text, so the
+    // output is UTF-8.  é it has.
     EXPECT_EQ(windows::make_codec(1252, 1252, "x ≤ ∞")->encode("∞"), std::optional<std::string>("∞"));
     EXPECT_EQ(windows::make_codec(1252, 1252, "é")->encode("é"), std::optional<std::string>("\xE9"));
 }
