@@ -79,6 +79,10 @@ bool groups_fit(const std::vector<std::size_t>& sizes, const std::string& groupi
         if (g == 0) {
             // The leftmost group may be shorter; with grouping ended it may be
             // of any length.
+            if (rule < grouping.size()) {
+                const auto size = static_cast<unsigned char>(grouping[rule]);
+                want = (size == 0 || size == CHAR_MAX) ? 0 : size;
+            }
             if (want == 0) {
                 return sizes[g] >= 1;
             }

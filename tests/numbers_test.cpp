@@ -16,6 +16,8 @@ const NumberFormat english{".", ",", "\3\3"};
 const NumberFormat german{",", ".", "\3\3"};
 const NumberFormat french{",", "\u202f", "\3"};
 const NumberFormat indian{".", ",", "\3\2"};
+// One group of three, then no more (CHAR_MAX ends grouping).
+const NumberFormat one_group{".", ",", "\3\x7f"};
 
 struct F1Case {
     double value;
@@ -103,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{&english, "-12,345e1", -123450.0}, ParseCase{&english, "1234.5", 1234.5},
                       ParseCase{&german, "0,9", 0.9}, ParseCase{&german, "1.234,5", 1234.5},
                       ParseCase{&french, "1\u202f234,5", 1234.5}, ParseCase{&french, "0,9", 0.9},
-                      ParseCase{&indian, "12,34,567.5", 1234567.5}));
+                      ParseCase{&indian, "12,34,567.5", 1234567.5},
+                      ParseCase{&one_group, "1234567,890.5", 1234567890.5}));
 
 INSTANTIATE_TEST_SUITE_P(
     Refused, Decimal,
@@ -124,7 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // In German "0.9" would be nine if separators were merely skipped.
                       ParseCase{&german, "0.9", refused}, ParseCase{&german, "1.23,4", refused},
                       ParseCase{&german, "1,234.5", refused}, ParseCase{&french, "1 234,5", refused},
-                      ParseCase{&french, "0.9", refused}, ParseCase{&indian, "1,234,567", refused}));
+                      ParseCase{&french, "0.9", refused}, ParseCase{&indian, "1,234,567", refused},
+                      ParseCase{&one_group, "1,234,567", refused}));
 
 TEST(Int32, ReadsWholeNumbersInRange)
 {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <stdexcept>
 #include <string>
 
@@ -40,7 +41,7 @@ TEST(CumNormal, KernelAndDensity)
 {
     EXPECT_EQ(calcnormal::knormal(0.0), 1.0);
     EXPECT_DOUBLE_EQ(calcnormal::knormal(2.0), std::exp(-2.0));
-    EXPECT_DOUBLE_EQ(Calcz::dcalc_p_normal(1.0), std::exp(-0.5) / std::sqrt(2 * M_PI));
+    EXPECT_DOUBLE_EQ(Calcz::dcalc_p_normal(1.0), std::exp(-0.5) / std::sqrt(2 * std::numbers::pi));
     EXPECT_EQ(Calcz::calc_p_normal(1.25), calcnormal::Cum_Normal(1.25));
 }
 

@@ -1,0 +1,405 @@
+#include <windows.h>
+#include <fcntl.h>
+#include <io.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <iostream>
+#include <utility>
+
+#include "stream_console.hpp"
+#include "windows.hpp"
+
+namespace console::windows {
+namespace {
+
+// Code pages whose conversions must be called without flags (and without
+// the used-default-character flag): the ISO-2022 and ISCII families, UTF-7
+// and Symbol.
+bool takes_no_flags(UINT cp)
+{
+    return cp == 42 || cp == 50220 || cp == 50221 || cp == 50222 || cp == 50225 || cp == 50227 ||
+           cp == 50229 || cp == 65000 || (cp >= 57002 && cp <= 57011);
+}
+
+std::optional<std::wstring> decode_cp(UINT cp, std::string_view bytes)
+{
+    if (bytes.empty()) {
+        return std::wstring();
+    }
+    if (bytes.size() > INT_MAX) {
+        return std::nullopt;
+    }
+    const DWORD flags = takes_no_flags(cp) ? 0 : MB_ERR_INVALID_CHARS;
+    const int size = static_cast<int>(bytes.size());
+    const int n = MultiByteToWideChar(cp, flags, bytes.data(), size, nullptr, 0);
+    if (n <= 0) {
+        return std::nullopt;
+    }
+    std::wstring text(static_cast<std::size_t>(n), L'\0');
+    if (MultiByteToWideChar(cp, flags, bytes.data(), size, text.data(), n) != n) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+// text in code page cp, or nothing unless every character has its own
+// bytes there: no best-fit look-alike, no default character.
+std::optional<std::string> encode_cp(UINT cp, std::wstring_view text)
+{
+    if (text.empty()) {
+        return std::string();
+    }
+    if (text.size() > INT_MAX) {
+        return std::nullopt;
+    }
+    const bool plain = takes_no_flags(cp);
+    const DWORD flags = cp == CP_UTF8 ? WC_ERR_INVALID_CHARS : plain ? 0 : WC_NO_BEST_FIT_CHARS;
+    BOOL used_default = FALSE;
+    BOOL* const used = cp == CP_UTF8 || plain ? nullptr : &used_default;
+    const int size = static_cast<int>(text.size());
+    const int n = WideCharToMultiByte(cp, flags, text.data(), size, nullptr, 0, nullptr, used);
+    if (n <= 0 || used_default) {
+        return std::nullopt;
+    }
+    std::string bytes(static_cast<std::size_t>(n), '\0');
+    if (WideCharToMultiByte(cp, flags, text.data(), size, bytes.data(), n, nullptr, used) != n ||
+        used_default) {
+        return std::nullopt;
+    }
+    // Where the flags are not allowed, a substitution only shows in the round
+    // trip; it costs little elsewhere too.
+    if (cp != CP_UTF8) {
+        const std::optional<std::wstring> back = decode_cp(cp, bytes);
+        if (!back || *back != text) {
+            return std::nullopt;
+        }
+    }
+    return bytes;
+}
+
+class CodePageCodec final : public Codec {
+public:
+    CodePageCodec(UINT output_cp, UINT input_cp) : output_cp_(output_cp), input_cp_(input_cp) {}
+
+    std::optional<std::string> encode(std::string_view utf8) const override
+    {
+        if (output_cp_ == CP_UTF8) {
+            return Utf8Codec().encode(utf8);
+        }
+        const std::optional<std::wstring> text = to_utf16(utf8);
+        if (!text) {
+            return std::nullopt;
+        }
+        return encode_cp(output_cp_, *text);
+    }
+
+    std::optional<std::string> decode(std::string_view bytes) const override
+    {
+        if (input_cp_ == CP_UTF8) {
+            return Utf8Codec().decode(bytes);
+        }
+        const std::optional<std::wstring> text = decode_cp(input_cp_, bytes);
+        if (!text) {
+            return std::nullopt;
+        }
+        return to_utf8(*text);
+    }
+
+private:
+    UINT output_cp_;
+    UINT input_cp_;
+};
+
+// The value of one locale setting in UTF-8, without its terminating NUL.
+std::optional<std::string> locale_info(const wchar_t* locale_name, LCTYPE type)
+{
+    const int n = GetLocaleInfoEx(locale_name, type, nullptr, 0);
+    if (n <= 0) {
+        return std::nullopt;
+    }
+    std::wstring value(static_cast<std::size_t>(n), L'\0');
+    if (GetLocaleInfoEx(locale_name, type, value.data(), n) != n) {
+        return std::nullopt;
+    }
+    value.resize(static_cast<std::size_t>(n - 1));
+    return to_utf8(value);
+}
+
+}  // namespace
+
+std::optional<std::string> to_utf8(std::wstring_view utf16)
+{
+    return encode_cp(CP_UTF8, utf16);
+}
+
+std::optional<std::wstring> to_utf16(std::string_view utf8)
+{
+    if (!is_utf8(utf8)) {
+        return std::nullopt;
+    }
+    return decode_cp(CP_UTF8, utf8);
+}
+
+std::string grouping_from_windows(std::string_view grouping)
+{
+    std::string sizes;
+    bool repeats = false;
+    while (!grouping.empty()) {
+        const std::size_t end = std::min(grouping.find(';'), grouping.size());
+        const std::string_view field = grouping.substr(0, end);
+        if (field.empty() || field.size() > 2 ||
+            !std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            return {};
+        }
+        const int size = field.size() == 1 ? field[0] - '0' : (field[0] - '0') * 10 + (field[1] - '0');
+        if (size == 0) {
+            // The size before repeats; nothing after it counts.
+            repeats = true;
+            break;
+        }
+        sizes.push_back(static_cast<char>(size));
+        grouping.remove_prefix(std::min(end + 1, grouping.size()));
+    }
+    if (!sizes.empty() && !repeats) {
+        sizes.push_back(CHAR_MAX);
+    }
+    return sizes;
+}
+
+NumberFormat number_format(const wchar_t* locale_name)
+{
+    const std::optional<std::string> decimal = locale_info(locale_name, LOCALE_SDECIMAL);
+    if (!decimal || decimal->empty()) {
+        return NumberFormat{};
+    }
+    const std::optional<std::string> group = locale_info(locale_name, LOCALE_STHOUSAND);
+    const std::optional<std::string> grouping = locale_info(locale_name, LOCALE_SGROUPING);
+    return NumberFormat{*decimal, group.value_or(std::string()),
+                        grouping ? grouping_from_windows(*grouping) : std::string()};
+}
+
+std::unique_ptr<const Codec> make_codec(unsigned output_cp, unsigned input_cp, std::string_view must_show)
+{
+    if (input_cp != CP_UTF8 && !IsValidCodePage(input_cp)) {
+        input_cp = CP_UTF8;
+    }
+    if (output_cp != CP_UTF8 &&
+        (!IsValidCodePage(output_cp) || !CodePageCodec(output_cp, input_cp).encode(must_show))) {
+        output_cp = CP_UTF8;
+    }
+    return std::make_unique<CodePageCodec>(output_cp, input_cp);
+}
+
+namespace {
+
+// The standard handle when it is a console window's, else nullptr (a file, a
+// pipe, or no handle at all).
+HANDLE console_handle(DWORD which)
+{
+    const HANDLE h = GetStdHandle(which);
+    DWORD mode = 0;
+    if (h == nullptr || h == INVALID_HANDLE_VALUE || GetConsoleMode(h, &mode) == 0) {
+        return nullptr;
+    }
+    return h;
+}
+
+// The code page the console uses, or the OEM code page when the process has
+// no console (the console functions then return 0).
+UINT console_code_page(UINT cp)
+{
+    return cp != 0 ? cp : GetOEMCP();
+}
+
+// Writes to a console window in UTF-16, whatever its code page; line breaks
+// become CRLF.
+void write_console(HANDLE h, std::string_view text)
+{
+    std::string crlf;
+    for (const char c : text) {
+        if (c == '\n') {
+            crlf.push_back('\r');
+        }
+        crlf.push_back(c);
+    }
+    const std::optional<std::wstring> wide = to_utf16(crlf);
+    if (!wide) {
+        return;  // the program's own texts are UTF-8
+    }
+    std::wstring_view rest = *wide;
+    while (!rest.empty()) {
+        DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(rest.size(), 8192));
+        if (chunk < rest.size() && IS_HIGH_SURROGATE(rest[chunk - 1])) {
+            --chunk;  // keep a surrogate pair together
+        }
+        DWORD written = 0;
+        if (WriteConsoleW(h, rest.data(), chunk, &written, nullptr) == 0 || written == 0) {
+            return;
+        }
+        rest.remove_prefix(written);
+    }
+}
+
+// Lines typed in a console window, read in UTF-16 whatever the code page.
+class ConsoleInput {
+public:
+    explicit ConsoleInput(HANDLE h) : h_(h) {}
+
+    LineStatus read_line(std::string& line)
+    {
+        line.clear();
+        if (ended_) {
+            return LineStatus::end;
+        }
+        std::wstring text;
+        bool any = false;
+        bool too_long = false;
+        for (;;) {
+            if (next_ == buffer_.size() && !fill()) {
+                ended_ = true;
+                if (!any) {
+                    return LineStatus::end;
+                }
+                break;
+            }
+            const wchar_t c = buffer_[next_++];
+            if (!any && c == 0x1A) {
+                // Ctrl+Z at the start of a line ends the input, as it does
+                // for the C runtime.
+                ended_ = true;
+                return LineStatus::end;
+            }
+            any = true;
+            if (c == L'\n') {
+                break;
+            }
+            // A UTF-16 unit is at least one byte of UTF-8, so this keeps
+            // enough to tell a line over the bound.
+            if (text.size() < max_line_bytes + 1) {
+                text.push_back(c);
+            } else {
+                too_long = true;
+            }
+        }
+        if (!text.empty() && text.back() == L'\r') {
+            text.pop_back();
+        }
+        if (too_long) {
+            return LineStatus::too_long;
+        }
+        std::optional<std::string> utf8 = to_utf8(text);
+        if (!utf8) {
+            return LineStatus::not_text;
+        }
+        if (utf8->size() > max_line_bytes) {
+            return LineStatus::too_long;
+        }
+        line = std::move(*utf8);
+        return LineStatus::ok;
+    }
+
+private:
+    // Reads what the console has; false when it has nothing more to give.
+    bool fill()
+    {
+        buffer_.resize(1024);
+        DWORD got = 0;
+        if (ReadConsoleW(h_, buffer_.data(), static_cast<DWORD>(buffer_.size()), &got, nullptr) == 0 ||
+            got == 0) {
+            buffer_.clear();
+            next_ = 0;
+            return false;
+        }
+        buffer_.resize(got);
+        next_ = 0;
+        return true;
+    }
+
+    HANDLE h_;
+    std::wstring buffer_;
+    std::size_t next_ = 0;
+    bool ended_ = false;
+};
+
+// A console window where there is one (UTF-16 both ways); the standard
+// streams in the console's code pages, with CRLF line breaks, where they are
+// redirected.
+class WindowsConsole final : public Console {
+public:
+    explicit WindowsConsole(std::string_view must_show)
+        : out_(console_handle(STD_OUTPUT_HANDLE)),
+          err_(console_handle(STD_ERROR_HANDLE)),
+          in_(console_input()),
+          streams_(std::cin, std::cout, std::cerr, number_format(nullptr),
+                   make_codec(console_code_page(GetConsoleOutputCP()), console_code_page(GetConsoleCP()),
+                              must_show),
+                   true)
+    {
+    }
+
+    void write(std::string_view text) override
+    {
+        if (out_ != nullptr) {
+            write_console(out_, text);
+        } else {
+            streams_.write(text);
+        }
+    }
+
+    void report(std::string_view line) override
+    {
+        if (err_ != nullptr) {
+            write_console(err_, std::string(line) + "\n");
+        } else {
+            streams_.report(line);
+        }
+    }
+
+    LineStatus read_line(std::string& line) override
+    {
+        if (in_.has_value()) {
+            return in_->read_line(line);
+        }
+        return streams_.read_line(line);
+    }
+
+    const NumberFormat& numbers() const override { return streams_.numbers(); }
+
+private:
+    static std::optional<ConsoleInput> console_input()
+    {
+        const HANDLE h = console_handle(STD_INPUT_HANDLE);
+        if (h == nullptr) {
+            return std::nullopt;
+        }
+        return ConsoleInput(h);
+    }
+
+    HANDLE out_;
+    HANDLE err_;
+    std::optional<ConsoleInput> in_;
+    StreamConsole streams_;
+};
+
+}  // namespace
+}  // namespace console::windows
+
+namespace console {
+
+std::unique_ptr<Console> open_system_console(std::string_view must_show)
+{
+    // Redirected streams carry the console's bytes exactly: no CRLF
+    // translation, no Ctrl+Z as end of file.
+    for (FILE* const f : {stdin, stdout, stderr}) {
+        const int fd = _fileno(f);
+        if (fd >= 0) {
+            _setmode(fd, _O_BINARY);
+        }
+    }
+    std::ios::sync_with_stdio(false);
+    return std::make_unique<windows::WindowsConsole>(must_show);
+}
+
+}  // namespace console
