@@ -36,6 +36,14 @@ std::string fold_full_width(std::string_view text)
                 continue;
             }
         }
+        if (b0 == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x88 &&
+            static_cast<unsigned char>(text[i + 2]) == 0x92) {
+            // U+2212 minus sign: what the full-width minus of JIS X 0208
+            // (EUC-JP A1DD, Shift_JIS 817C) becomes in Unicode.
+            out.push_back('-');
+            i += 2;
+            continue;
+        }
         if (b0 == 0xE3 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
             static_cast<unsigned char>(text[i + 2]) == 0x80) {
             out.push_back(' ');  // U+3000 ideographic space

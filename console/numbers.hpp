@@ -27,9 +27,10 @@ std::string format_f1(double v, const NumberFormat& fmt);
 // Reads a decimal number: blanks around it, a leading sign, digit groups
 // where the locale's grouping puts them, the decimal separator and an
 // exponent.  Full-width digits, signs, separators and the ideographic space
-// count as their ASCII forms.  Returns nothing for anything else, including
-// words such as "nan" or "inf" and magnitudes beyond a double; magnitudes too
-// small for a double read as zero.  text is UTF-8.
+// count as their ASCII forms, and so does the minus sign U+2212.  Returns
+// nothing for anything else, including words such as "nan" or "inf" and
+// magnitudes beyond a double; magnitudes too small for a double read as
+// zero.  text is UTF-8.
 std::optional<double> parse_decimal(std::string_view text, const NumberFormat& fmt);
 
 // Reads a 32-bit signed integer: blanks around it, a leading sign and digits

@@ -1,5 +1,6 @@
 #include "stream_console.hpp"
 
+#include <exception>
 #include <utility>
 
 namespace console {
@@ -55,7 +56,15 @@ LineStatus StreamConsole::read_line(std::string& line)
     bool any = false;
     bool too_long = false;
     for (;;) {
-        const auto c = buf->sbumpc();
+        auto c = std::char_traits<char>::eof();
+        try {
+            c = buf->sbumpc();
+        } catch (const std::exception&) {
+            // A stream buffer may throw on a read error (a hung-up terminal,
+            // stdin closed or a directory): that is the end of the input.
+            in_.setstate(std::ios::badbit);
+            return LineStatus::end;
+        }
         if (c == std::char_traits<char>::eof()) {
             in_.setstate(std::ios::eofbit);
             if (!any) {

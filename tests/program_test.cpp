@@ -27,8 +27,9 @@ std::string slurp(const std::filesystem::path& path)
 }
 
 // Runs the program with the given environment settings ("LC_ALL=C", say;
-// the locale variables are cleared first) and stdin.
-Outcome run(const std::string& env, const std::string& input)
+// the locale variables are cleared first) and stdin: the input text, or with
+// stdin_path the file or directory that stdin is opened on.
+Outcome run(const std::string& env, const std::string& input, const std::string& stdin_path = "")
 {
     char dir_template[] = "/tmp/truescore-test-XXXXXX";
     const char* dir_name = mkdtemp(dir_template);
@@ -38,8 +39,9 @@ Outcome run(const std::string& env, const std::string& input)
     }
     const std::filesystem::path dir(dir_name);
     std::ofstream(dir / "in", std::ios::binary) << input;
+    const std::string in = stdin_path.empty() ? (dir / "in").string() : stdin_path;
     const std::string command = "env -u LANG -u LANGUAGE -u LC_ALL -u LC_CTYPE -u LC_NUMERIC " + env + " '" +
-                                TRUESCORE_PROGRAM + "' first second < '" + (dir / "in").string() + "' > '" +
+                                TRUESCORE_PROGRAM + "' first second < '" + in + "' > '" +
                                 (dir / "out").string() + "' 2> '" + (dir / "err").string() + "'";
     const int raw = std::system(command.c_str());
     Outcome r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(dir / "out"), slurp(dir / "err")};
@@ -89,6 +91,16 @@ TEST(Program, EndOfInputBeforeTheThirdAnswerIsStatusOne)
     const Outcome r = run("LC_ALL=C", "0.9\n40\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, prompts);
+    EXPECT_EQ(r.err, "入力が終わったため、計算せずに終了します。\n");
+}
+
+TEST(Program, ReadErrorIsTheEndOfInput)
+{
+    // Reading a directory fails with EISDIR, as a hung-up terminal fails
+    // with EIO.
+    const Outcome r = run("LC_ALL=C", "", "/");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "信頼性係数 = ");
     EXPECT_EQ(r.err, "入力が終わったため、計算せずに終了します。\n");
 }
 
@@ -168,6 +180,11 @@ TEST(Program, EucJpConsoleGetsEucJpBytesBothWays)
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, euc_jp(prompts + worked_example));
     EXPECT_EQ(r.err, "");
+    // The full-width minus of JIS X 0208 (A1DD) is a minus sign: r = -0.5.
+    const Outcome minus = run("LC_ALL=ja_JP.EUC-JP", "\xA1\xDD\xA3\xB0\xA1\xA5\xA3\xB5\n40\n1\n\n");
+    EXPECT_EQ(minus.status, 0);
+    EXPECT_EQ(minus.err, "");
+    EXPECT_NE(minus.out.find("Mean = 27.6    95%Invl = [3.6, 51.6]"), std::string::npos);
     // UTF-8 typed at an EUC-JP console is not text there.
     const Outcome bad = run("LC_ALL=ja_JP.EUC-JP", "０．９\n0.9\n40\n1\n\n");
     EXPECT_EQ(bad.status, 0);
