@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{&c_format, "０．９", 0.9},
                       ParseCase{&c_format, "\u3000－１２ｅ＋１\u3000", -120.0},
                       ParseCase{&c_format, "１Ｅ２", 100.0}, ParseCase{&c_format, "\u2212０．５", -0.5},
-        ParseCase{&c_format, "１ｅ\u2212３", 0.001}, ParseCase{&german, "０，９", 0.9},
+                      ParseCase{&c_format, "１ｅ\u2212３", 0.001}, ParseCase{&german, "０，９", 0.9},
                       // Digit groups where the locale puts them.
                       ParseCase{&english, "1,234.5", 1234.5}, ParseCase{&english, "1,234,567", 1234567.0},
                       ParseCase{&english, "-12,345e1", -123450.0}, ParseCase{&english, "1234.5", 1234.5},
