@@ -22,7 +22,11 @@ struct UserLocale {
 // from the environment, as POSIX orders it (LC_ALL, then LC_NUMERIC or
 // LC_CTYPE, then LANG).  A category whose locale is unknown or not installed
 // is the C locale's.
+// The C locales (C, POSIX, C.UTF-8) are answered without loading anything.
 UserLocale user_locale(const char* locale_name);
+
+// The same, always through the C library's locale loading.
+UserLocale load_locale(const char* locale_name);
 
 // The codec for a console that speaks codeset.  UTF-8 passes through;
 // ASCII (the C locale), an unknown codeset, or one that cannot represent

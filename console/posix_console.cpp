@@ -3,6 +3,7 @@
 #include <locale.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <iostream>
 #include <string_view>
 #include <utility>
@@ -154,7 +155,7 @@ UserLocale describe(const Locale& numeric, const Locale& ctype)
 
 }  // namespace
 
-UserLocale user_locale(const char* locale_name)
+UserLocale load_locale(const char* locale_name)
 {
     // One load serves both categories.  Only when it fails (one of them names
     // a locale that is not installed) is each loaded on its own, so that the
@@ -164,6 +165,45 @@ UserLocale user_locale(const char* locale_name)
         return describe(both, both);
     }
     return describe(Locale(LC_NUMERIC_MASK, locale_name), Locale(LC_CTYPE_MASK, locale_name));
+}
+
+namespace {
+
+// The locale name the environment selects for a category.
+std::string_view selected(const char* category)
+{
+    for (const char* variable : {"LC_ALL", category, "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && *value != '\0') {
+            return value;
+        }
+    }
+    return "C";
+}
+
+bool is_c(std::string_view name)
+{
+    return name == "C" || name == "POSIX";
+}
+
+bool is_c_utf8(std::string_view name)
+{
+    return name == "C.UTF-8" || name == "C.utf8";
+}
+
+}  // namespace
+
+UserLocale user_locale(const char* locale_name)
+{
+    // The C locales are known without looking them up: C.UTF-8 is the C
+    // locale with UTF-8 text.  Loading a locale costs more than the rest of
+    // a run's set-up.
+    const std::string_view numeric = *locale_name == '\0' ? selected("LC_NUMERIC") : locale_name;
+    const std::string_view ctype = *locale_name == '\0' ? selected("LC_CTYPE") : locale_name;
+    if ((is_c(numeric) || is_c_utf8(numeric)) && (is_c(ctype) || is_c_utf8(ctype))) {
+        return UserLocale{NumberFormat{}, is_c_utf8(ctype) ? "UTF-8" : "ANSI_X3.4-1968"};
+    }
+    return load_locale(locale_name);
 }
 
 std::unique_ptr<const Codec> make_codec(const std::string& codeset, std::string_view must_show)

@@ -44,6 +44,27 @@ INSTANTIATE_TEST_SUITE_P(
         LocaleCase{"LC_CTYPE=ja_JP.EUC-JP;LC_NUMERIC=de_DE.UTF-8", {",", ".", "\3\3"}, "EUC-JP"},
         LocaleCase{"LC_CTYPE=xx_YY.UTF-8;LC_NUMERIC=de_DE.UTF-8", {",", ".", "\3\3"}, "ANSI_X3.4-1968"}));
 
+// The C locales are known without loading them; the C library must agree,
+// whether the name is given or comes from the environment.
+TEST(UserLocale, CLocalesWithoutLoadingAgreeWithTheCLibrary)
+{
+    for (const char* name : {"C", "POSIX", "C.UTF-8", "C.utf8"}) {
+        SCOPED_TRACE(name);
+        const posix::UserLocale loaded = posix::load_locale(name);
+        for (const posix::UserLocale& known : {posix::user_locale(name), [&] {
+                 setenv("LC_ALL", name, 1);
+                 posix::UserLocale from_environment = posix::user_locale("");
+                 unsetenv("LC_ALL");
+                 return from_environment;
+             }()}) {
+            EXPECT_EQ(known.codeset, loaded.codeset);
+            EXPECT_EQ(known.numbers.decimal, loaded.numbers.decimal);
+            EXPECT_EQ(known.numbers.group, loaded.numbers.group);
+            EXPECT_EQ(known.numbers.grouping, loaded.numbers.grouping);
+        }
+    }
+}
+
 TEST(Codec, EucJpBothWays)
 {
     const auto codec = posix::make_codec("EUC-JP", "信頼性");
