@@ -51,12 +51,10 @@ TEST(UserLocale, CLocalesWithoutLoadingAgreeWithTheCLibrary)
     for (const char* name : {"C", "POSIX", "C.UTF-8", "C.utf8"}) {
         SCOPED_TRACE(name);
         const posix::UserLocale loaded = posix::load_locale(name);
-        for (const posix::UserLocale& known : {posix::user_locale(name), [&] {
-                 setenv("LC_ALL", name, 1);
-                 posix::UserLocale from_environment = posix::user_locale("");
-                 unsetenv("LC_ALL");
-                 return from_environment;
-             }()}) {
+        setenv("LC_ALL", name, 1);
+        const posix::UserLocale from_environment = posix::user_locale("");
+        unsetenv("LC_ALL");
+        for (const posix::UserLocale& known : {posix::user_locale(name), from_environment}) {
             EXPECT_EQ(known.codeset, loaded.codeset);
             EXPECT_EQ(known.numbers.decimal, loaded.numbers.decimal);
             EXPECT_EQ(known.numbers.group, loaded.numbers.group);
