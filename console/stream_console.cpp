@@ -11,16 +11,24 @@ StreamConsole::StreamConsole(std::istream& in, std::ostream& out, std::ostream& 
 {
 }
 
+std::string with_crlf(std::string_view text)
+{
+    std::string converted;
+    converted.reserve(text.size());
+    for (const char c : text) {
+        if (c == '\n') {
+            converted.push_back('\r');
+        }
+        converted.push_back(c);
+    }
+    return converted;
+}
+
 void StreamConsole::put(std::ostream& to, std::string_view text)
 {
     std::string converted;
     if (crlf_) {
-        for (const char c : text) {
-            if (c == '\n') {
-                converted.push_back('\r');
-            }
-            converted.push_back(c);
-        }
+        converted = with_crlf(text);
         text = converted;
     }
     // The texts come from the program itself and were checked to be

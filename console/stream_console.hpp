@@ -9,6 +9,9 @@
 
 namespace console {
 
+// text with each "\n" written as "\r\n".
+std::string with_crlf(std::string_view text);
+
 // A console over byte streams: input and output in the codec's encoding,
 // diagnostics on a separate stream.  With crlf, line breaks are written as
 // CRLF.  The streams must outlive the console.

@@ -217,14 +217,7 @@ UINT console_code_page(UINT cp)
 // become CRLF.
 void write_console(HANDLE h, std::string_view text)
 {
-    std::string crlf;
-    for (const char c : text) {
-        if (c == '\n') {
-            crlf.push_back('\r');
-        }
-        crlf.push_back(c);
-    }
-    const std::optional<std::wstring> wide = to_utf16(crlf);
+    const std::optional<std::wstring> wide = to_utf16(with_crlf(text));
     if (!wide) {
         return;  // the program's own texts are UTF-8
     }
