@@ -43,9 +43,10 @@ bool is_digit(char c)
     return c >= '0' && c <= '9';
 }
 
-// The reader folds full-width digits, signs, '.', ',', 'e', 'E' and the
-// ideographic space to ASCII before it looks for separators, so a separator
-// holding one of those would be read as something else.
+// The reader folds full-width digits, signs, '.', ',', 'e', 'E', the
+// ideographic space and the minus sign U+2212 to ASCII before it looks for
+// separators, so a separator holding one of those would be read as something
+// else.
 bool has_folded_form(std::string_view s)
 {
     for (std::size_t i = 0; i + 2 < s.size(); ++i) {
@@ -53,7 +54,7 @@ bool has_folded_form(std::string_view s)
         const auto b1 = static_cast<unsigned char>(s[i + 1]);
         const auto b2 = static_cast<unsigned char>(s[i + 2]);
         if ((b0 == 0xEF && (b1 == 0xBC || b1 == 0xBD) && b2 >= 0x80 && b2 <= 0xBF) ||
-            (b0 == 0xE3 && b1 == 0x80 && b2 == 0x80)) {
+            (b0 == 0xE3 && b1 == 0x80 && b2 == 0x80) || (b0 == 0xE2 && b1 == 0x88 && b2 == 0x92)) {
             return true;
         }
     }
