@@ -22,17 +22,12 @@ constexpr std::string_view prompt_end = "Enterキーを押して終了。";
 
 // Messages on the error stream.  {0.5} and {N+0.5} stand for numbers in the
 // user's format.
-constexpr std::string_view refuse_r = "信頼性係数は数値で入力してください（例：0{.}9）。";
+constexpr std::string_view refuse_r = "信頼性係数は0から1までの数値で入力してください（例：0{.}9）。";
 constexpr std::string_view refuse_n = "受験者総数Nは1から2147483647までの整数で入力してください。";
 constexpr std::string_view refuse_k = "順位kは{0.5}より大きく{N+0.5}より小さい数値で入力してください。";
 constexpr std::string_view refuse_k_edge = "順位kが{0.5}または{N+0.5}に近すぎるため計算できません。";
 constexpr std::string_view input_ended = "入力が終わったため、計算せずに終了します。";
-
-// The normal quantile comes from a distribution function that is accurate to
-// about 1e-16 absolute, so nearer to 0 or 1 than this the T score would be
-// wrong in its printed digit.  Ranks 1 and N stay well inside even for the
-// largest N (p = 2.3e-10).
-constexpr double p_resolvable = 1e-12;
+constexpr std::string_view output_failed = "出力を書き込めなかったため、終了します。";
 
 std::string fill(std::string_view text, std::string_view key, std::string_view value)
 {
@@ -86,6 +81,8 @@ std::string result_line(std::string_view label, double mean, double lower, doubl
     return s;
 }
 
+int converse(console::Console& con);
+
 }  // namespace
 
 double sqr(double v)
@@ -95,19 +92,34 @@ double sqr(double v)
 
 int run_dialogue(console::Console& con)
 {
+    try {
+        return converse(con);
+    } catch (const console::OutputError&) {
+        con.report(output_failed);
+        return exit_output_failed;
+    }
+}
+
+namespace {
+
+int converse(console::Console& con)
+{
     const console::NumberFormat& fmt = con.numbers();
 
     const std::string no_r = fill(refuse_r, "{.}", fmt.decimal);
     const std::optional<double> r =
         ask<double>(con, prompt_r, no_r, [&](const std::string& line) -> Answer<double> {
-            if (const std::optional<double> v = console::parse_decimal(line, fmt)) {
+            // A reliability coefficient outside [0, 1] has no meaning: above 1
+            // the error of measurement is not a number, below 0 it exceeds
+            // the scale's own spread.
+            if (const std::optional<double> v = console::parse_decimal(line, fmt); v && *v >= 0 && *v <= 1) {
                 return *v;
             }
             return no_r;
         });
     if (!r) {
         con.report(input_ended);
-        return 1;
+        return exit_input_ended;
     }
 
     const std::string no_n(refuse_n);
@@ -120,7 +132,7 @@ int run_dialogue(console::Console& con)
         });
     if (!n) {
         con.report(input_ended);
-        return 1;
+        return exit_input_ended;
     }
     const double N = *n;
 
@@ -135,14 +147,16 @@ int run_dialogue(console::Console& con)
                 return no_k;
             }
             const double pk = (*k - 0.5) / N;
-            if (pk < p_resolvable || pk > 1.0 - p_resolvable) {
+            // Nearer to 0 or 1 the quantile, and so the printed T score, is
+            // not resolved; ranks 1 to N are always inside.
+            if (pk < Calcz::p_resolvable || pk > 1.0 - Calcz::p_resolvable) {
                 return fill(fill(refuse_k_edge, "{0.5}", low), "{N+0.5}", high);
             }
             return pk;
         });
     if (!p) {
         con.report(input_ended);
-        return 1;
+        return exit_input_ended;
     }
 
     const double z = Calcz::calc_z_normal(*p);
@@ -156,8 +170,10 @@ int run_dialogue(console::Console& con)
     con.write(prompt_end);
     std::string ignored;
     con.read_line(ignored);
-    return 0;
+    return exit_completed;
 }
+
+}  // namespace
 
 int run_dialogue(std::istream& in, std::ostream& out, std::ostream& err, const console::NumberFormat& numbers)
 {
@@ -170,7 +186,7 @@ std::string all_texts()
     std::string s;
     for (const std::string_view t :
          {prompt_r, prompt_n, prompt_k, label_uniform, label_normal, label_interval, prompt_end, refuse_r,
-          refuse_n, refuse_k, refuse_k_edge, input_ended}) {
+          refuse_n, refuse_k, refuse_k_edge, input_ended, output_failed}) {
         s += t;
     }
     return s;

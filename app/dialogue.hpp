@@ -10,12 +10,18 @@ namespace truescore {
 
 double sqr(double v);
 
+// Exit statuses.
+inline constexpr int exit_completed = 0;      // the session completed
+inline constexpr int exit_input_ended = 1;    // the input ended before the three answers
+inline constexpr int exit_output_failed = 3;  // the output refused what was written
+
 // The whole session with the user: asks for the reliability coefficient r,
 // the number of examinees N and the rank k (asking again after a refused
 // answer), prints the true-score estimate with its 95% interval under a
 // uniform and under a normal distribution of true scores, then waits for
-// Enter.  Returns the exit status: 0 when the session completes, 1 when the
-// input ends before the three answers are in.
+// Enter.  Returns the exit status: exit_completed, exit_input_ended, or
+// exit_output_failed when the output refuses a write (the session stops
+// there, with a message on the error stream where it can).
 int run_dialogue(console::Console& con);
 
 // The same over UTF-8 streams, with the given number format: for tests and

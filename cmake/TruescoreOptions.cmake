@@ -5,10 +5,10 @@ add_library(truescore::options ALIAS truescore_options)
 
 target_compile_features(truescore_options INTERFACE cxx_std_20)
 if(MSVC)
-  target_compile_options(truescore_options INTERFACE /W4 /WX /utf-8)
+  target_compile_options(truescore_options INTERFACE /W4 /utf-8)
 else()
   target_compile_options(truescore_options INTERFACE
-    -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion -Werror
+    -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion
     # The numerical results (and so the printed digits) must not depend on
     # whether the compiler fuses a multiply and an add.
     -ffp-contract=off)
@@ -17,6 +17,14 @@ else()
     # copies once they are inlined (GCC bug 105651): a false positive.
     target_compile_options(truescore_options INTERFACE -Wno-restrict)
   endif()
+endif()
+
+# Off by default, so that a newer compiler's new warning does not stop a
+# user's build; the presets and CI turn it on.
+if(TRUESCORE_WERROR AND MSVC)
+  target_compile_options(truescore_options INTERFACE /WX)
+elseif(TRUESCORE_WERROR)
+  target_compile_options(truescore_options INTERFACE -Werror)
 endif()
 
 if(TRUESCORE_SANITIZE)

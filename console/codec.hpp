@@ -14,6 +14,8 @@ public:
     virtual std::optional<std::string> encode(std::string_view utf8) const = 0;
     // The UTF-8 for the console's bytes, or nothing if they are not valid.
     virtual std::optional<std::string> decode(std::string_view bytes) const = 0;
+    // Whether the console's input bytes are UTF-8 themselves.
+    virtual bool is_utf8() const { return false; }
 };
 
 // UTF-8 on both sides: encode passes text through, decode checks it.
@@ -21,10 +23,7 @@ class Utf8Codec final : public Codec {
 public:
     std::optional<std::string> encode(std::string_view utf8) const override;
     std::optional<std::string> decode(std::string_view bytes) const override;
+    bool is_utf8() const override { return true; }
 };
-
-// Whether bytes are well-formed UTF-8 (no overlong forms, no surrogates,
-// nothing above U+10FFFF).
-bool is_utf8(std::string_view bytes);
 
 }  // namespace console

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -19,16 +20,25 @@ enum class LineStatus {
 // a longer one is skipped without being held in memory.
 inline constexpr std::size_t max_line_bytes = 4096;
 
+// Thrown when the output refuses text (a full disk, a closed stream, a
+// broken pipe): what the user should have seen is lost.
+class OutputError : public std::runtime_error {
+public:
+    OutputError() : std::runtime_error("the output could not be written") {}
+};
+
 // Line-oriented text I/O with the user.  All text is UTF-8 with "\n" line
 // breaks; an implementation converts to and from what the console speaks.
 class Console {
 public:
     virtual ~Console() = default;
 
-    // Writes text to the user and makes sure it is on screen.
+    // Writes text to the user and makes sure it is on screen.  Throws
+    // OutputError when the output refuses it.
     virtual void write(std::string_view text) = 0;
     // Writes one line of diagnostics (no line break in text) to the error
-    // stream.
+    // stream; on a screen, starting on a new line when a prompt left the
+    // cursor on its line.  A diagnostic that cannot be written is dropped.
     virtual void report(std::string_view line) = 0;
     // Reads the next line, without its line terminator (LF or CRLF), into
     // line.  line holds the text only when the status is ok.
@@ -40,7 +50,8 @@ public:
 // The process's console, as the platform provides it: its standard streams,
 // its encoding and the user's number format.  must_show is every text the
 // program will write; when the console's encoding cannot represent it, the
-// console writes UTF-8 for the whole run instead.
+// console writes UTF-8 for the whole run instead.  The user's number
+// separators are checked along with it.
 std::unique_ptr<Console> open_system_console(std::string_view must_show);
 
 }  // namespace console

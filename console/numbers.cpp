@@ -110,6 +110,63 @@ bool groups_fit(const std::vector<std::size_t>& sizes, const std::string& groupi
     return true;
 }
 
+// The ideographic full stop "。" and its half-width form "｡", which a Japanese
+// input method types for the period key in kana mode.
+constexpr std::string_view ideographic_stops[] = {"\u3002", "\uFF61"};
+
+// The spaces that stand for one another as a group separator: no keyboard
+// types U+202F, which French locales use, and few type U+00A0.
+constexpr std::string_view spaces[] = {" ", "\u00A0", "\u202F"};
+
+bool is_space_separator(std::string_view s)
+{
+    for (const std::string_view space : spaces) {
+        if (s == space) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// text with the forms a user may type for the locale's separators written as
+// the locale writes them: a full stop between digits where the decimal
+// separator is ".", any space where the group separator is a space.
+std::string canonical_separators(std::string_view text, const NumberFormat& fmt)
+{
+    const bool stops = fmt.decimal == ".";
+    const bool space_groups = is_space_separator(fmt.group);
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const std::string_view rest = text.substr(i);
+        bool replaced = false;
+        if (stops && !out.empty() && is_digit(out.back())) {
+            for (const std::string_view stop : ideographic_stops) {
+                if (rest.starts_with(stop) && rest.size() > stop.size() && is_digit(rest[stop.size()])) {
+                    out.push_back('.');
+                    i += stop.size();
+                    replaced = true;
+                    break;
+                }
+            }
+        }
+        if (!replaced && space_groups) {
+            for (const std::string_view space : spaces) {
+                if (rest.starts_with(space)) {
+                    out += fmt.group;
+                    i += space.size();
+                    replaced = true;
+                    break;
+                }
+            }
+        }
+        if (!replaced) {
+            out.push_back(text[i++]);
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string format_f1(double v, const NumberFormat& fmt)
@@ -176,7 +233,8 @@ std::string format_f1(double v, const NumberFormat& fmt)
 std::optional<double> parse_decimal(std::string_view text, const NumberFormat& fmt)
 {
     const std::string folded = fold_full_width(text);
-    std::string_view s = trim_blanks(folded);
+    const std::string canonical = canonical_separators(trim_blanks(folded), fmt);
+    std::string_view s = canonical;
 
     std::string ascii;  // the number rewritten for from_chars
     if (!s.empty() && (s.front() == '+' || s.front() == '-')) {

@@ -27,7 +27,10 @@ std::string format_f1(double v, const NumberFormat& fmt);
 // Reads a decimal number: blanks around it, a leading sign, digit groups
 // where the locale's grouping puts them, the decimal separator and an
 // exponent.  Full-width digits, signs, separators and the ideographic space
-// count as their ASCII forms, and so does the minus sign U+2212.  Returns
+// count as their ASCII forms, and so does the minus sign U+2212.  Where the
+// decimal separator is ".", the ideographic full stop U+3002 and its
+// half-width form U+FF61 between two digits are one too; where the group
+// separator is a space (U+0020, U+00A0 or U+202F), any of the three is.  Returns
 // nothing for anything else, including words such as "nan" or "inf" and
 // magnitudes beyond a double; magnitudes too small for a double read as
 // zero.  text is UTF-8.

@@ -1,8 +1,10 @@
 #include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <string_view>
@@ -10,6 +12,7 @@
 
 #include "posix.hpp"
 #include "stream_console.hpp"
+#include "unicode.hpp"
 
 namespace console::posix {
 namespace {
@@ -39,6 +42,21 @@ public:
     std::string info(nl_item item) const
     {
         return loc_ == nullptr ? std::string() : std::string(nl_langinfo_l(item, loc_));
+    }
+
+    // The codeset that the category's texts are written in: that of the
+    // locale the category comes from, which need not be LC_CTYPE's.
+    std::string codeset_of(int category) const
+    {
+#ifdef _NL_LOCALE_NAME
+        const std::string name = info(_NL_LOCALE_NAME(category));
+        if (!name.empty() && name != info(_NL_LOCALE_NAME(LC_CTYPE))) {
+            return Locale(LC_CTYPE_MASK, name.c_str()).info(CODESET);
+        }
+#else
+        static_cast<void>(category);
+#endif
+        return info(CODESET);
     }
 
 private:
@@ -107,7 +125,7 @@ public:
     std::optional<std::string> decode(std::string_view bytes) const override
     {
         std::optional<std::string> text = from_console_.convert(bytes);
-        if (text && !is_utf8(*text)) {
+        if (text && !encoding::is_utf8(*text)) {
             return std::nullopt;
         }
         return text;
@@ -118,22 +136,23 @@ private:
     Converter from_console_;
 };
 
+bool is_utf8_name(std::string_view name)
+{
+    return name == "UTF-8" || name == "utf-8" || name == "UTF8" || name == "utf8";
+}
+
 // The locale's separators are in its own codeset; the program works in UTF-8.
+// Empty when they cannot be converted.
 std::string to_utf8(const std::string& text, const std::string& codeset)
 {
-    if (is_utf8(text)) {
-        return text;
+    if (!encoding::has_non_ascii(text) || is_utf8_name(codeset)) {
+        return encoding::is_utf8(text) ? text : std::string();
     }
     const Converter conv("UTF-8", codeset.c_str());
     if (!conv.ok()) {
         return {};
     }
     return conv.convert(text).value_or(std::string());
-}
-
-bool is_utf8_name(std::string_view name)
-{
-    return name == "UTF-8" || name == "utf-8" || name == "UTF8" || name == "utf8";
 }
 
 }  // namespace
@@ -144,11 +163,12 @@ UserLocale describe(const Locale& numeric, const Locale& ctype)
 {
     UserLocale user;
     user.codeset = ctype.info(CODESET);
-    std::string decimal = to_utf8(numeric.info(RADIXCHAR), user.codeset);
+    const std::string numeric_codeset = numeric.codeset_of(LC_NUMERIC);
+    std::string decimal = to_utf8(numeric.info(RADIXCHAR), numeric_codeset);
     if (decimal.empty()) {
         decimal.push_back('.');
     }
-    user.numbers = NumberFormat{std::move(decimal), to_utf8(numeric.info(THOUSEP), user.codeset),
+    user.numbers = NumberFormat{std::move(decimal), to_utf8(numeric.info(THOUSEP), numeric_codeset),
                                 numeric.info(GROUPING)};
     return user;
 }
@@ -225,10 +245,18 @@ namespace console {
 
 std::unique_ptr<Console> open_system_console(std::string_view must_show)
 {
+    // A reader that went away is an output error like any other, not a
+    // signal that ends the program without a word.
+    std::signal(SIGPIPE, SIG_IGN);
     std::ios::sync_with_stdio(false);
     posix::UserLocale user = posix::user_locale("");
+    std::string shown(must_show);
+    shown += user.numbers.decimal;
+    shown += user.numbers.group;
+    const Terminals terminals{isatty(STDOUT_FILENO) == 1 && isatty(STDERR_FILENO) == 1,
+                              isatty(STDIN_FILENO) == 1};
     return std::make_unique<StreamConsole>(std::cin, std::cout, std::cerr, std::move(user.numbers),
-                                           posix::make_codec(user.codeset, must_show));
+                                           posix::make_codec(user.codeset, shown), false, terminals);
 }
 
 }  // namespace console

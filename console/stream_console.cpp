@@ -3,13 +3,9 @@
 #include <exception>
 #include <utility>
 
-namespace console {
+#include "unicode.hpp"
 
-StreamConsole::StreamConsole(std::istream& in, std::ostream& out, std::ostream& err, NumberFormat numbers,
-                             std::unique_ptr<const Codec> codec, bool crlf)
-    : in_(in), out_(out), err_(err), numbers_(std::move(numbers)), codec_(std::move(codec)), crlf_(crlf)
-{
-}
+namespace console {
 
 std::string with_crlf(std::string_view text)
 {
@@ -24,7 +20,40 @@ std::string with_crlf(std::string_view text)
     return converted;
 }
 
-void StreamConsole::put(std::ostream& to, std::string_view text)
+void PromptLine::wrote(std::string_view text)
+{
+    if (!text.empty()) {
+        mid_line_ = text.back() != '\n';
+    }
+}
+
+void PromptLine::read(bool ended)
+{
+    if (ended && terminals_.echo) {
+        mid_line_ = false;
+    }
+}
+
+std::string_view PromptLine::before_message()
+{
+    const bool new_line = mid_line_ && terminals_.screen;
+    mid_line_ = false;
+    return new_line ? "\n" : "";
+}
+
+StreamConsole::StreamConsole(std::istream& in, std::ostream& out, std::ostream& err, NumberFormat numbers,
+                             std::unique_ptr<const Codec> codec, bool crlf, Terminals terminals)
+    : in_(in),
+      out_(out),
+      err_(err),
+      numbers_(std::move(numbers)),
+      codec_(std::move(codec)),
+      crlf_(crlf),
+      prompt_line_(terminals)
+{
+}
+
+bool StreamConsole::put(std::ostream& to, std::string_view text)
 {
     std::string converted;
     if (crlf_) {
@@ -41,40 +70,101 @@ void StreamConsole::put(std::ostream& to, std::string_view text)
         to.write(text.data(), static_cast<std::streamsize>(text.size()));
     }
     to.flush();
+    return static_cast<bool>(to);
 }
 
 void StreamConsole::write(std::string_view text)
 {
-    put(out_, text);
+    if (!put(out_, text)) {
+        throw OutputError();
+    }
+    prompt_line_.wrote(text);
 }
 
 void StreamConsole::report(std::string_view line)
 {
-    put(err_, std::string(line) + "\n");
+    // Diagnostics that cannot be written have nowhere else to go.
+    std::string text(prompt_line_.before_message());
+    text += line;
+    text += '\n';
+    put(err_, text);
+}
+
+std::char_traits<char>::int_type StreamConsole::next_byte()
+{
+    if (lookahead_used_ < lookahead_.size()) {
+        return std::char_traits<char>::to_int_type(lookahead_[lookahead_used_++]);
+    }
+    return raw_byte();
+}
+
+std::char_traits<char>::int_type StreamConsole::raw_byte()
+{
+    using traits = std::char_traits<char>;
+    std::streambuf* const buf = in_.rdbuf();
+    if (buf == nullptr || !in_.good()) {
+        return traits::eof();
+    }
+    traits::int_type c = traits::eof();
+    try {
+        c = buf->sbumpc();
+    } catch (const std::exception&) {
+        // A stream buffer may throw on a read error (a hung-up terminal,
+        // stdin closed or a directory): that is the end of the input.
+        in_.setstate(std::ios::badbit);
+        return traits::eof();
+    }
+    if (c == traits::eof()) {
+        in_.setstate(std::ios::eofbit);
+    }
+    return c;
+}
+
+void StreamConsole::detect_input()
+{
+    // Reads only while the bytes can still be the start of a mark, so that a
+    // typed line is never waited past: no mark holds a line break.
+    static constexpr std::string_view marks[] = {"\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"};
+    const auto could_be_mark = [&] {
+        for (const std::string_view mark : marks) {
+            if (mark.starts_with(lookahead_) && lookahead_.size() < mark.size()) {
+                return true;
+            }
+        }
+        return false;
+    };
+    while (lookahead_.empty() || could_be_mark()) {
+        const auto c = raw_byte();
+        if (c == std::char_traits<char>::eof()) {
+            break;
+        }
+        lookahead_.push_back(std::char_traits<char>::to_char_type(c));
+    }
+    const encoding::Bom bom = encoding::detect_bom(lookahead_);
+    lookahead_used_ = encoding::bom_size(bom);
+    input_ = bom == encoding::Bom::utf16le   ? Input::utf16le
+             : bom == encoding::Bom::utf16be ? Input::utf16be
+                                             : Input::bytes;
 }
 
 LineStatus StreamConsole::read_line(std::string& line)
 {
     line.clear();
-    std::streambuf* const buf = in_.rdbuf();
-    if (buf == nullptr || !in_.good()) {
-        return LineStatus::end;
+    if (input_ == Input::unknown) {
+        detect_input();
     }
+    return input_ == Input::bytes ? read_bytes_line(line) : read_utf16_line(line);
+}
+
+LineStatus StreamConsole::read_bytes_line(std::string& line)
+{
     std::string bytes;
     bool any = false;
+    bool ended = false;
     bool too_long = false;
     for (;;) {
-        auto c = std::char_traits<char>::eof();
-        try {
-            c = buf->sbumpc();
-        } catch (const std::exception&) {
-            // A stream buffer may throw on a read error (a hung-up terminal,
-            // stdin closed or a directory): that is the end of the input.
-            in_.setstate(std::ios::badbit);
-            return LineStatus::end;
-        }
+        const auto c = next_byte();
         if (c == std::char_traits<char>::eof()) {
-            in_.setstate(std::ios::eofbit);
             if (!any) {
                 return LineStatus::end;
             }
@@ -82,6 +172,7 @@ LineStatus StreamConsole::read_line(std::string& line)
         }
         any = true;
         if (c == '\n') {
+            ended = true;
             break;
         }
         if (bytes.size() < max_line_bytes + 1) {
@@ -90,15 +181,78 @@ LineStatus StreamConsole::read_line(std::string& line)
             too_long = true;
         }
     }
+    prompt_line_.read(ended);
     if (!bytes.empty() && bytes.back() == '\r') {
         bytes.pop_back();
     }
     if (too_long || bytes.size() > max_line_bytes) {
         return LineStatus::too_long;
     }
+    // A file saved in UTF-8 (what editors save today) fed to a console of
+    // another encoding: bytes in EUC-JP or Shift_JIS are almost never valid
+    // UTF-8 once they hold anything but ASCII.
+    if (!codec_->is_utf8() && encoding::has_non_ascii(bytes) && encoding::is_utf8(bytes)) {
+        line = std::move(bytes);
+        return LineStatus::ok;
+    }
     std::optional<std::string> text = codec_->decode(bytes);
     if (!text) {
         return LineStatus::not_text;
+    }
+    line = std::move(*text);
+    return LineStatus::ok;
+}
+
+LineStatus StreamConsole::read_utf16_line(std::string& line)
+{
+    const bool little_endian = input_ == Input::utf16le;
+    std::u16string units;
+    bool any = false;
+    bool ended = false;
+    bool too_long = false;
+    bool odd = false;
+    for (;;) {
+        const auto first = next_byte();
+        if (first == std::char_traits<char>::eof()) {
+            if (!any) {
+                return LineStatus::end;
+            }
+            break;
+        }
+        any = true;
+        const auto second = next_byte();
+        if (second == std::char_traits<char>::eof()) {
+            odd = true;  // half a code unit at the end
+            break;
+        }
+        const auto lo = static_cast<unsigned>(little_endian ? first : second);
+        const auto hi = static_cast<unsigned>(little_endian ? second : first);
+        const auto unit = static_cast<char16_t>((hi << 8) | lo);
+        if (unit == u'\n') {
+            ended = true;
+            break;
+        }
+        // A code unit is at least one byte of UTF-8, so this keeps enough to
+        // tell a line over the bound.
+        if (units.size() < max_line_bytes + 1) {
+            units.push_back(unit);
+        } else {
+            too_long = true;
+        }
+    }
+    prompt_line_.read(ended);
+    if (!units.empty() && units.back() == u'\r') {
+        units.pop_back();
+    }
+    if (too_long) {
+        return LineStatus::too_long;
+    }
+    std::optional<std::string> text = encoding::utf16_to_utf8(units);
+    if (odd || !text) {
+        return LineStatus::not_text;
+    }
+    if (text->size() > max_line_bytes) {
+        return LineStatus::too_long;
     }
     line = std::move(*text);
     return LineStatus::ok;

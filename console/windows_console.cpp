@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "stream_console.hpp"
+#include "unicode.hpp"
 #include "windows.hpp"
 
 namespace console::windows {
@@ -107,6 +108,8 @@ public:
         return to_utf8(*text);
     }
 
+    bool is_utf8() const override { return input_cp_ == CP_UTF8; }
+
 private:
     UINT output_cp_;
     UINT input_cp_;
@@ -136,7 +139,7 @@ std::optional<std::string> to_utf8(std::wstring_view utf16)
 
 std::optional<std::wstring> to_utf16(std::string_view utf8)
 {
-    if (!is_utf8(utf8)) {
+    if (!encoding::is_utf8(utf8)) {
         return std::nullopt;
     }
     return decode_cp(CP_UTF8, utf8);
@@ -214,12 +217,12 @@ UINT console_code_page(UINT cp)
 }
 
 // Writes to a console window in UTF-16, whatever its code page; line breaks
-// become CRLF.
-void write_console(HANDLE h, std::string_view text)
+// become CRLF.  False when the console refused the text.
+bool write_console(HANDLE h, std::string_view text)
 {
     const std::optional<std::wstring> wide = to_utf16(with_crlf(text));
     if (!wide) {
-        return;  // the program's own texts are UTF-8
+        return true;  // the program's own texts are UTF-8
     }
     std::wstring_view rest = *wide;
     while (!rest.empty()) {
@@ -229,10 +232,11 @@ void write_console(HANDLE h, std::string_view text)
         }
         DWORD written = 0;
         if (WriteConsoleW(h, rest.data(), chunk, &written, nullptr) == 0 || written == 0) {
-            return;
+            return false;
         }
         rest.remove_prefix(written);
     }
+    return true;
 }
 
 // Lines typed in a console window, read in UTF-16 whatever the code page.
@@ -240,9 +244,13 @@ class ConsoleInput {
 public:
     explicit ConsoleInput(HANDLE h) : h_(h) {}
 
+    // Whether the last line read ended with Enter (echoed on the screen).
+    bool line_ended() const { return line_ended_; }
+
     LineStatus read_line(std::string& line)
     {
         line.clear();
+        line_ended_ = false;
         if (ended_) {
             return LineStatus::end;
         }
@@ -266,6 +274,7 @@ public:
             }
             any = true;
             if (c == L'\n') {
+                line_ended_ = true;
                 break;
             }
             // A UTF-16 unit is at least one byte of UTF-8, so this keeps
@@ -314,6 +323,7 @@ private:
     std::wstring buffer_;
     std::size_t next_ = 0;
     bool ended_ = false;
+    bool line_ended_ = false;
 };
 
 // A console window where there is one (UTF-16 both ways); the standard
@@ -321,13 +331,14 @@ private:
 // redirected.
 class WindowsConsole final : public Console {
 public:
-    explicit WindowsConsole(std::string_view must_show)
+    WindowsConsole(std::string_view must_show, NumberFormat numbers)
         : out_(console_handle(STD_OUTPUT_HANDLE)),
           err_(console_handle(STD_ERROR_HANDLE)),
           in_(console_input()),
-          streams_(std::cin, std::cout, std::cerr, number_format(nullptr),
+          prompt_line_(Terminals{out_ != nullptr && err_ != nullptr, in_.has_value()}),
+          streams_(std::cin, std::cout, std::cerr, numbers,
                    make_codec(console_code_page(GetConsoleOutputCP()), console_code_page(GetConsoleCP()),
-                              must_show),
+                              std::string(must_show) + numbers.decimal + numbers.group),
                    true)
     {
     }
@@ -335,7 +346,10 @@ public:
     void write(std::string_view text) override
     {
         if (out_ != nullptr) {
-            write_console(out_, text);
+            if (!write_console(out_, text)) {
+                throw OutputError();
+            }
+            prompt_line_.wrote(text);
         } else {
             streams_.write(text);
         }
@@ -344,7 +358,8 @@ public:
     void report(std::string_view line) override
     {
         if (err_ != nullptr) {
-            write_console(err_, std::string(line) + "\n");
+            // A message that cannot be shown has nowhere else to go.
+            write_console(err_, std::string(prompt_line_.before_message()) + std::string(line) + "\n");
         } else {
             streams_.report(line);
         }
@@ -353,7 +368,9 @@ public:
     LineStatus read_line(std::string& line) override
     {
         if (in_.has_value()) {
-            return in_->read_line(line);
+            const LineStatus status = in_->read_line(line);
+            prompt_line_.read(in_->line_ended());
+            return status;
         }
         return streams_.read_line(line);
     }
@@ -373,6 +390,7 @@ private:
     HANDLE out_;
     HANDLE err_;
     std::optional<ConsoleInput> in_;
+    PromptLine prompt_line_;
     StreamConsole streams_;
 };
 
@@ -392,7 +410,7 @@ std::unique_ptr<Console> open_system_console(std::string_view must_show)
         }
     }
     std::ios::sync_with_stdio(false);
-    return std::make_unique<windows::WindowsConsole>(must_show);
+    return std::make_unique<windows::WindowsConsole>(must_show, windows::number_format(nullptr));
 }
 
 }  // namespace console

@@ -12,7 +12,21 @@ namespace myLib {
 // 1e-14, or an absolute 1e-14 for integrals near zero) and it is narrower
 // than 1.0.  Each refinement step costs 18 integrand evaluations.
 //
-// Assumes: the integrand is finite on [a, b].
+// Accuracy: for an integrand that is smooth on the scale of the pieces (the
+// normal kernel exp(-x*x/2) on any interval), the error is of the order of
+// the agreement tolerance times the integral plus the rounding of the sum
+// over the pieces: Phi computed from the normal kernel stays within 4e-16
+// (calcnormal::Cum_Normal).  A piece whose estimates are below 1e-14 in
+// magnitude is accepted without the relative check, so a tiny integral is
+// only as accurate, relatively, as the 9-point rule on each piece.  An
+// integrand with a kink or a spike narrower than a piece can be missed.
+// Cost: grows in proportion to |b - a|, as every accepted piece is narrower
+// than 1.0: the normal kernel over [0, 1], [0, 3] and [0, 6] takes 54, 126
+// and 270 evaluations, over [-1e7, 0] about 6e8 (seconds), and a much wider
+// interval never finishes in practice.  Recursion depth grows as
+// log2 |b - a|.
+//
+// Assumes: the integrand is finite on [a, b], and |b - a| is moderate.
 // Guarantees: no memory is allocated; b < a gives minus the integral over
 // [b, a]; a == b gives 0 after 18 evaluations.  A non-finite limit returns
 // not-a-number without evaluating the integrand; a non-finite estimate, or an

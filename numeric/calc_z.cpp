@@ -68,6 +68,11 @@ void Bisection(double (*f)(double), double s, double c, double L_b, double U_b, 
     }
     for (;;) {
         const double m = 0.5 * (L_b + U_b);
+        // Bounds that are neighbouring doubles have one of them as midpoint:
+        // halving no longer narrows the bracket, whatever acc asks for.
+        if (m == L_b || m == U_b) {
+            break;
+        }
         if (s * (f(m) - c) > 0) {
             U_b = m;
         } else {

@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "adaptive_gl.hpp"
-
 namespace calcnormal {
 
 double knormal(double z)
@@ -13,14 +11,7 @@ double knormal(double z)
 
 double Cum_Normal(double z)
 {
-    if (z == 0.0) {
-        return 0.5;
-    }
-    myLib::AdaptiveGL gl;
-    if (z > 0.0) {
-        return 0.5 + gl.integral<knormal>(0.0, z) / std::sqrt(6.283185307179586);
-    }
-    return 0.5 - gl.integral<knormal>(z, 0.0) / std::sqrt(6.283185307179586);
+    return cum_normal_with<knormal>(z);
 }
 
 }  // namespace calcnormal

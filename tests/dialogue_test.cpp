@@ -63,8 +63,6 @@ INSTANTIATE_TEST_SUITE_P(
         // Negative figures; the quantile needs Newton's fallback here.
         EstimateCase{"0.7\n100000000\n1\n\n", "-7.3    95%Invl = [-18.0, 3.4]",
                      "5.9    95%Invl = [-3.5, 15.3]"},
-        // r above 1: the error of measurement is not a number.
-        EstimateCase{"1.2\n40\n1\n\n", "27.6    95%Invl = [NaN, NaN]", "NaN    95%Invl = [NaN, NaN]"},
         // The costliest rank there is.
         EstimateCase{"0.9\n2147483647\n1\n\n", "-12.3    95%Invl = [-18.5, -6.1]",
                      "-6.6    95%Invl = [-12.5, -0.7]"}));
@@ -92,7 +90,41 @@ TEST(Dialogue, RefusedAnswerIsAskedAgain)
     EXPECT_EQ(t.out, "信頼性係数 = " + prompts +
                          results("27.6    95%Invl = [21.4, 33.8]", "29.6    95%Invl = [23.7, 35.5]") +
                          end_prompt);
-    EXPECT_EQ(t.err, "信頼性係数は数値で入力してください（例：0.9）。\n");
+    EXPECT_EQ(t.err, "信頼性係数は0から1までの数値で入力してください（例：0.9）。\n");
+}
+
+TEST(Dialogue, ReliabilityOutsideZeroToOneIsRefused)
+{
+    // Above 1 the error of measurement would not be a number; below 0 the
+    // interval would be wider than the scale.  0 and 1 themselves are fine.
+    const Transcript t = run("1.5\n-3\n1.0000001\n-1e-9\n1\n40\n1\n\n");
+    EXPECT_EQ(t.status, 0);
+    std::string asked;
+    for (int i = 0; i < 5; ++i) {
+        asked += "信頼性係数 = ";
+    }
+    EXPECT_EQ(t.out.substr(0, asked.size() + 3), asked + "受");
+    std::string message;
+    for (int i = 0; i < 4; ++i) {
+        message += "信頼性係数は0から1までの数値で入力してください（例：0.9）。\n";
+    }
+    EXPECT_EQ(t.err, message);
+    EXPECT_NE(t.out.find("27.6    95%Invl = [27.6, 27.6]"), std::string::npos);
+}
+
+TEST(Dialogue, OutputThatCannotBeWrittenStopsWithItsOwnStatus)
+{
+    // A stream with no buffer fails every write, as a full disk or a closed
+    // pipe does.
+    std::istringstream in("0.9\n40\n1\n\n");
+    std::ostream out(nullptr);
+    std::ostringstream err;
+    EXPECT_EQ(truescore::run_dialogue(in, out, err), truescore::exit_output_failed);
+    EXPECT_EQ(err.str(), "出力を書き込めなかったため、終了します。\n");
+    // Nothing was read after the prompt that could not be shown.
+    std::string rest;
+    std::getline(in, rest);
+    EXPECT_EQ(rest, "0.9");
 }
 
 TEST(Dialogue, NMustBeAPositive32BitInteger)
@@ -125,13 +157,15 @@ TEST(Dialogue, KMustLieStrictlyBetweenHalfAndNPlusHalf)
 
 TEST(Dialogue, RankTooCloseToTheEndsForTheQuantileIsRefused)
 {
-    // 0.5 < k < N + 0.5 holds, but p is too near 0 or 1 to be resolved.
-    const Transcript t = run("0.9\n1\n0.5000000000001\n1.4999999999999\n1\n\n");
+    // 0.5 < k < N + 0.5 holds, but p is too near 0 or 1 to be resolved: at
+    // p = 1.3262e-12 the printed T would be -19.9 where the exact one is
+    // -19.95014 (-20.0); from p = 2e-10 on the error in T is below 1.6e-6.
+    const std::string edge = "順位kが0.5または1.5に近すぎるため計算できません。\n";
+    const Transcript t = run("0.9\n1\n0.5000000000013262\n0.50000000019\n1.49999999981\n0.50000000021\n\n");
     EXPECT_EQ(t.status, 0);
-    EXPECT_EQ(t.err,
-              "順位kが0.5または1.5に近すぎるため計算できません。\n"
-              "順位kが0.5または1.5に近すぎるため計算できません。\n");
-    EXPECT_NE(t.out.find("Mean = 50.0"), std::string::npos);
+    EXPECT_EQ(t.err, edge + edge + edge);
+    // p = 2.1000001738e-10: T = -12.46408 in 30-digit arithmetic.
+    EXPECT_NE(t.out.find("Mean = -12.5"), std::string::npos);
 }
 
 TEST(Dialogue, LinesThatAreNotTextOrTooLongAreRefused)
@@ -145,7 +179,7 @@ TEST(Dialogue, LinesThatAreNotTextOrTooLongAreRefused)
     }
     asked += "受験者総数N = ";
     EXPECT_EQ(t.out.substr(0, asked.size()), asked);
-    const std::string message = "信頼性係数は数値で入力してください（例：0.9）。\n";
+    const std::string message = "信頼性係数は0から1までの数値で入力してください（例：0.9）。\n";
     EXPECT_EQ(t.err, message + message + message);
 }
 
@@ -182,7 +216,7 @@ TEST(Dialogue, NumbersFollowTheGivenFormat)
     EXPECT_NE(t.out.find(results("27,6    95%Invl = [21,4, 33,8]", "29,6    95%Invl = [23,7, 35,5]")),
               std::string::npos);
     EXPECT_EQ(t.err,
-              "信頼性係数は数値で入力してください（例：0,9）。\n"
+              "信頼性係数は0から1までの数値で入力してください（例：0,9）。\n"
               "順位kは0,5より大きく40,5より小さい数値で入力してください。\n");
 }
 

@@ -107,7 +107,13 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{&german, "0,9", 0.9}, ParseCase{&german, "1.234,5", 1234.5},
                       ParseCase{&french, "1\u202f234,5", 1234.5}, ParseCase{&french, "0,9", 0.9},
                       ParseCase{&indian, "12,34,567.5", 1234567.5},
-                      ParseCase{&one_group, "1234567,890.5", 1234567890.5}));
+                      ParseCase{&one_group, "1234567,890.5", 1234567890.5},
+                      // Any space stands for a space group separator.
+                      ParseCase{&french, "1 000,5", 1000.5}, ParseCase{&french, "1\u00a0000,5", 1000.5},
+                      ParseCase{&french, "  1 234 567,5 ", 1234567.5},
+                      // A full stop typed in kana mode, between digits.
+                      ParseCase{&c_format, "０。９", 0.9}, ParseCase{&c_format, "0\uff619", 0.9},
+                      ParseCase{&english, "1,234。5", 1234.5}));
 
 INSTANTIATE_TEST_SUITE_P(
     Refused, Decimal,
@@ -127,7 +133,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{&english, "1,234,", refused}, ParseCase{&english, "1.234,5", refused},
                       // In German "0.9" would be nine if separators were merely skipped.
                       ParseCase{&german, "0.9", refused}, ParseCase{&german, "1.23,4", refused},
-                      ParseCase{&german, "1,234.5", refused}, ParseCase{&french, "1 234,5", refused},
+                      ParseCase{&german, "1,234.5", refused}, ParseCase{&french, "1  234,5", refused},
+                      ParseCase{&french, "1 23,5", refused},
+                      // "。" is a decimal point only between digits, and only
+                      // where the decimal point is ".".
+                      ParseCase{&c_format, "0。", refused}, ParseCase{&c_format, "。9", refused},
+                      ParseCase{&german, "0。9", refused}, ParseCase{&c_format, "0。。9", refused},
                       ParseCase{&french, "0.9", refused}, ParseCase{&indian, "1,234,567", refused},
                       ParseCase{&one_group, "1,234,567", refused}));
 

@@ -9,8 +9,9 @@ namespace {
 using console::NumberFormat;
 namespace posix = console::posix;
 
-// The tests need these locales installed (.ci/run makes them); a missing one
-// fails rather than skips.
+// The build compiles these locales into the build tree and CTest points
+// LOCPATH there (cmake/TestLocales.cmake); a missing one fails rather than
+// skips.
 struct LocaleCase {
     const char* name;
     NumberFormat format;
@@ -42,7 +43,12 @@ INSTANTIATE_TEST_SUITE_P(
         LocaleCase{"xx_YY.UTF-8", {".", "", ""}, "ANSI_X3.4-1968"},
         // Categories from different locales, one of them missing.
         LocaleCase{"LC_CTYPE=ja_JP.EUC-JP;LC_NUMERIC=de_DE.UTF-8", {",", ".", "\3\3"}, "EUC-JP"},
-        LocaleCase{"LC_CTYPE=xx_YY.UTF-8;LC_NUMERIC=de_DE.UTF-8", {",", ".", "\3\3"}, "ANSI_X3.4-1968"}));
+        LocaleCase{"LC_CTYPE=xx_YY.UTF-8;LC_NUMERIC=de_DE.UTF-8", {",", ".", "\3\3"}, "ANSI_X3.4-1968"},
+        // The separators are in LC_NUMERIC's codeset (here 0xA0 in Latin-1),
+        // whatever LC_CTYPE's is.
+        LocaleCase{"fr_FR.ISO-8859-1", {",", "\u00a0", "\3"}, "ISO-8859-1"},
+        LocaleCase{"LC_CTYPE=ja_JP.UTF-8;LC_NUMERIC=fr_FR.ISO-8859-1", {",", "\u00a0", "\3"}, "UTF-8"},
+        LocaleCase{"LC_CTYPE=ja_JP.EUC-JP;LC_NUMERIC=fr_FR.ISO-8859-1", {",", "\u00a0", "\3"}, "EUC-JP"}));
 
 // The C locales are known without loading them; the C library must agree,
 // whether the name is given or comes from the environment.

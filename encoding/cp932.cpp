@@ -1,0 +1,57 @@
+#include "cp932.hpp"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "unicode.hpp"
+
+namespace encoding {
+
+namespace {
+
+#include "cp932_table.inc"
+
+constexpr std::size_t trail_count = 0xFC - 0x40 + 1;
+
+bool is_lead(unsigned char b)
+{
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+// The code point of a double-byte character, 0 if the pair is none.
+char32_t double_byte_char(unsigned char lead, unsigned char trail)
+{
+    if (trail < 0x40 || trail > 0xFC) {
+        return 0;
+    }
+    const std::size_t row = lead <= 0x9F ? lead - 0x81u : lead - 0xE0u + (0x9F - 0x81 + 1);
+    return double_byte[row * trail_count + (trail - 0x40u)];
+}
+
+}  // namespace
+
+std::optional<std::string> cp932_to_utf8(std::string_view bytes)
+{
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 2);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b < 0x80) {
+            out.push_back(static_cast<char>(b));
+        } else if (b >= 0xA1 && b <= 0xDF) {
+            append_utf8(out, 0xFF61 + (b - 0xA1u));
+        } else if (is_lead(b) && i + 1 < bytes.size()) {
+            const char32_t cp = double_byte_char(b, static_cast<unsigned char>(bytes[++i]));
+            if (cp == 0) {
+                return std::nullopt;
+            }
+            append_utf8(out, cp);
+        } else {
+            return std::nullopt;
+        }
+    }
+    return out;
+}
+
+}  // namespace encoding

@@ -1,0 +1,41 @@
+#include "ranks.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace estimate {
+
+Ranks mid_ranks(std::span<const std::optional<double>> scores)
+{
+    std::vector<std::size_t> order;
+    order.reserve(scores.size());
+    for (std::size_t i = 0; i < scores.size(); ++i) {
+        if (scores[i].has_value()) {
+            if (std::isnan(*scores[i])) {
+                throw std::invalid_argument("mid_ranks: a score is not a number");
+            }
+            order.push_back(i);
+        }
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&scores](std::size_t a, std::size_t b) { return *scores[a] < *scores[b]; });
+
+    Ranks ranks{std::vector<std::optional<double>>(scores.size()), order.size()};
+    // Each block of equal scores, positions first+1 to last (1-based), is
+    // found and ranked in one pass.
+    for (std::size_t first = 0; first < order.size();) {
+        std::size_t last = first + 1;
+        while (last < order.size() && *scores[order[last]] == *scores[order[first]]) {
+            ++last;
+        }
+        const double mid_rank = static_cast<double>(first + 1 + last) / 2.0;
+        for (std::size_t i = first; i < last; ++i) {
+            ranks.rank[order[i]] = mid_rank;
+        }
+        first = last;
+    }
+    return ranks;
+}
+
+}  // namespace estimate

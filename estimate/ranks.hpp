@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace estimate {
+
+// The ranks of a class's scores, in the order the scores were given.
+struct Ranks {
+    std::vector<std::optional<double>> rank;  // one per score; empty where the score is missing
+    std::size_t count = 0;                    // N: how many scores are present
+};
+
+// Ranks the present scores: rank 1 is the lowest, N the highest, and scores
+// that compare equal share their mid-rank, the mean of the positions they
+// occupy (two scores tied for positions 100 and 101 both get 100.5).  A
+// missing score gets no rank and takes no position.  -0.0 and 0.0 are equal;
+// infinities rank at the ends.
+//
+// Guarantees: every rank is exact (positions are integers and a mid-rank is
+// half their integer sum), the ranks sum to N(N+1)/2, and the cost is
+// O(n log n) in time and O(n) in memory whatever the ties.
+// Assumes: fewer than 2^52 scores, so that positions are exact in double.
+// Throws std::invalid_argument when a present score is not-a-number, which
+// has no place in the order.
+Ranks mid_ranks(std::span<const std::optional<double>> scores);
+
+}  // namespace estimate

@@ -1,0 +1,173 @@
+#include "reliability.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <vector>
+
+#include <boost/math/distributions/fisher_f.hpp>
+
+namespace estimate {
+
+namespace {
+
+// Neumaier's compensated sum: the rounding error of each addition is kept
+// and added back at the end.
+class CompensatedSum {
+public:
+    void add(double x)
+    {
+        const double t = sum_ + x;
+        if (std::fabs(sum_) >= std::fabs(x)) {
+            compensation_ += (sum_ - t) + x;
+        } else {
+            compensation_ += (x - t) + sum_;
+        }
+        sum_ = t;
+    }
+    double value() const { return sum_ + compensation_; }
+
+private:
+    double sum_ = 0.0;
+    double compensation_ = 0.0;
+};
+
+void require_finite(std::span<const std::optional<double>> values, const char* message)
+{
+    if (std::ranges::any_of(
+            values, [](const std::optional<double>& x) { return x.has_value() && !std::isfinite(*x); })) {
+        throw std::invalid_argument(message);
+    }
+}
+
+bool is_zero_or_one(const std::optional<double>& x)
+{
+    return *x == 0.0 || *x == 1.0;
+}
+
+}  // namespace
+
+ScoreSummary summarize(std::span<const std::optional<double>> scores)
+{
+    require_finite(scores, "summarize: a score is not finite");
+    ScoreSummary summary;
+    CompensatedSum sum;
+    for (const std::optional<double>& x : scores) {
+        if (x.has_value()) {
+            sum.add(*x);
+            ++summary.count;
+        }
+    }
+    if (summary.count == 0) {
+        return summary;
+    }
+    const double mean = sum.value() / static_cast<double>(summary.count);
+    summary.mean = mean;
+    if (summary.count < 2) {
+        return summary;
+    }
+    CompensatedSum squares;
+    for (const std::optional<double>& x : scores) {
+        if (x.has_value()) {
+            squares.add((*x - mean) * (*x - mean));
+        }
+    }
+    summary.sd = std::sqrt(squares.value() / static_cast<double>(summary.count - 1));
+    return summary;
+}
+
+Reliability cronbach_alpha(std::span<const std::optional<double>> cells, std::size_t items)
+{
+    if (items == 0 ? !cells.empty() : cells.size() % items != 0) {
+        throw std::invalid_argument("cronbach_alpha: the cells do not fill whole rows of items");
+    }
+    require_finite(cells, "cronbach_alpha: an item score is not finite");
+    Reliability result;
+    result.items = items;
+    if (items == 0) {
+        result.status = AlphaStatus::too_few_items;
+        return result;
+    }
+    const auto row = [cells, items](std::size_t i) { return cells.subspan(i * items, items); };
+
+    // The examinees with every item scored, and their totals.
+    std::vector<std::size_t> complete;
+    std::vector<double> totals;
+    bool dichotomous = true;
+    for (std::size_t i = 0; i < cells.size() / items; ++i) {
+        const auto scores = row(i);
+        if (!std::ranges::all_of(scores, [](const std::optional<double>& x) { return x.has_value(); })) {
+            continue;
+        }
+        complete.push_back(i);
+        dichotomous = dichotomous && std::ranges::all_of(scores, is_zero_or_one);
+        CompensatedSum total;
+        for (const std::optional<double>& x : scores) {
+            total.add(*x);
+        }
+        totals.push_back(total.value());
+    }
+    const std::size_t n = complete.size();
+    result.examinees = n;
+    result.dichotomous = n > 0 && dichotomous;
+    if (items < 2) {
+        result.status = AlphaStatus::too_few_items;
+        return result;
+    }
+    if (n < 2) {
+        result.status = AlphaStatus::too_few_examinees;
+        return result;
+    }
+    if (std::ranges::all_of(totals, [&totals](double t) { return t == totals.front(); })) {
+        result.status = AlphaStatus::constant_total;
+        return result;
+    }
+
+    // First pass: the means of the items and of the totals.
+    std::vector<CompensatedSum> item_sums(items);
+    CompensatedSum total_sum;
+    for (std::size_t r = 0; r < n; ++r) {
+        const auto scores = row(complete[r]);
+        for (std::size_t j = 0; j < items; ++j) {
+            item_sums[j].add(*scores[j]);
+        }
+        total_sum.add(totals[r]);
+    }
+    std::vector<double> item_means(items);
+    for (std::size_t j = 0; j < items; ++j) {
+        item_means[j] = item_sums[j].value() / static_cast<double>(n);
+    }
+    const double total_mean = total_sum.value() / static_cast<double>(n);
+
+    // Second pass: squared deviations from those means.  The variances'
+    // common denominator cancels in the ratio, so the sums stand for them.
+    std::vector<CompensatedSum> item_squares(items);
+    CompensatedSum total_squares;
+    for (std::size_t r = 0; r < n; ++r) {
+        const auto scores = row(complete[r]);
+        for (std::size_t j = 0; j < items; ++j) {
+            const double d = *scores[j] - item_means[j];
+            item_squares[j].add(d * d);
+        }
+        total_squares.add((totals[r] - total_mean) * (totals[r] - total_mean));
+    }
+    CompensatedSum item_squares_sum;
+    for (const CompensatedSum& s : item_squares) {
+        item_squares_sum.add(s.value());
+    }
+
+    const double k = static_cast<double>(items);
+    const double alpha =
+        std::min(1.0, k / (k - 1.0) * (1.0 - item_squares_sum.value() / total_squares.value()));
+
+    // Feldt's interval: (1 - true alpha) / (1 - alpha) follows the F
+    // distribution with n-1 and (n-1)(k-1) degrees of freedom.
+    const double df1 = static_cast<double>(n - 1);
+    const boost::math::fisher_f_distribution<double> f(df1, df1 * (k - 1.0));
+    result.status = AlphaStatus::defined;
+    result.estimate = AlphaEstimate{alpha, 1.0 - (1.0 - alpha) * boost::math::quantile(f, 0.975),
+                                    1.0 - (1.0 - alpha) * boost::math::quantile(f, 0.025)};
+    return result;
+}
+
+}  // namespace estimate

@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "ranks.hpp"
+
+namespace {
+
+using Scores = std::vector<std::optional<double>>;
+constexpr std::nullopt_t none = std::nullopt;
+constexpr double inf = std::numeric_limits<double>::infinity();
+
+struct RankCase {
+    std::string name;
+    Scores scores;
+    Scores ranks;  // expected, worked out by hand
+    std::size_t count;
+};
+
+class MidRanks : public ::testing::TestWithParam<RankCase> {};
+
+TEST_P(MidRanks, RanksAndCount)
+{
+    const RankCase& c = GetParam();
+    const estimate::Ranks r = estimate::mid_ranks(c.scores);
+    EXPECT_EQ(r.rank, c.ranks);
+    EXPECT_EQ(r.count, c.count);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MidRanks,
+    ::testing::Values(RankCase{"Empty", {}, {}, 0}, RankCase{"OneExaminee", {72.0}, {1.0}, 1},
+                      RankCase{"Distinct", {50.0, 10.0, 30.0, 20.0}, {4.0, 1.0, 3.0, 2.0}, 4},
+                      RankCase{"Ties", {7.0, 3.0, 7.0, 5.0, 3.0, 7.0}, {5.0, 1.5, 5.0, 3.0, 1.5, 5.0}, 6},
+                      RankCase{"AllEqual", {4.0, 4.0, 4.0, 4.0}, {2.5, 2.5, 2.5, 2.5}, 4},
+                      // Missing scores take no position: the rest rank as if they were alone.
+                      RankCase{"Missing", {none, 9.0, 2.0, none, 9.0}, {none, 2.5, 1.0, none, 2.5}, 3},
+                      RankCase{"AllMissing", {none, none}, {none, none}, 0},
+                      RankCase{"SignedZerosTieInfinitiesAtTheEnds",
+                               {inf, 0.0, -inf, -0.0, -1e-300},
+                               {5.0, 3.5, 1.0, 3.5, 2.0},
+                               5}),
+    [](const ::testing::TestParamInfo<RankCase>& param) { return param.param.name; });
+
+TEST(MidRanks, NotANumberIsRefused)
+{
+    const Scores scores{1.0, std::numeric_limits<double>::quiet_NaN(), 2.0};
+    EXPECT_THROW(estimate::mid_ranks(scores), std::invalid_argument);
+}
+
+// A million scores: once all distinct in a scrambled order, once in two
+// blocks of half a million ties (which a pairwise treatment of ties would
+// not finish).  Every rank is checked against its closed form.
+TEST(MidRanks, AMillionScores)
+{
+    constexpr std::size_t n = 1'000'000;
+    Scores scores(n);
+    // 7919 is prime to 10^6, so i -> 7919 i mod 10^6 is a permutation.
+    for (std::size_t i = 0; i < n; ++i) {
+        scores[i] = static_cast<double>(i * 7919 % n);
+    }
+    estimate::Ranks r = estimate::mid_ranks(scores);
+    ASSERT_EQ(r.count, n);
+    for (std::size_t i = 0; i < n; ++i) {
+        ASSERT_EQ(r.rank[i], *scores[i] + 1.0) << "at " << i;
+    }
+
+    for (std::size_t i = 0; i < n; ++i) {
+        scores[i] = (i % 2 == 0) ? 80.0 : 40.0;
+    }
+    r = estimate::mid_ranks(scores);
+    ASSERT_EQ(r.count, n);
+    for (std::size_t i = 0; i < n; ++i) {
+        ASSERT_EQ(r.rank[i], (i % 2 == 0) ? 750'000.5 : 250'000.5) << "at " << i;
+    }
+}
+
+}  // namespace
