@@ -9,6 +9,8 @@
 
 namespace console {
 
+using numbers::NumberFormat;
+
 enum class LineStatus {
     ok,        // a line was read
     too_long,  // the line was longer than max_line_bytes; it has been skipped

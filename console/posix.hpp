@@ -11,6 +11,8 @@
 
 namespace console::posix {
 
+using numbers::NumberFormat;
+
 // What the program takes from a locale: how numbers are written (the
 // separators in UTF-8) and the console's codeset.
 struct UserLocale {

@@ -12,6 +12,8 @@
 
 namespace console::windows {
 
+using numbers::NumberFormat;
+
 // UTF-16 to UTF-8 and back; nothing when the text is not valid (a lone
 // surrogate, say).
 std::optional<std::string> to_utf8(std::wstring_view utf16);

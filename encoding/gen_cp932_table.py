@@ -103,7 +103,7 @@ def main():
     out.write(f"// {len(table)} double-byte characters.  One row of {len(TRAILS)} code points per lead byte\n")
     out.write("// (0x81-0x9F, then 0xE0-0xFC), one entry per trail byte 0x40-0xFC; 0 where the\n")
     out.write("// pair is not a character.\n")
-    out.write(f"constexpr std::array<std::uint16_t, {len(LEADS)} * {len(TRAILS)}> double_byte = {{{{\n")
+    out.write(f"constexpr std::array<std::uint16_t, std::size_t{{{len(LEADS)}}} * {len(TRAILS)}> double_byte = {{{{\n")
     for lead in LEADS:
         out.write(f"    // lead byte 0x{lead:02X}\n")
         row = [table.get((lead << 8) | trail, 0) for trail in TRAILS]

@@ -29,7 +29,7 @@ void require(bool ok, const char* what, std::string_view detail = {})
     }
 }
 
-const console::NumberFormat formats[] = {
+const numbers::NumberFormat formats[] = {
     {".", "", ""},               // C
     {".", ",", "\3\3"},          // English
     {",", ".", "\3\3"},          // German
@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) {
         return 0;
     }
-    const console::NumberFormat& fmt = formats[data[0] % std::size(formats)];
+    const numbers::NumberFormat& fmt = formats[data[0] % std::size(formats)];
     std::istringstream in(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
     std::ostringstream out;
     std::ostringstream err;

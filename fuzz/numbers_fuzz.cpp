@@ -71,7 +71,7 @@ bool sane_separator(std::string_view s)
     return !has_folded_form(s);
 }
 
-bool sane_format(const console::NumberFormat& fmt)
+bool sane_format(const numbers::NumberFormat& fmt)
 {
     if (fmt.decimal.empty() || !sane_separator(fmt.decimal) || !sane_separator(fmt.group)) {
         return false;
@@ -92,17 +92,17 @@ std::string take_line(std::string_view& data)
     return line;
 }
 
-void check_round_trip(double v, const console::NumberFormat& fmt)
+void check_round_trip(double v, const numbers::NumberFormat& fmt)
 {
-    const std::string s = console::format_f1(v, fmt);
+    const std::string s = numbers::format_f1(v, fmt);
     if (std::isnan(v)) {
         require(s == "NaN", "not-a-number misprinted", s);
-        require(!console::parse_decimal(s, fmt), "NaN read as a number", s);
+        require(!numbers::parse_decimal(s, fmt), "NaN read as a number", s);
         return;
     }
     if (std::isinf(v)) {
         require(s == (v > 0 ? "Infinity" : "-Infinity"), "infinity misprinted", s);
-        require(!console::parse_decimal(s, fmt), "infinity read as a number", s);
+        require(!numbers::parse_decimal(s, fmt), "infinity read as a number", s);
         return;
     }
 
@@ -132,7 +132,7 @@ void check_round_trip(double v, const console::NumberFormat& fmt)
 
     double nearest = 0.0;
     const auto res = std::from_chars(dot_form.data(), dot_form.data() + dot_form.size(), nearest);
-    const std::optional<double> read = console::parse_decimal(s, fmt);
+    const std::optional<double> read = numbers::parse_decimal(s, fmt);
     if (res.ec == std::errc::result_out_of_range) {
         // Only the largest doubles print, at 15 digits, above the largest double.
         require(!read, "a decimal beyond a double was read", s);
@@ -158,7 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::memcpy(&v, data, sizeof v);
     std::string_view input(reinterpret_cast<const char*>(data) + sizeof v, size - sizeof v);
 
-    console::NumberFormat fmt;
+    numbers::NumberFormat fmt;
     fmt.decimal = take_line(input);
     fmt.group = take_line(input);
     fmt.grouping = take_line(input);
@@ -169,12 +169,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     check_round_trip(v, fmt);
 
-    if (const std::optional<double> x = console::parse_decimal(text, fmt)) {
+    if (const std::optional<double> x = numbers::parse_decimal(text, fmt)) {
         require(std::isfinite(*x), "parse_decimal gave a non-finite value", text);
         check_round_trip(*x, fmt);
     }
-    if (const std::optional<std::int32_t> n = console::parse_int32(text)) {
-        const std::optional<double> x = console::parse_decimal(text, console::NumberFormat{".", "", ""});
+    if (const std::optional<std::int32_t> n = numbers::parse_int32(text)) {
+        const std::optional<double> x = numbers::parse_decimal(text, numbers::NumberFormat{".", "", ""});
         require(x && *x == *n, "an integer read differently as a decimal", text);
     }
     return 0;

@@ -16,7 +16,7 @@ struct Transcript {
     std::string err;
 };
 
-Transcript run(const std::string& input, const console::NumberFormat& numbers = {})
+Transcript run(const std::string& input, const numbers::NumberFormat& numbers = {})
 {
     std::istringstream in(input);
     std::ostringstream out;
@@ -210,7 +210,7 @@ TEST(Dialogue, EndOfInputBeforeTheThirdAnswerStopsWithStatusOne)
 
 TEST(Dialogue, NumbersFollowTheGivenFormat)
 {
-    const console::NumberFormat german{",", ".", "\3\3"};
+    const numbers::NumberFormat german{",", ".", "\3\3"};
     const Transcript t = run("0.9\n0,9\n40\n0,5\n1\n\n", german);
     EXPECT_EQ(t.status, 0);
     EXPECT_NE(t.out.find(results("27,6    95%Invl = [21,4, 33,8]", "29,6    95%Invl = [23,7, 35,5]")),

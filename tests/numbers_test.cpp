@@ -9,7 +9,7 @@
 
 namespace {
 
-using console::NumberFormat;
+using numbers::NumberFormat;
 
 const NumberFormat c_format{".", "", ""};
 const NumberFormat english{".", ",", "\3\3"};
@@ -28,7 +28,7 @@ class F1 : public ::testing::TestWithParam<F1Case> {};
 
 TEST_P(F1, FifteenDigitsThenHalfAwayFromZero)
 {
-    EXPECT_EQ(console::format_f1(GetParam().value, c_format), GetParam().text);
+    EXPECT_EQ(numbers::format_f1(GetParam().value, c_format), GetParam().text);
 }
 
 const double inf = std::numeric_limits<double>::infinity();
@@ -52,14 +52,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(F1, UsesTheLocaleDecimalSeparator)
 {
-    EXPECT_EQ(console::format_f1(-7.25, german), "-7,3");
-    EXPECT_EQ(console::format_f1(1234567.8, english), "1234567.8");  // no grouping
-    EXPECT_EQ(console::format_f1(3.0, NumberFormat{"\u066b", "", ""}), "3\u066b0");
+    EXPECT_EQ(numbers::format_f1(-7.25, german), "-7,3");
+    EXPECT_EQ(numbers::format_f1(1234567.8, english), "1234567.8");  // no grouping
+    EXPECT_EQ(numbers::format_f1(3.0, NumberFormat{"\u066b", "", ""}), "3\u066b0");
 }
 
 TEST(F1, LargestDoublePrintsAllDigits)
 {
-    const std::string s = console::format_f1(std::numeric_limits<double>::max(), c_format);
+    const std::string s = numbers::format_f1(std::numeric_limits<double>::max(), c_format);
     EXPECT_EQ(s.size(), 309u + 2u);
     EXPECT_EQ(s.substr(0, 16), "1797693134862320");
     EXPECT_EQ(s.substr(s.size() - 4), "00.0");
@@ -76,7 +76,7 @@ class Decimal : public ::testing::TestWithParam<ParseCase> {};
 TEST_P(Decimal, ReadsOrRefuses)
 {
     const ParseCase& c = GetParam();
-    const std::optional<double> got = console::parse_decimal(c.text, *c.format);
+    const std::optional<double> got = numbers::parse_decimal(c.text, *c.format);
     ASSERT_EQ(got.has_value(), c.value.has_value()) << "'" << c.text << "'";
     if (c.value) {
         EXPECT_EQ(*got, *c.value) << "'" << c.text << "'";
@@ -144,20 +144,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Int32, ReadsWholeNumbersInRange)
 {
-    EXPECT_EQ(console::parse_int32("40"), 40);
-    EXPECT_EQ(console::parse_int32(" +40\t"), 40);
-    EXPECT_EQ(console::parse_int32("-5"), -5);
-    EXPECT_EQ(console::parse_int32("0040"), 40);
-    EXPECT_EQ(console::parse_int32("2147483647"), 2147483647);
-    EXPECT_EQ(console::parse_int32("-2147483648"), INT32_MIN);
-    EXPECT_EQ(console::parse_int32("\u3000４０"), 40);
+    EXPECT_EQ(numbers::parse_int32("40"), 40);
+    EXPECT_EQ(numbers::parse_int32(" +40\t"), 40);
+    EXPECT_EQ(numbers::parse_int32("-5"), -5);
+    EXPECT_EQ(numbers::parse_int32("0040"), 40);
+    EXPECT_EQ(numbers::parse_int32("2147483647"), 2147483647);
+    EXPECT_EQ(numbers::parse_int32("-2147483648"), INT32_MIN);
+    EXPECT_EQ(numbers::parse_int32("\u3000４０"), 40);
 }
 
 TEST(Int32, RefusesEverythingElse)
 {
     for (const char* text : {"", " ", "+", "-", "2147483648", "-2147483649", "99999999999999999999", "4e1",
                              "40.0", "1,000", "40x", "4 0", "0x10", "٤٠"}) {
-        EXPECT_EQ(console::parse_int32(text), std::nullopt) << "'" << text << "'";
+        EXPECT_EQ(numbers::parse_int32(text), std::nullopt) << "'" << text << "'";
     }
 }
 

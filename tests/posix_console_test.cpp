@@ -6,7 +6,7 @@
 
 namespace {
 
-using console::NumberFormat;
+using numbers::NumberFormat;
 namespace posix = console::posix;
 
 // The build compiles these locales into the build tree and CTest points

@@ -11,7 +11,7 @@
 
 namespace {
 
-using console::NumberFormat;
+using numbers::NumberFormat;
 namespace windows = console::windows;
 
 // What a Windows grouping means, told by the numbers it lets through: the
@@ -28,8 +28,8 @@ TEST_P(Grouping, ReadsNumbersGroupedAsWindowsGroupsThem)
 {
     const GroupingCase& c = GetParam();
     const NumberFormat fmt{".", ",", windows::grouping_from_windows(c.windows)};
-    EXPECT_TRUE(console::parse_decimal(c.accepted, fmt).has_value()) << c.windows << " " << c.accepted;
-    EXPECT_FALSE(console::parse_decimal(c.refused, fmt).has_value()) << c.windows << " " << c.refused;
+    EXPECT_TRUE(numbers::parse_decimal(c.accepted, fmt).has_value()) << c.windows << " " << c.accepted;
+    EXPECT_FALSE(numbers::parse_decimal(c.refused, fmt).has_value()) << c.windows << " " << c.refused;
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, Grouping,

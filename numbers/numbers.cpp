@@ -1,12 +1,14 @@
 #include "numbers.hpp"
 
-#include <charconv>
+#include <fast_float/fast_float.h>
+#include <fmt/format.h>
+
 #include <climits>
 #include <cmath>
 #include <system_error>
 #include <vector>
 
-namespace console {
+namespace numbers {
 namespace {
 
 // Replaces the full-width forms that a Japanese input method types with their
@@ -178,16 +180,22 @@ std::string format_f1(double v, const NumberFormat& fmt)
         return v > 0 ? "Infinity" : "-Infinity";
     }
 
-    // 15 significant digits: d.dddddddddddddde±x
+    // 15 significant digits, correctly rounded from the binary value:
+    // d.dddddddddddddde±x
     char buf[32];
-    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 14);
-    const std::string_view sci(buf, static_cast<std::size_t>(res.ptr - buf));
+    const auto res = fmt::format_to_n(buf, sizeof buf, "{:.14e}", std::fabs(v));
+    const std::string_view sci(buf, res.size);
     std::string digits;
     digits.push_back(sci[0]);
     digits.append(sci.substr(2, 14));
-    int exponent = 0;
     const auto e = sci.find('e');
-    std::from_chars(sci.data() + e + (sci[e + 1] == '+' ? 2 : 1), sci.data() + sci.size(), exponent);
+    int exponent = 0;
+    for (const char c : sci.substr(e + 2)) {
+        exponent = exponent * 10 + (c - '0');
+    }
+    if (sci[e + 1] == '-') {
+        exponent = -exponent;
+    }
 
     // digits[0] stands at 10^exponent; keep the places down to 10^-1 and
     // round at 10^-2, half away from zero.
@@ -236,7 +244,7 @@ std::optional<double> parse_decimal(std::string_view text, const NumberFormat& f
     const std::string canonical = canonical_separators(trim_blanks(folded), fmt);
     std::string_view s = canonical;
 
-    std::string ascii;  // the number rewritten for from_chars
+    std::string ascii;  // the number rewritten in the C locale's form
     if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
         if (s.front() == '-') {
             ascii.push_back('-');
@@ -307,30 +315,12 @@ std::optional<double> parse_decimal(std::string_view text, const NumberFormat& f
         ascii += exponent;
     }
 
+    // Correctly rounded; beyond a double it gives infinity (refused), below
+    // the least subnormal a zero of the number's sign.
     double value = 0.0;
-    const auto res = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
-    if (res.ec == std::errc::result_out_of_range) {
-        // Out of range either way: decide by the decimal exponent of the
-        // leading nonzero digit.  Too large is refused; too small is zero.
-        const std::string mantissa = whole + fraction;
-        const auto lead = mantissa.find_first_not_of('0');
-        if (lead == std::string::npos) {
-            return 0.0;
-        }
-        long long scale = static_cast<long long>(whole.size()) - 1 - static_cast<long long>(lead);
-        long long e10 = 0;
-        for (const char c : exponent) {
-            if (is_digit(c) && e10 < 1'000'000) {
-                e10 = e10 * 10 + (c - '0');
-            }
-        }
-        scale += exponent.starts_with('-') ? -e10 : e10;
-        if (scale > 0) {
-            return std::nullopt;
-        }
-        return ascii.starts_with('-') ? -0.0 : 0.0;
-    }
-    if (res.ec != std::errc{} || res.ptr != ascii.data() + ascii.size()) {
+    const char* const end = ascii.data() + ascii.size();
+    const auto res = fast_float::from_chars(ascii.data(), end, value);
+    if (res.ec != std::errc{} || res.ptr != end || std::isinf(value)) {
         return std::nullopt;
     }
     return value;
@@ -367,4 +357,4 @@ std::optional<std::int32_t> parse_int32(std::string_view text)
     return static_cast<std::int32_t>(value);
 }
 
-}  // namespace console
+}  // namespace numbers

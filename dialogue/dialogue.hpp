@@ -8,8 +8,6 @@
 
 namespace truescore {
 
-double sqr(double v);
-
 // Exit statuses.
 inline constexpr int exit_completed = 0;      // the session completed
 inline constexpr int exit_input_ended = 1;    // the input ended before the three answers
@@ -27,7 +25,7 @@ int run_dialogue(console::Console& con);
 // The same over UTF-8 streams, with the given number format: for tests and
 // tools that drive the dialogue in-process.
 int run_dialogue(std::istream& in, std::ostream& out, std::ostream& err,
-                 const console::NumberFormat& numbers = {});
+                 const numbers::NumberFormat& numbers = {});
 
 // Every text the dialogue may write, to check that a console can show it.
 std::string all_texts();

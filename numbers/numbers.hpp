@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace console {
+namespace numbers {
 
 // How numbers are written in the user's locale.  All texts are UTF-8; a
 // separator may take several bytes (U+202F, say).
@@ -41,4 +41,4 @@ std::optional<double> parse_decimal(std::string_view text, const NumberFormat& f
 // anything else or a value outside the 32-bit range.
 std::optional<std::int32_t> parse_int32(std::string_view text);
 
-}  // namespace console
+}  // namespace numbers

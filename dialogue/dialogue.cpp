@@ -6,7 +6,7 @@
 #include <string_view>
 #include <variant>
 
-#include "calc_z.hpp"
+#include "estimate.hpp"
 #include "stream_console.hpp"
 
 namespace truescore {
@@ -69,14 +69,14 @@ std::optional<T> ask(console::Console& con, std::string_view prompt, const std::
 }
 
 std::string result_line(std::string_view label, double mean, double lower, double upper,
-                        const console::NumberFormat& fmt)
+                        const numbers::NumberFormat& fmt)
 {
     std::string s(label);
-    s += console::format_f1(mean, fmt);
+    s += numbers::format_f1(mean, fmt);
     s += label_interval;
-    s += console::format_f1(lower, fmt);
+    s += numbers::format_f1(lower, fmt);
     s += ", ";
-    s += console::format_f1(upper, fmt);
+    s += numbers::format_f1(upper, fmt);
     s += "]\n";
     return s;
 }
@@ -84,11 +84,6 @@ std::string result_line(std::string_view label, double mean, double lower, doubl
 int converse(console::Console& con);
 
 }  // namespace
-
-double sqr(double v)
-{
-    return v * v;
-}
 
 int run_dialogue(console::Console& con)
 {
@@ -104,18 +99,16 @@ namespace {
 
 int converse(console::Console& con)
 {
-    const console::NumberFormat& fmt = con.numbers();
+    const numbers::NumberFormat& fmt = con.numbers();
 
     const std::string no_r = fill(refuse_r, "{.}", fmt.decimal);
     const std::optional<double> r =
         ask<double>(con, prompt_r, no_r, [&](const std::string& line) -> Answer<double> {
-            // A reliability coefficient outside [0, 1] has no meaning: above 1
-            // the error of measurement is not a number, below 0 it exceeds
-            // the scale's own spread.
-            if (const std::optional<double> v = console::parse_decimal(line, fmt); v && *v >= 0 && *v <= 1) {
-                return *v;
+            const std::optional<double> v = numbers::parse_decimal(line, fmt);
+            if (!v || estimate::check_reliability(*v)) {
+                return no_r;
             }
-            return no_r;
+            return *v;
         });
     if (!r) {
         con.report(input_ended);
@@ -125,48 +118,42 @@ int converse(console::Console& con)
     const std::string no_n(refuse_n);
     const std::optional<std::int32_t> n =
         ask<std::int32_t>(con, prompt_n, no_n, [&](const std::string& line) -> Answer<std::int32_t> {
-            if (const std::optional<std::int32_t> v = console::parse_int32(line); v && *v >= 1) {
-                return *v;
+            const std::optional<std::int32_t> v = numbers::parse_int32(line);
+            if (!v || estimate::check_examinees(*v)) {
+                return no_n;
             }
-            return no_n;
+            return *v;
         });
     if (!n) {
         con.report(input_ended);
         return exit_input_ended;
     }
-    const double N = *n;
 
-    const std::string low = console::format_f1(0.5, fmt);
-    const std::string high = console::format_f1(N + 0.5, fmt);
+    const std::string low = numbers::format_f1(0.5, fmt);
+    const std::string high = numbers::format_f1(static_cast<double>(*n) + 0.5, fmt);
     const std::string no_k = fill(fill(refuse_k, "{0.5}", low), "{N+0.5}", high);
-    const std::optional<double> p =
+    const std::optional<double> k =
         ask<double>(con, prompt_k, no_k, [&](const std::string& line) -> Answer<double> {
-            // 0.5 < k < N + 0.5 keeps the percentile position inside (0, 1).
-            const std::optional<double> k = console::parse_decimal(line, fmt);
-            if (!k || !(*k > 0.5 && *k < N + 0.5)) {
+            const std::optional<double> v = numbers::parse_decimal(line, fmt);
+            if (!v) {
                 return no_k;
             }
-            const double pk = (*k - 0.5) / N;
-            // Nearer to 0 or 1 the quantile, and so the printed T score, is
-            // not resolved; ranks 1 to N are always inside.
-            if (pk < Calcz::p_resolvable || pk > 1.0 - Calcz::p_resolvable) {
-                return fill(fill(refuse_k_edge, "{0.5}", low), "{N+0.5}", high);
+            if (const std::optional<estimate::Refusal> refusal = estimate::check_rank(*v, *n)) {
+                if (*refusal == estimate::Refusal::rank_unresolvable) {
+                    return fill(fill(refuse_k_edge, "{0.5}", low), "{N+0.5}", high);
+                }
+                return no_k;
             }
-            return pk;
+            return *v;
         });
-    if (!p) {
+    if (!k) {
         con.report(input_ended);
         return exit_input_ended;
     }
 
-    const double z = Calcz::calc_z_normal(*p);
-    const double T = 50 + 10 * z;
-    const double SE = std::sqrt(100 * (1 - *r));
-    const double S = std::sqrt(sqr(SE * 10) / (sqr(SE) + sqr(10)));
-    const double M = (sqr(10) * T + sqr(SE) * 50) / (sqr(10) + sqr(SE));
-
-    con.write(result_line(label_uniform, T, T - 1.96 * SE, T + 1.96 * SE, fmt) +
-              result_line(label_normal, M, M - 1.96 * S, M + 1.96 * S, fmt) + "\n");
+    const estimate::Estimate e = std::get<estimate::Estimate>(estimate::estimate(*r, *n, *k));
+    con.write(result_line(label_uniform, e.T, e.uniform_lower, e.uniform_upper, fmt) +
+              result_line(label_normal, e.M, e.normal_lower, e.normal_upper, fmt) + "\n");
     con.write(prompt_end);
     std::string ignored;
     con.read_line(ignored);
@@ -175,7 +162,7 @@ int converse(console::Console& con)
 
 }  // namespace
 
-int run_dialogue(std::istream& in, std::ostream& out, std::ostream& err, const console::NumberFormat& numbers)
+int run_dialogue(std::istream& in, std::ostream& out, std::ostream& err, const numbers::NumberFormat& numbers)
 {
     console::StreamConsole con(in, out, err, numbers);
     return run_dialogue(con);

@@ -1,0 +1,82 @@
+#include "estimate.hpp"
+
+#include <cmath>
+
+#include "calc_z.hpp"
+
+namespace estimate {
+
+double sqr(double v)
+{
+    return v * v;
+}
+
+std::optional<Refusal> check_reliability(double r)
+{
+    if (!(r >= 0 && r <= 1)) {
+        return Refusal::reliability;
+    }
+    return std::nullopt;
+}
+
+std::optional<Refusal> check_examinees(std::int32_t N)
+{
+    if (N < 1) {
+        return Refusal::examinees;
+    }
+    return std::nullopt;
+}
+
+double percentile(double k, std::int32_t N)
+{
+    return (k - 0.5) / static_cast<double>(N);
+}
+
+std::optional<Refusal> check_rank(double k, std::int32_t N)
+{
+    // 0.5 < k < N + 0.5 keeps the percentile position inside (0, 1).
+    if (!(k > 0.5 && k < static_cast<double>(N) + 0.5)) {
+        return Refusal::rank;
+    }
+    // Nearer to 0 or 1 the quantile, and so the printed T score, is not
+    // resolved; ranks 1 to N are always inside.
+    const double p = percentile(k, N);
+    if (p < Calcz::p_resolvable || p > 1.0 - Calcz::p_resolvable) {
+        return Refusal::rank_unresolvable;
+    }
+    return std::nullopt;
+}
+
+Estimate from_quantile(double r, double p, double z)
+{
+    Estimate e{};
+    e.p = p;
+    e.z = z;
+    e.T = 50 + 10 * z;
+    e.SE = std::sqrt(100 * (1 - r));
+    // The posterior of a true score with a normal prior (mean 50, standard
+    // deviation 10) observed with normal error of standard deviation SE.
+    e.S = std::sqrt(sqr(e.SE * 10) / (sqr(e.SE) + sqr(10)));
+    e.M = (sqr(10) * e.T + sqr(e.SE) * 50) / (sqr(10) + sqr(e.SE));
+    e.uniform_lower = e.T - 1.96 * e.SE;
+    e.uniform_upper = e.T + 1.96 * e.SE;
+    e.normal_lower = e.M - 1.96 * e.S;
+    e.normal_upper = e.M + 1.96 * e.S;
+    return e;
+}
+
+std::variant<Estimate, Refusal> estimate(double r, std::int32_t N, double k)
+{
+    for (const std::optional<Refusal> refusal : {check_reliability(r), check_examinees(N)}) {
+        if (refusal) {
+            return *refusal;
+        }
+    }
+    if (const std::optional<Refusal> refusal = check_rank(k, N)) {
+        return *refusal;
+    }
+    const double p = percentile(k, N);
+    return from_quantile(r, p, Calcz::calc_z_normal(p));
+}
+
+}  // namespace estimate
