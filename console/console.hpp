@@ -1,9 +1,11 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "numbers.hpp"
 
@@ -47,6 +49,19 @@ public:
     virtual LineStatus read_line(std::string& line) = 0;
     // How the user writes numbers.
     virtual const NumberFormat& numbers() const = 0;
+
+    // The rest of the input, as the bytes it holds (a file piped in): no
+    // conversion, no line handling.  Text typed in a console window arrives
+    // as UTF-8.
+    virtual std::string read_all() = 0;
+    // Shows a passing status line on the error stream when that is a
+    // terminal, in place of the one before; an empty status clears it.
+    // Nothing otherwise.
+    virtual void progress(std::string_view status) = 0;
+    // The program's arguments (argv[1] on) in UTF-8.
+    virtual std::vector<std::string> arguments(int argc, char** argv) const = 0;
+    // The file system's name for a path given in UTF-8.
+    virtual std::filesystem::path path(std::string_view utf8) const = 0;
 };
 
 // The process's console, as the platform provides it: its standard streams,

@@ -254,7 +254,7 @@ std::unique_ptr<Console> open_system_console(std::string_view must_show)
     shown += user.numbers.decimal;
     shown += user.numbers.group;
     const Terminals terminals{isatty(STDOUT_FILENO) == 1 && isatty(STDERR_FILENO) == 1,
-                              isatty(STDIN_FILENO) == 1};
+                              isatty(STDIN_FILENO) == 1, isatty(STDERR_FILENO) == 1};
     return std::make_unique<StreamConsole>(std::cin, std::cout, std::cerr, std::move(user.numbers),
                                            posix::make_codec(user.codeset, shown), false, terminals);
 }

@@ -1,6 +1,8 @@
 #include "stream_console.hpp"
 
+#include <algorithm>
 #include <exception>
+#include <iterator>
 #include <utility>
 
 #include "unicode.hpp"
@@ -49,6 +51,7 @@ StreamConsole::StreamConsole(std::istream& in, std::ostream& out, std::ostream& 
       numbers_(std::move(numbers)),
       codec_(std::move(codec)),
       crlf_(crlf),
+      terminals_(terminals),
       prompt_line_(terminals)
 {
 }
@@ -83,6 +86,7 @@ void StreamConsole::write(std::string_view text)
 
 void StreamConsole::report(std::string_view line)
 {
+    progress("");
     // Diagnostics that cannot be written have nowhere else to go.
     std::string text(prompt_line_.before_message());
     text += line;
@@ -126,12 +130,9 @@ void StreamConsole::detect_input()
     // typed line is never waited past: no mark holds a line break.
     static constexpr std::string_view marks[] = {"\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"};
     const auto could_be_mark = [&] {
-        for (const std::string_view mark : marks) {
-            if (mark.starts_with(lookahead_) && lookahead_.size() < mark.size()) {
-                return true;
-            }
-        }
-        return false;
+        return std::any_of(std::begin(marks), std::end(marks), [&](std::string_view mark) {
+            return mark.starts_with(lookahead_) && lookahead_.size() < mark.size();
+        });
     };
     while (lookahead_.empty() || could_be_mark()) {
         const auto c = raw_byte();
@@ -261,6 +262,64 @@ LineStatus StreamConsole::read_utf16_line(std::string& line)
 const NumberFormat& StreamConsole::numbers() const
 {
     return numbers_;
+}
+
+std::string StreamConsole::read_all()
+{
+    std::string bytes = lookahead_.substr(lookahead_used_);
+    lookahead_used_ = lookahead_.size();
+    char chunk[65536];
+    std::streambuf* const buf = in_.rdbuf();
+    while (buf != nullptr && in_.good()) {
+        std::streamsize got = 0;
+        try {
+            got = buf->sgetn(chunk, sizeof chunk);
+        } catch (const std::exception&) {
+            in_.setstate(std::ios::badbit);  // a read error ends the input
+            break;
+        }
+        if (got <= 0) {
+            in_.setstate(std::ios::eofbit);
+            break;
+        }
+        bytes.append(chunk, static_cast<std::size_t>(got));
+    }
+    return bytes;
+}
+
+void StreamConsole::progress(std::string_view status)
+{
+    if (!terminals_.progress || (status.empty() && !status_shown_)) {
+        return;
+    }
+    // Back to the start of the line, the status, and the rest of the line
+    // cleared (ECMA-48 EL).
+    std::string text = "\r";
+    text += status;
+    text += "\x1b[K";
+    status_shown_ = !status.empty();
+    put(err_, text);
+}
+
+std::vector<std::string> StreamConsole::arguments(int argc, char** argv) const
+{
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view bytes(argv[i]);
+        // Arguments come in the console's encoding; bytes that are not text
+        // there are kept as they are.
+        std::optional<std::string> text =
+            codec_->is_utf8() || encoding::is_utf8(bytes) ? std::string(bytes) : codec_->decode(bytes);
+        args.push_back(text ? std::move(*text) : std::string(bytes));
+    }
+    return args;
+}
+
+std::filesystem::path StreamConsole::path(std::string_view utf8) const
+{
+    // File names are bytes in the console's encoding.
+    const std::optional<std::string> bytes = codec_->is_utf8() ? std::string(utf8) : codec_->encode(utf8);
+    return std::filesystem::path(bytes ? *bytes : std::string(utf8));
 }
 
 }  // namespace console

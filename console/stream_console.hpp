@@ -14,8 +14,9 @@ std::string with_crlf(std::string_view text);
 
 // Where a console's streams lead, for the layout of messages on a screen.
 struct Terminals {
-    bool screen = false;  // output and diagnostics both go to one terminal
-    bool echo = false;    // input comes from a terminal, which echoes Enter
+    bool screen = false;    // output and diagnostics both go to one terminal
+    bool echo = false;      // input comes from a terminal, which echoes Enter
+    bool progress = false;  // diagnostics go to a terminal, which can show a passing status
 };
 
 // Whether a screen's cursor was left on a prompt's line, so that a message
@@ -56,6 +57,10 @@ public:
     void report(std::string_view line) override;
     LineStatus read_line(std::string& line) override;
     const NumberFormat& numbers() const override;
+    std::string read_all() override;
+    void progress(std::string_view status) override;
+    std::vector<std::string> arguments(int argc, char** argv) const override;
+    std::filesystem::path path(std::string_view utf8) const override;
 
 private:
     enum class Input { unknown, bytes, utf16le, utf16be };
@@ -77,7 +82,9 @@ private:
     NumberFormat numbers_;
     std::unique_ptr<const Codec> codec_;
     bool crlf_;
+    Terminals terminals_;
     PromptLine prompt_line_;
+    bool status_shown_ = false;
     Input input_ = Input::unknown;
     std::string lookahead_;  // bytes read while looking for a byte order mark
     std::size_t lookahead_used_ = 0;

@@ -1,4 +1,5 @@
 #include <windows.h>
+#include <shellapi.h>
 #include <fcntl.h>
 #include <io.h>
 
@@ -358,6 +359,7 @@ public:
     void report(std::string_view line) override
     {
         if (err_ != nullptr) {
+            progress("");
             // A message that cannot be shown has nowhere else to go.
             write_console(err_, std::string(prompt_line_.before_message()) + std::string(line) + "\n");
         } else {
@@ -377,6 +379,64 @@ public:
 
     const NumberFormat& numbers() const override { return streams_.numbers(); }
 
+    std::string read_all() override
+    {
+        if (!in_.has_value()) {
+            return streams_.read_all();
+        }
+        std::string text;
+        std::string line;
+        for (LineStatus status = in_->read_line(line); status != LineStatus::end;
+             status = in_->read_line(line)) {
+            text += line;
+            text += '\n';
+        }
+        return text;
+    }
+
+    void progress(std::string_view status) override
+    {
+        if (err_ == nullptr) {
+            streams_.progress(status);
+            return;
+        }
+        if (status.empty() && status_size_ == 0) {
+            return;
+        }
+        // Over the last status, blanks where it was longer.
+        std::string text = "\r";
+        text += status;
+        if (status.size() < status_size_) {
+            text.append(status_size_ - status.size(), ' ');
+            text += '\r';
+            text += status;
+        }
+        status_size_ = status.size();
+        write_console(err_, text);
+    }
+
+    std::vector<std::string> arguments(int /*argc*/, char** /*argv*/) const override
+    {
+        // The C runtime's argv is in the ANSI code page, which loses what it
+        // cannot hold: take the command line in UTF-16 instead.
+        std::vector<std::string> args;
+        int count = 0;
+        LPWSTR* const wide = CommandLineToArgvW(GetCommandLineW(), &count);
+        if (wide == nullptr) {
+            return args;
+        }
+        for (int i = 1; i < count; ++i) {
+            args.push_back(to_utf8(wide[i]).value_or(std::string()));
+        }
+        LocalFree(wide);
+        return args;
+    }
+
+    std::filesystem::path path(std::string_view utf8) const override
+    {
+        return std::filesystem::path(to_utf16(utf8).value_or(std::wstring()));
+    }
+
 private:
     static std::optional<ConsoleInput> console_input()
     {
@@ -391,6 +451,7 @@ private:
     HANDLE err_;
     std::optional<ConsoleInput> in_;
     PromptLine prompt_line_;
+    std::size_t status_size_ = 0;
     StreamConsole streams_;
 };
 

@@ -1,5 +1,7 @@
 #include "unicode.hpp"
 
+#include <algorithm>
+
 namespace encoding {
 
 bool is_utf8(std::string_view bytes)
@@ -43,12 +45,8 @@ bool is_utf8(std::string_view bytes)
 
 bool has_non_ascii(std::string_view bytes)
 {
-    for (const char c : bytes) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            return true;
-        }
-    }
-    return false;
+    return std::any_of(bytes.begin(), bytes.end(),
+                       [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 
 Bom detect_bom(std::string_view bytes)

@@ -67,10 +67,12 @@ Estimate from_quantile(double r, double p, double z)
 
 std::variant<Estimate, Refusal> estimate(double r, std::int32_t N, double k)
 {
-    for (const std::optional<Refusal> refusal : {check_reliability(r), check_examinees(N)}) {
-        if (refusal) {
-            return *refusal;
-        }
+    // In the order the answers are asked.
+    if (const std::optional<Refusal> refusal = check_reliability(r)) {
+        return *refusal;
+    }
+    if (const std::optional<Refusal> refusal = check_examinees(N)) {
+        return *refusal;
     }
     if (const std::optional<Refusal> refusal = check_rank(k, N)) {
         return *refusal;

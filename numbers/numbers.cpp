@@ -3,7 +3,10 @@
 #include <fast_float/fast_float.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <climits>
+#include <iterator>
+#include <numeric>
 #include <cmath>
 #include <system_error>
 #include <vector>
@@ -122,12 +125,7 @@ constexpr std::string_view spaces[] = {" ", "\u00A0", "\u202F"};
 
 bool is_space_separator(std::string_view s)
 {
-    for (const std::string_view space : spaces) {
-        if (s == space) {
-            return true;
-        }
-    }
-    return false;
+    return std::find(std::begin(spaces), std::end(spaces), s) != std::end(spaces);
 }
 
 // text with the forms a user may type for the locale's separators written as
@@ -169,6 +167,14 @@ std::string canonical_separators(std::string_view text, const NumberFormat& fmt)
     return out;
 }
 
+// The exponent {fmt} writes after the 'e': a sign and at least two digits.
+int decimal_exponent(std::string_view signed_digits)
+{
+    const int magnitude = std::accumulate(signed_digits.begin() + 1, signed_digits.end(), 0,
+                                          [](int v, char c) { return v * 10 + (c - '0'); });
+    return signed_digits.front() == '-' ? -magnitude : magnitude;
+}
+
 }  // namespace
 
 std::string format_f1(double v, const NumberFormat& fmt)
@@ -189,13 +195,7 @@ std::string format_f1(double v, const NumberFormat& fmt)
     digits.push_back(sci[0]);
     digits.append(sci.substr(2, 14));
     const auto e = sci.find('e');
-    int exponent = 0;
-    for (const char c : sci.substr(e + 2)) {
-        exponent = exponent * 10 + (c - '0');
-    }
-    if (sci[e + 1] == '-') {
-        exponent = -exponent;
-    }
+    const int exponent = decimal_exponent(sci.substr(e + 1));
 
     // digits[0] stands at 10^exponent; keep the places down to 10^-1 and
     // round at 10^-2, half away from zero.
@@ -235,6 +235,56 @@ std::string format_f1(double v, const NumberFormat& fmt)
     out += whole;
     out += fmt.decimal;
     out.push_back(tenth);
+    return out;
+}
+
+std::string format_shortest(double v, const NumberFormat& fmt)
+{
+    if (!std::isfinite(v)) {
+        return format_f1(v, fmt);
+    }
+    // The shortest round trip, d[.ddd][e±x], then the exponent spelled out.
+    const std::string sci = fmt::format("{}", v);
+    const auto e = sci.find('e');
+    std::string out;
+    if (e == std::string::npos) {
+        out = sci;
+    } else {
+        std::string_view mantissa(sci.data(), e);
+        const bool negative = mantissa.starts_with('-');
+        if (negative) {
+            mantissa.remove_prefix(1);
+        }
+        std::string digits;
+        int point = 0;  // digits before the decimal point
+        for (const char c : mantissa) {
+            if (c == '.') {
+                point = static_cast<int>(digits.size());
+            } else {
+                digits.push_back(c);
+            }
+        }
+        if (mantissa.find('.') == std::string_view::npos) {
+            point = static_cast<int>(digits.size());
+        }
+        point += decimal_exponent(std::string_view(sci).substr(e + 1));
+        if (point <= 0) {
+            digits.insert(0, static_cast<std::size_t>(-point), '0');
+            point = 0;
+        } else if (point > static_cast<int>(digits.size())) {
+            digits.append(static_cast<std::size_t>(point) - digits.size(), '0');
+        }
+        out = negative ? "-" : "";
+        out += point == 0 ? "0" : digits.substr(0, static_cast<std::size_t>(point));
+        if (static_cast<std::size_t>(point) < digits.size()) {
+            out += '.';
+            out += digits.substr(static_cast<std::size_t>(point));
+        }
+    }
+    const auto dot = out.find('.');
+    if (dot != std::string::npos) {
+        out.replace(dot, 1, fmt.decimal);
+    }
     return out;
 }
 

@@ -24,6 +24,12 @@ struct NumberFormat {
 // "NaN", "Infinity" and "-Infinity".
 std::string format_f1(double v, const NumberFormat& fmt);
 
+// Writes v in the fewest significant digits that read back as v, in fixed
+// notation (no exponent) with the locale's decimal separator and no
+// grouping: "100.5", "7", "-0.25".  For ranks and sums, not for figures.
+// Not-a-number and the infinities as format_f1 writes them.
+std::string format_shortest(double v, const NumberFormat& fmt);
+
 // Reads a decimal number: blanks around it, a leading sign, digit groups
 // where the locale's grouping puts them, the decimal separator and an
 // exponent.  Full-width digits, signs, separators and the ideographic space

@@ -114,41 +114,48 @@ std::optional<std::string> field_text(std::string raw, Encoding e)
 class Reader {
 public:
     Reader(std::string_view text, Encoding e, const Limits& limits)
-        : text_(text), limits_(limits), table_{{}, detect_delimiter(text), e}
+        : text_(text), limits_(limits), delimiter_(detect_delimiter(text)), encoding_(e)
     {
     }
 
-    std::variant<Table, ParseError> read()
+    char delimiter() const { return delimiter_; }
+
+    // Hands each record to visit, in file order, in a vector that is reused.
+    std::optional<ParseError> read(const RecordVisitor& visit)
     {
+        std::vector<Cell> row;
+        std::size_t rows = 0;
         while (i_ < text_.size()) {
             if (const std::size_t end = line_end_at(text_, i_); end != 0) {
                 i_ += end;  // a line with nothing on it
                 ++line_;
                 continue;
             }
-            if (table_.rows.size() == limits_.rows) {
+            if (rows == limits_.rows) {
                 return fail(ErrorKind::too_many_rows, line_, 0);
             }
-            auto& row = table_.rows.emplace_back();
+            ++rows;
+            row.clear();
             for (;;) {
                 if (auto failure = read_field(row)) {
-                    return *failure;
+                    return failure;
                 }
-                if (i_ == text_.size() || text_[i_] != table_.delimiter) {
+                if (i_ == text_.size() || text_[i_] != delimiter_) {
                     break;
                 }
                 ++i_;
             }
             i_ += line_end_at(text_, i_);
             ++line_;
+            visit(row);
         }
-        return std::move(table_);
+        return std::nullopt;
     }
 
 private:
     ParseError fail(ErrorKind kind, std::size_t line, std::size_t column) const
     {
-        return {kind, line, column, table_.encoding};
+        return {kind, line, column, encoding_};
     }
 
     // Reads one field onto the end of row and leaves i_ at the delimiter or
@@ -176,12 +183,12 @@ private:
                 }
                 raw += '"';  // a doubled quote; i_ is on the second one
             }
-            if (i_ < text_.size() && text_[i_] != table_.delimiter && line_end_at(text_, i_) == 0) {
+            if (i_ < text_.size() && text_[i_] != delimiter_ && line_end_at(text_, i_) == 0) {
                 return fail(ErrorKind::text_after_quote, line_, column);
             }
         } else {
             const std::size_t start = i_;
-            while (i_ < text_.size() && text_[i_] != table_.delimiter && line_end_at(text_, i_) == 0) {
+            while (i_ < text_.size() && text_[i_] != delimiter_ && line_end_at(text_, i_) == 0) {
                 ++i_;
             }
             raw = text_.substr(start, i_ - start);
@@ -189,7 +196,7 @@ private:
         if (raw.size() > limits_.cell_bytes) {
             return fail(ErrorKind::cell_too_long, line, column);
         }
-        auto text = field_text(std::move(raw), table_.encoding);
+        auto text = field_text(std::move(raw), encoding_);
         if (!text) {
             return fail(ErrorKind::invalid_bytes, line, column);
         }
@@ -199,7 +206,8 @@ private:
 
     std::string_view text_;
     Limits limits_;
-    Table table_;
+    char delimiter_;
+    Encoding encoding_;
     std::size_t i_ = 0;
     std::size_t line_ = 1;
     std::size_t cells_ = 0;
@@ -237,19 +245,39 @@ std::optional<std::string> decode(std::string_view bytes, Encoding e)
     return std::string(text);
 }
 
-std::variant<Table, ParseError> read_csv(std::string_view bytes, const Limits& limits)
+std::variant<Format, ParseError> for_each_record(std::string_view bytes, const RecordVisitor& visit,
+                                                 const Limits& limits)
 {
     const Encoding e = detect_encoding(bytes);
-    if (!is_utf16(e)) {
-        return Reader(without_bom(bytes, e), e, limits).read();
+    std::optional<std::string> converted;
+    std::string_view text = without_bom(bytes, e);
+    if (is_utf16(e)) {
+        // UTF-16 is read as UTF-8, whose line and delimiter bytes are ASCII.
+        converted = decode(bytes, e);
+        if (!converted) {
+            const std::size_t line = bad_utf16_line(text, e == Encoding::utf16le);
+            return ParseError{ErrorKind::invalid_bytes, line, 0, e};
+        }
+        text = *converted;
     }
-    // UTF-16 is read as UTF-8, whose line and delimiter bytes are ASCII.
-    const auto text = decode(bytes, e);
-    if (!text) {
-        const std::size_t line = bad_utf16_line(without_bom(bytes, e), e == Encoding::utf16le);
-        return ParseError{ErrorKind::invalid_bytes, line, 0, e};
+    Reader reader(text, e, limits);
+    if (std::optional<ParseError> failure = reader.read(visit)) {
+        return *failure;
     }
-    return Reader(*text, e, limits).read();
+    return Format{reader.delimiter(), e};
+}
+
+std::variant<Table, ParseError> read_csv(std::string_view bytes, const Limits& limits)
+{
+    Table table;
+    auto format = for_each_record(
+        bytes, [&](const std::vector<Cell>& record) { table.rows.push_back(record); }, limits);
+    if (const ParseError* failure = std::get_if<ParseError>(&format)) {
+        return *failure;
+    }
+    table.delimiter = std::get<Format>(format).delimiter;
+    table.encoding = std::get<Format>(format).encoding;
+    return table;
 }
 
 }  // namespace table

@@ -6,6 +6,7 @@
 // for the program to word.
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -97,5 +98,19 @@ struct Limits {
 // An empty file (or one holding only a byte order mark or line ends) gives
 // no rows and the delimiter ','.
 std::variant<Table, ParseError> read_csv(std::string_view bytes, const Limits& limits = {});
+
+// How a file was read: its delimiter and encoding.
+struct Format {
+    char delimiter = ',';
+    Encoding encoding = Encoding::utf8;
+};
+
+// Called with each record in turn; the vector is reused for the next one.
+using RecordVisitor = std::function<void(const std::vector<Cell>&)>;
+
+// The same reading, record by record, without holding the table: for files
+// too large to keep as cells.  Records before an error have been visited.
+std::variant<Format, ParseError> for_each_record(std::string_view bytes, const RecordVisitor& visit,
+                                                 const Limits& limits = {});
 
 }  // namespace table

@@ -122,7 +122,7 @@ check_exe() {
     echo "$name imports: $(tr '\n' ' ' <<<"$imports")"
     [ -n "$imports" ] || fail "$name: no imports found"
     while read -r dll; do
-        grep -qixE '(kernel32|msvcrt|ucrtbase|user32|advapi32|api-ms-win-[a-z0-9-]+)\.dll' <<<"$dll" ||
+        grep -qixE '(kernel32|msvcrt|ucrtbase|user32|advapi32|shell32|api-ms-win-[a-z0-9-]+)\.dll' <<<"$dll" ||
             fail "$name: imports $dll"
     done <<<"$imports"
 }
