@@ -139,6 +139,13 @@ std::string canonical_separators(std::string_view text, const NumberFormat& fmt)
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
         const std::string_view rest = text.substr(i);
+        // The locale's own decimal separator stays as it is, whatever it
+        // holds.
+        if (!fmt.decimal.empty() && rest.starts_with(fmt.decimal)) {
+            out += fmt.decimal;
+            i += fmt.decimal.size();
+            continue;
+        }
         bool replaced = false;
         if (stops && !out.empty() && is_digit(out.back())) {
             for (const std::string_view stop : ideographic_stops) {

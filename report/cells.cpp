@@ -1,0 +1,89 @@
+#include "cells.hpp"
+
+#include <fmt/format.h>
+
+#include <iterator>
+
+namespace report {
+
+std::vector<std::string> column_headers(const ClassReport& report)
+{
+    std::vector<std::string> h;
+    if (report.has_id) {
+        h.push_back(report.id_header.empty() ? "受験者" : report.id_header);
+    }
+    static constexpr const char* rest[] = {"得点",
+                                           "順位k",
+                                           "一様分布 Mean",
+                                           "一様分布 95%下限",
+                                           "一様分布 95%上限",
+                                           "正規分布 Mean",
+                                           "正規分布 95%下限",
+                                           "正規分布 95%上限"};
+    h.insert(h.end(), std::begin(rest), std::end(rest));
+    return h;
+}
+
+std::array<double, 6> figure_values(const estimate::Estimate& e)
+{
+    return {e.T, e.uniform_lower, e.uniform_upper, e.M, e.normal_lower, e.normal_upper};
+}
+
+std::string shortest_decimal(double v, const numbers::NumberFormat& fmt)
+{
+    // {fmt}'s "{}" is the shortest text that reads back as v; it is in
+    // fixed notation from 1e-4 to below 1e16.
+    const std::string plain = fmt::format("{}", v);
+    std::string out;
+    for (const char c : plain) {
+        if (c == '.') {
+            out += fmt.decimal;
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+namespace {
+
+bool is_wide(char32_t c)
+{
+    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x303E) || (c >= 0x3041 && c <= 0x33FF) ||
+           (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xA000 && c <= 0xA4CF) ||
+           (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
+           (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
+}
+
+}  // namespace
+
+std::size_t display_width(std::string_view text)
+{
+    std::size_t width = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto b0 = static_cast<unsigned char>(text[i]);
+        std::size_t len = 1;
+        char32_t c = b0;
+        if (b0 >= 0xC2 && b0 <= 0xF4) {
+            len = b0 < 0xE0 ? 2 : b0 < 0xF0 ? 3 : 4;
+            c = b0 & (0x3Fu >> (len - 1));
+        }
+        bool valid = len == 1 ? b0 < 0x80 : i + len <= text.size();
+        for (std::size_t j = 1; valid && j < len; ++j) {
+            const auto b = static_cast<unsigned char>(text[i + j]);
+            valid = (b & 0xC0) == 0x80;
+            c = (c << 6) | (b & 0x3Fu);
+        }
+        if (!valid) {
+            width += 1;
+            i += 1;
+            continue;
+        }
+        width += is_wide(c) ? 2u : 1u;
+        i += len;
+    }
+    return width;
+}
+
+}  // namespace report

@@ -1,0 +1,39 @@
+#pragma once
+
+// What the CSV and the XLSX writers share: the columns of the results table
+// and the texts of its cells.  Internal to this folder.
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "class_report.hpp"
+#include "estimate.hpp"
+#include "numbers.hpp"
+
+namespace report {
+
+// The header row: the id column (only when the class has ids; the input's
+// header, or "受験者" when it had none), then "得点", "順位k" and the six
+// figures.
+std::vector<std::string> column_headers(const ClassReport& report);
+
+// The six figures in column order: T and the uniform interval, then M and the
+// normal-prior interval, as the dialogue prints them.
+std::array<double, 6> figure_values(const estimate::Estimate& e);
+
+// The shortest decimal text that reads back as v, with fmt's decimal
+// separator and never an exponent for magnitudes from 1e-4 to below 1e16
+// (which holds every rank: integers and halves up to 2^31): "1", "100.5",
+// "100,5" in German.  v is finite.
+std::string shortest_decimal(double v, const numbers::NumberFormat& fmt);
+
+// About how many columns the UTF-8 text takes in a fixed-pitch display, for
+// column widths: East Asian wide and full-width characters (kanji, kana,
+// hangul, full-width forms) count 2, every other character 1, and so does
+// each byte that is not valid UTF-8.
+std::size_t display_width(std::string_view text);
+
+}  // namespace report

@@ -1,0 +1,49 @@
+#pragma once
+
+// A class's results as the class program computed them, for the writers in
+// this folder (CSV, XLSX, SVG).  Plain data: the writers format, they do not
+// compute.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "estimate.hpp"
+
+namespace report {
+
+// One examinee, in input order.
+struct Row {
+    std::string id;               // the id cell's text; empty when the class has no id column
+    std::string score_text;       // the score cell's text as typed (trimmed); empty when missing
+    std::optional<double> score;  // nothing when the score is missing
+    std::optional<double> rank;   // k, a mid-rank for ties; nothing when the score is missing
+    std::optional<estimate::Estimate> figures;  // nothing when the score is missing
+};
+
+// Where the reliability coefficient came from.
+enum class ReliabilitySource { given, alpha };
+
+struct Summary {
+    std::size_t examinees = 0;  // N: rows with a score
+    std::size_t missing = 0;    // rows without one
+    double reliability = 0;     // the r used
+    ReliabilitySource source = ReliabilitySource::given;
+    // From --items: Cronbach's alpha (KR-20 when every item is 0/1) with
+    // Feldt's 95% interval, over the examinees with every item scored.
+    std::optional<double> alpha, alpha_lower, alpha_upper;
+    bool kr20 = false;
+    std::size_t items = 0;            // item columns, when given
+    std::size_t alpha_examinees = 0;  // examinees alpha was computed over
+    std::optional<double> mean, sd;   // of the scores present (sd with n - 1)
+};
+
+struct ClassReport {
+    bool has_id = false;
+    std::string id_header;  // the input's header for the id column, or empty
+    std::vector<Row> rows;
+    Summary summary;
+};
+
+}  // namespace report

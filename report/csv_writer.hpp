@@ -1,0 +1,49 @@
+#pragma once
+
+// A class's results as CSV text (RFC 4180), as spreadsheets open it.
+
+#include <string>
+#include <string_view>
+
+#include "class_report.hpp"
+#include "numbers.hpp"
+
+namespace report {
+
+struct CsvStyle {
+    char delimiter = ',';
+    bool bom = true;                     // a UTF-8 byte order mark first, so that Excel reads UTF-8
+    std::string_view line_end = "\r\n";  // after every row, the last included
+};
+
+// ';' where the decimal separator is ',' (as spreadsheets there expect), ','
+// everywhere else.
+char csv_delimiter(const numbers::NumberFormat& fmt);
+
+// For a file: the locale's delimiter, a byte order mark and CRLF.
+CsvStyle csv_file_style(const numbers::NumberFormat& fmt);
+
+// For standard output: the locale's delimiter, no byte order mark, LF.
+CsvStyle csv_stream_style(const numbers::NumberFormat& fmt);
+
+// The results table: a header row, then one row per examinee in input order.
+// Columns: the id (only when report.has_id), the score as typed, the rank k
+// (its shortest decimal form, never an exponent, with fmt's decimal
+// separator) and the six figures in F1 (numbers::format_f1 with fmt), exactly
+// as the dialogue prints them.  A row without a score keeps its id and score
+// text; its other cells are empty.
+//
+// A field is quoted when it holds the delimiter, a quote, CR or LF (quotes
+// doubled).  An id or score text that is not a number (numbers::parse_decimal
+// with fmt) and starts with '=', '+', '-', '@', a tab or CR gets a leading
+// "'", so that a spreadsheet shows it as text instead of running it as a
+// formula.  All text is UTF-8.
+std::string write_csv(const ClassReport& report, const numbers::NumberFormat& fmt, const CsvStyle& style);
+
+// The same in pieces, for classes too large to hold as rows: the header row
+// (after the byte order mark when the style has one; report's rows are not
+// looked at), then each examinee's row.
+std::string csv_header(const ClassReport& report, const CsvStyle& style);
+std::string csv_row(const Row& row, bool has_id, const numbers::NumberFormat& fmt, const CsvStyle& style);
+
+}  // namespace report

@@ -1,0 +1,208 @@
+#include "svg_writer.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+#include <vector>
+
+#include "cells.hpp"
+
+namespace report {
+namespace {
+
+constexpr double width = 900;
+constexpr double right_margin = 30;
+constexpr double header_height = 118;  // title, subtitle, legend, top axis
+constexpr double row_height = 18;
+constexpr double footer_height = 40;  // bottom axis
+constexpr std::size_t label_columns = 24;
+
+constexpr std::string_view uniform_colour = "#6baed6";
+constexpr std::string_view uniform_point = "#08519c";
+constexpr std::string_view normal_colour = "#fdae6b";
+constexpr std::string_view normal_point = "#a63603";
+
+// A coordinate: one decimal, never "-0.0".
+std::string num(double v)
+{
+    return fmt::format("{:.1f}", v + 0.0);
+}
+
+// Text for an XML text node or attribute value.
+std::string escape(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&apos;";
+                break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') {
+                    out += "\xEF\xBF\xBD";  // U+FFFD: XML 1.0 has no other controls
+                } else {
+                    out.push_back(c);
+                }
+        }
+    }
+    return out;
+}
+
+// At most max display columns of text, cut at a character boundary with "…".
+std::string shorten(std::string_view text, std::size_t max)
+{
+    if (display_width(text) <= max) {
+        return std::string(text);
+    }
+    std::size_t end = 0;
+    while (end < text.size()) {
+        std::size_t next = end + 1;
+        while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) {
+            ++next;
+        }
+        if (display_width(text.substr(0, next)) > max - 1) {
+            break;
+        }
+        end = next;
+    }
+    return std::string(text.substr(0, end)) + "…";
+}
+
+std::string figures_line(std::string_view name, double mean, double lower, double upper,
+                         const numbers::NumberFormat& fmt)
+{
+    return fmt::format("{}：　Mean = {}    95%Invl = [{}, {}]", name, numbers::format_f1(mean, fmt),
+                       numbers::format_f1(lower, fmt), numbers::format_f1(upper, fmt));
+}
+
+// The T scale: whole tens covering 20 to 80 and every interval.
+struct Scale {
+    double lo, hi, left, right;
+    double x(double t) const { return left + (t - lo) / (hi - lo) * (right - left); }
+};
+
+}  // namespace
+
+std::optional<std::string> write_svg(const ClassReport& report, const numbers::NumberFormat& fmt)
+{
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < report.rows.size(); ++i) {
+        if (report.rows[i].figures) {
+            order.push_back(i);
+        }
+    }
+    if (order.size() > svg_max_examinees) {
+        return std::nullopt;
+    }
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return report.rows[a].figures->T < report.rows[b].figures->T;
+    });
+
+    std::vector<std::string> labels;
+    std::size_t widest = 2;
+    double lo = 20, hi = 80;
+    for (const std::size_t i : order) {
+        const Row& row = report.rows[i];
+        labels.push_back(
+            shorten(report.has_id && !row.id.empty() ? row.id : std::to_string(i + 1), label_columns));
+        widest = std::max(widest, display_width(labels.back()));
+        const estimate::Estimate& e = *row.figures;
+        lo = std::min({lo, e.uniform_lower, e.normal_lower});
+        hi = std::max({hi, e.uniform_upper, e.normal_upper});
+    }
+    const Scale scale{std::floor(lo / 10) * 10, std::ceil(hi / 10) * 10,
+                      16 + 7 * static_cast<double>(widest) + 12, width - right_margin};
+    const double plot_top = header_height;
+    const double plot_bottom =
+        plot_top + row_height * static_cast<double>(std::max<std::size_t>(order.size(), 1));
+    const double height = plot_bottom + footer_height;
+
+    std::string s;
+    s.reserve(2000 + 600 * order.size());
+    s += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    s += fmt::format(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"{0}\" height=\"{1}\" "
+        "viewBox=\"0 0 {0} {1}\" font-family=\"sans-serif\" font-size=\"12\">\n",
+        num(width), num(height));
+    s += fmt::format("<rect width=\"{}\" height=\"{}\" fill=\"#ffffff\"/>\n", num(width), num(height));
+
+    // Title, subtitle and legend.
+    s += "<text x=\"16\" y=\"28\" font-size=\"18\" font-weight=\"bold\">真の得点の推定と95%区間</text>\n";
+    s += fmt::format("<text x=\"16\" y=\"50\">信頼性係数 = {}　受験者総数N = {}</text>\n",
+                     escape(shortest_decimal(report.summary.reliability, fmt)), report.summary.examinees);
+    const auto legend = [&](double x, std::string_view fill, std::string_view point, std::string_view text) {
+        s += fmt::format("<rect x=\"{}\" y=\"64\" width=\"28\" height=\"8\" fill=\"{}\"/>", num(x), fill);
+        s += fmt::format("<circle cx=\"{}\" cy=\"68\" r=\"3.5\" fill=\"{}\"/>", num(x + 14), point);
+        s += fmt::format("<text x=\"{}\" y=\"72\">{}</text>\n", num(x + 36), text);
+    };
+    legend(16, uniform_colour, uniform_point, "一様分布（点：Mean T、帯：95%区間）");
+    legend(330, normal_colour, normal_point, "正規分布（点：Mean M、帯：95%区間）");
+
+    // Row shading, grid and axes.
+    for (std::size_t n = 0; n < order.size(); n += 2) {
+        s += fmt::format("<rect x=\"0\" y=\"{}\" width=\"{}\" height=\"{}\" fill=\"#f3f3f3\"/>\n",
+                         num(plot_top + row_height * static_cast<double>(n)), num(width), num(row_height));
+    }
+    for (double t = scale.lo; t <= scale.hi; t += 10) {
+        const std::string x = num(scale.x(t));
+        const std::string tick = escape(shortest_decimal(t, fmt));
+        s += fmt::format("<line x1=\"{0}\" y1=\"{1}\" x2=\"{0}\" y2=\"{2}\" stroke=\"#d0d0d0\"/>\n", x,
+                         num(plot_top), num(plot_bottom));
+        s += fmt::format("<text x=\"{}\" y=\"{}\" text-anchor=\"middle\">{}</text>\n", x, num(plot_top - 8),
+                         tick);
+        s += fmt::format("<text x=\"{}\" y=\"{}\" text-anchor=\"middle\">{}</text>\n", x,
+                         num(plot_bottom + 18), tick);
+    }
+    s += fmt::format("<text x=\"16\" y=\"{}\" font-weight=\"bold\">T</text>\n", num(plot_top - 8));
+    s += fmt::format(
+        "<line x1=\"{0}\" y1=\"{1}\" x2=\"{0}\" y2=\"{2}\" stroke=\"#404040\" stroke-dasharray=\"4 3\"/>\n",
+        num(scale.x(50)), num(plot_top - 4), num(plot_bottom + 4));
+    if (order.empty()) {
+        s += fmt::format("<text x=\"{}\" y=\"{}\">得点のある受験者がいません。</text>\n", num(scale.left + 8),
+                         num(plot_top + 13));
+    }
+
+    // One group per examinee.
+    for (std::size_t n = 0; n < order.size(); ++n) {
+        const estimate::Estimate& e = *report.rows[order[n]].figures;
+        const double y = plot_top + row_height * static_cast<double>(n);
+        s += "<g class=\"examinee\"><title>";
+        s += escape(labels[n]);
+        s += "\n";
+        s += escape(figures_line("一様分布", e.T, e.uniform_lower, e.uniform_upper, fmt));
+        s += "\n";
+        s += escape(figures_line("正規分布", e.M, e.normal_lower, e.normal_upper, fmt));
+        s += "</title>";
+        s += fmt::format("<text x=\"{}\" y=\"{}\" text-anchor=\"end\">{}</text>", num(scale.left - 8),
+                         num(y + 13), escape(labels[n]));
+        s += fmt::format("<rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"5\" fill=\"{}\"/>",
+                         num(scale.x(e.uniform_lower)), num(y + 3),
+                         num(scale.x(e.uniform_upper) - scale.x(e.uniform_lower)), uniform_colour);
+        s += fmt::format("<rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"5\" fill=\"{}\"/>",
+                         num(scale.x(e.normal_lower)), num(y + 10),
+                         num(scale.x(e.normal_upper) - scale.x(e.normal_lower)), normal_colour);
+        s += fmt::format("<circle cx=\"{}\" cy=\"{}\" r=\"3\" fill=\"{}\"/>", num(scale.x(e.T)), num(y + 5.5),
+                         uniform_point);
+        s += fmt::format("<circle cx=\"{}\" cy=\"{}\" r=\"3\" fill=\"{}\"/></g>\n", num(scale.x(e.M)),
+                         num(y + 12.5), normal_point);
+    }
+    s += "</svg>\n";
+    return s;
+}
+
+}  // namespace report

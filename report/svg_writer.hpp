@@ -1,0 +1,37 @@
+#pragma once
+
+// A class's results as one picture: an SVG image of every examinee's
+// estimates and intervals.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "class_report.hpp"
+#include "numbers.hpp"
+
+namespace report {
+
+// The most examinees write_svg draws: 2,000 rows already make an image
+// 36,000 pixels tall, past what a reader can take in.
+inline constexpr std::size_t svg_max_examinees = 2000;
+
+// The examinees with a score, one row each, sorted by T (ascending; ties keep
+// their input order).  Each row is labelled with the examinee's id (or, when
+// the class has no ids or the id is empty, the examinee's row number in the
+// input, 1 for the first) and shows two horizontal bars, the uniform
+// distribution's 95% interval above the normal prior's, with T and M as
+// points on them; hovering shows the figures as the dialogue prints them.  A
+// dashed vertical line marks T = 50; a T axis with a tick every 10, top and
+// bottom; a title with r and N; a legend in the dialogue's words (一様分布,
+// 正規分布).  Numbers shown follow fmt.
+//
+// Guarantees: a self-contained SVG 1.1 document in UTF-8 (no scripts, links,
+// fonts or images from elsewhere; generic font families), every text
+// XML-escaped and control characters replaced by U+FFFD, one
+// <g class="examinee"> per row; the same report and fmt always give the same
+// bytes.  Width 900 pixels; the height grows by 18 pixels a row.
+// Returns nothing when more than svg_max_examinees examinees have a score.
+std::optional<std::string> write_svg(const ClassReport& report, const numbers::NumberFormat& fmt);
+
+}  // namespace report

@@ -1,0 +1,65 @@
+#pragma once
+
+// A parallel loop over the standard library's threads: enough for the few
+// loops of scoring a class, and it builds wherever the program does (with one
+// thread where the platform has none, as in the browser).
+
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace scoring {
+
+// The threads a loop may use: the machine's cores, at least one.
+inline unsigned hardware_threads()
+{
+    return std::max(1U, std::thread::hardware_concurrency());
+}
+
+// Calls body(begin, end) for consecutive blocks of [0, n) of at most grain
+// indices, on up to threads threads (the caller's among them); returns when
+// all are done.  Blocks are handed out in order, so a body that writes only
+// its own indices gives the same result on any number of threads.  The first
+// exception a body throws is rethrown here once the others have stopped.
+template <typename Body>
+void parallel_for(std::size_t n, std::size_t grain, unsigned threads, Body body)
+{
+    grain = std::max<std::size_t>(grain, 1);
+    const std::size_t blocks = (n + grain - 1) / grain;
+    std::atomic<std::size_t> next{0};
+    std::exception_ptr failure;
+    std::mutex failure_mutex;
+    const auto work = [&] {
+        for (std::size_t b = next++; b < blocks; b = next++) {
+            try {
+                body(b * grain, std::min(n, (b + 1) * grain));
+            } catch (...) {
+                const std::lock_guard lock(failure_mutex);
+                if (!failure) {
+                    failure = std::current_exception();
+                }
+                next = blocks;
+            }
+        }
+    };
+    const std::size_t helpers =
+        std::min<std::size_t>(threads, blocks) > 0 ? std::min<std::size_t>(threads, blocks) - 1 : 0;
+    std::vector<std::thread> pool;
+    pool.reserve(helpers);
+    for (std::size_t t = 0; t < helpers; ++t) {
+        pool.emplace_back(work);
+    }
+    work();
+    for (std::thread& t : pool) {
+        t.join();
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+}
+
+}  // namespace scoring

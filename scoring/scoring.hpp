@@ -1,0 +1,110 @@
+#pragma once
+
+// Scoring a whole class: the CSV a spreadsheet saves and the user's choices
+// in, every examinee's rank and the dialogue's figures out, or every cell
+// that is wrong.  Shared by the class program and the web page; no console,
+// no files.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "class_report.hpp"
+#include "csv.hpp"
+#include "numbers.hpp"
+#include "reliability.hpp"
+
+namespace scoring {
+
+// What the user chose.  A column is a header name or a 1-based number; items
+// is a list of such, separated by commas, where "3-22" is a range.
+struct Choices {
+    std::optional<std::string> score;
+    std::optional<std::string> id;
+    std::optional<std::string> items;
+    std::optional<double> reliability;  // checked to lie in [0, 1]
+    unsigned threads = 1;               // for the quantiles and the rows
+};
+
+// Why a class cannot be scored.
+enum class Problem {
+    file,                 // the CSV itself (see parse_error)
+    empty,                // the file holds no records
+    unknown_column,       // a column name that the header does not hold (text)
+    column_out_of_range,  // a column number beyond the first record (text)
+    no_header,            // a column named by name, but the file has no header (text)
+    bad_items,            // an --items list that cannot be read (text)
+    not_a_number,         // a cell that should hold a number (line, column, text)
+    no_scores,            // no examinee has a score
+    too_many_examinees,   // more than 2147483647 scores
+    no_reliability,       // neither a reliability nor item columns were given
+    alpha_undefined,      // alpha has no value (alpha_status)
+    alpha_out_of_range,   // alpha lies outside [0, 1] (value)
+};
+
+struct Error {
+    Problem problem = Problem::file;
+    std::size_t line = 0;
+    std::size_t column = 0;
+    std::string text;
+    table::ParseError parse_error{};
+    estimate::AlphaStatus alpha_status = estimate::AlphaStatus::defined;
+    double value = 0;
+};
+
+// The most cells that are reported as not numbers; the rest are counted.
+inline constexpr std::size_t max_cell_errors = 20;
+
+struct Errors {
+    std::vector<Error> errors;
+    std::size_t more = 0;  // not-a-number cells beyond max_cell_errors
+};
+
+// Texts of one column, packed: one buffer and the end of each text.
+class TextColumn {
+public:
+    void push_back(std::string_view text);
+    std::string_view operator[](std::size_t i) const;
+    std::size_t size() const { return ends_.size(); }
+
+private:
+    std::string chars_;
+    std::vector<std::size_t> ends_;
+};
+
+// A scored class, column by column so that a million examinees fit in little
+// memory: one entry per data record, in file order.
+struct ScoredClass {
+    bool has_id = false;
+    std::string id_header;
+    TextColumn ids;
+    TextColumn score_texts;
+    std::vector<std::optional<double>> scores;
+    std::vector<std::optional<double>> ranks;  // mid-ranks; nothing where the score is missing
+    std::vector<double> z;                     // the quantile of each rank (0 where missing)
+    report::Summary summary;
+    table::Format format;
+
+    std::size_t size() const { return scores.size(); }
+    // Examinee i's row, figures included.
+    report::Row row(std::size_t i) const;
+    // All rows, for the writers that need them at once.
+    report::ClassReport to_report() const;
+};
+
+// Reads the class in a CSV file's bytes, numbers in the user's format, and
+// scores it: ties share their mid-rank, each distinct rank's quantile is
+// computed once (on choices.threads threads), and every figure is the one
+// the dialogue prints for the same r, N and k.
+std::variant<ScoredClass, Errors> score_class(std::string_view bytes, const Choices& choices,
+                                              const numbers::NumberFormat& fmt);
+
+// The error in Japanese, naming its place (line and column) where it has
+// one.  Numbers in the user's format.
+std::string describe(const Error& error, const numbers::NumberFormat& fmt);
+
+}  // namespace scoring

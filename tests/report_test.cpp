@@ -1,0 +1,550 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <variant>
+#include <vector>
+
+#ifndef _WIN32
+#include <locale.h>
+#include <unistd.h>
+#endif
+
+#include "csv_writer.hpp"
+#include "estimate.hpp"
+#include "numbers.hpp"
+#include "output_file.hpp"
+#include "ranks.hpp"
+#include "svg_writer.hpp"
+#include "xlsx_writer.hpp"
+#include "zip_reader.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using report::ClassReport;
+
+const numbers::NumberFormat english{".", ",", "\3"};
+const numbers::NumberFormat german{",", ".", "\3"};
+
+struct Entry {
+    std::string id;
+    std::string score_text;
+};
+
+// A class as the class program builds it: scores read, mid-ranks, figures.
+ClassReport make_class(double r, const std::vector<Entry>& entries, bool has_id = true)
+{
+    ClassReport c;
+    c.has_id = has_id;
+    std::vector<std::optional<double>> scores;
+    for (const Entry& e : entries) {
+        scores.push_back(numbers::parse_decimal(e.score_text, english));
+    }
+    const estimate::Ranks ranks = estimate::mid_ranks(scores);
+    const auto n = static_cast<std::int32_t>(ranks.count);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        report::Row row{has_id ? entries[i].id : "", entries[i].score_text, scores[i], ranks.rank[i], {}};
+        if (row.rank) {
+            row.figures = std::get<estimate::Estimate>(estimate::estimate(r, n, *row.rank));
+        }
+        c.rows.push_back(row);
+    }
+    c.summary.examinees = ranks.count;
+    c.summary.missing = entries.size() - ranks.count;
+    c.summary.reliability = r;
+    return c;
+}
+
+// Four scores, a tie sharing rank 3.5, a missing score, an id holding the
+// delimiter and quotes, one that reads as a formula and one that is a number.
+ClassReport small_class()
+{
+    ClassReport c =
+        make_class(0.8, {{"A01", "70"}, {"B, \"x\"", "55"}, {"=cmd()", "70"}, {"-5", ""}, {"E05", "40"}});
+    c.id_header = "氏名";
+    return c;
+}
+
+// The figures for r = 0.8, N = 4 from the normal quantiles of 0.125, 0.375
+// and 0.75 (Python's statistics.NormalDist), rounded by hand.
+TEST(Csv, SmallClassBytes)
+{
+    const std::string header =
+        "氏名,得点,順位k,一様分布 Mean,一様分布 95%下限,一様分布 95%上限,"
+        "正規分布 Mean,正規分布 95%下限,正規分布 95%上限";
+    const std::string expected = "\xEF\xBB\xBF" + header +
+                                 "\r\n"
+                                 "A01,70,3.5,56.7,48.0,65.5,55.6,47.6,63.6\r\n"
+                                 "\"B, \"\"x\"\"\",55,2,46.8,38.0,55.6,47.3,39.3,55.3\r\n"
+                                 "'=cmd(),70,3.5,56.7,48.0,65.5,55.6,47.6,63.6\r\n"
+                                 "-5,,,,,,,,\r\n"
+                                 "E05,40,1,38.5,29.7,47.3,40.4,32.4,48.4\r\n";
+    EXPECT_EQ(report::write_csv(small_class(), english, report::csv_file_style(english)), expected);
+
+    std::string german_header = header;
+    std::replace(german_header.begin(), german_header.end(), ',', ';');
+    const std::string expected_german = german_header +
+                                        "\n"
+                                        "A01;70;3,5;56,7;48,0;65,5;55,6;47,6;63,6\n"
+                                        "\"B, \"\"x\"\"\";55;2;46,8;38,0;55,6;47,3;39,3;55,3\n"
+                                        "'=cmd();70;3,5;56,7;48,0;65,5;55,6;47,6;63,6\n"
+                                        "-5;;;;;;;;\n"
+                                        "E05;40;1;38,5;29,7;47,3;40,4;32,4;48,4\n";
+    EXPECT_EQ(report::write_csv(small_class(), german, report::csv_stream_style(german)), expected_german);
+}
+
+TEST(Csv, StyleFollowsTheDecimalSeparator)
+{
+    EXPECT_EQ(report::csv_delimiter(english), ',');
+    EXPECT_EQ(report::csv_delimiter(german), ';');
+    EXPECT_EQ(report::csv_delimiter(numbers::NumberFormat{"\xD9\xAB", "", ""}), ',');  // U+066B
+}
+
+TEST(Csv, TextThatWouldRunAsAFormulaIsDefused)
+{
+    struct Case {
+        std::string text, written;
+    };
+    const Case cases[] = {
+        {"=1+2", "'=1+2"},         {"+81 3 1234", "'+81 3 1234"},
+        {"@SUM(A1)", "'@SUM(A1)"}, {"-", "'-"},
+        {"\tx", "'\tx"},           {"-5", "-5"},
+        {"+1.5e3", "+1.5e3"},      {"a=b", "a=b"},
+    };
+    for (const Case& c : cases) {
+        ClassReport cr;
+        cr.has_id = true;
+        // The text as id and as the score text of a row without a score.
+        cr.rows.push_back(report::Row{c.text, c.text, std::nullopt, std::nullopt, std::nullopt});
+        const std::string csv = report::write_csv(cr, english, report::CsvStyle{',', false, "\n"});
+        const std::string row = csv.substr(csv.find('\n') + 1);
+        EXPECT_EQ(row, c.written + "," + c.written + ",,,,,,,\n") << c.text;
+    }
+}
+
+TEST(Csv, RanksInShortestFormWithoutExponent)
+{
+    ClassReport cr;
+    for (const double k : {1.0, 100.5, 2147483647.0, 2147483647.5}) {
+        cr.rows.push_back(report::Row{"", "1", 1.0, k, std::nullopt});
+    }
+    const std::string csv = report::write_csv(cr, german, report::CsvStyle{';', false, "\n"});
+    EXPECT_EQ(csv.substr(csv.find('\n') + 1),
+              "1;1;;;;;;\n1;100,5;;;;;;\n1;2147483647;;;;;;\n1;2147483647,5;;;;;;\n");
+}
+
+// Forty distinct scores, the lowest first; r = 0.9.
+ClassReport forty(bool has_id = true)
+{
+    std::vector<Entry> entries;
+    for (int i = 0; i < 40; ++i) {
+        entries.push_back(Entry{"S" + std::to_string(100 + i), std::to_string(20 + i)});
+    }
+    ClassReport c = make_class(0.9, entries, has_id);
+    c.summary.mean = 39.5;
+    c.summary.sd = 11.69045194450012;
+    return c;
+}
+
+std::vector<std::string> split(std::string_view line, char delimiter)
+{
+    std::vector<std::string> cells(1);
+    for (const char ch : line) {
+        if (ch == delimiter) {
+            cells.emplace_back();
+        } else {
+            cells.back().push_back(ch);
+        }
+    }
+    return cells;
+}
+
+// r = 0.9, N = 40, k = 1 prints 27.6 [21.4, 33.8] and 29.6 [23.7, 35.5] (the
+// program's documented output); every row's cells read as the dialogue's two
+// result lines for the same r, N and k.
+TEST(Csv, FiguresAreTheDialoguesText)
+{
+    const std::string csv = report::write_csv(forty(), german, report::csv_stream_style(german));
+    std::vector<std::vector<std::string>> rows;
+    for (std::size_t at = csv.find('\n') + 1; at < csv.size(); at = csv.find('\n', at) + 1) {
+        rows.push_back(split(csv.substr(at, csv.find('\n', at) - at), ';'));
+    }
+    ASSERT_EQ(rows.size(), 40u);
+    EXPECT_EQ(rows[0],
+              (std::vector<std::string>{"S100", "20", "1", "27,6", "21,4", "33,8", "29,6", "23,7", "35,5"}));
+    for (const auto& cells : rows) {
+        ASSERT_EQ(cells.size(), 9u);
+        const double k = *numbers::parse_decimal(cells[2], german);
+        const auto e = std::get<estimate::Estimate>(estimate::estimate(0.9, 40, k));
+        const auto line = [&](std::string_view label, double mean, double lower, double upper) {
+            return std::string(label) + numbers::format_f1(mean, german) + "    95%Invl = [" +
+                   numbers::format_f1(lower, german) + ", " + numbers::format_f1(upper, german) + "]";
+        };
+        EXPECT_EQ("一様分布：　Mean = " + cells[3] + "    95%Invl = [" + cells[4] + ", " + cells[5] + "]",
+                  line("一様分布：　Mean = ", e.T, e.uniform_lower, e.uniform_upper));
+        EXPECT_EQ("正規分布：　Mean = " + cells[6] + "    95%Invl = [" + cells[7] + ", " + cells[8] + "]",
+                  line("正規分布：　Mean = ", e.M, e.normal_lower, e.normal_upper));
+    }
+}
+
+// A fresh, empty folder for each test, removed afterwards.
+class Files : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::temp_directory_path() /
+               ("truescore-report-" + std::string(info->name()) + "-" + std::to_string(process_id()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+    static long process_id()
+    {
+#ifdef _WIN32
+        return 0;
+#else
+        return static_cast<long>(getpid());
+#endif
+    }
+    static std::string read(const fs::path& p)
+    {
+        std::ifstream in(p, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    static void put(const fs::path& p, std::string_view bytes)
+    {
+        std::ofstream(p, std::ios::binary) << bytes;
+    }
+    // A file name beyond ASCII or, where the file system cannot hold one
+    // (Wine on a host whose locale is not UTF-8), the ASCII fallback.
+    fs::path beyond_ascii(const char8_t* name, const char* fallback) const
+    {
+        const fs::path probe = dir_ / name;
+        put(probe, "");
+        std::error_code ignored;
+        const bool held = fs::exists(probe, ignored);
+        fs::remove(probe, ignored);
+        return held ? fs::path(name) : fs::path(fallback);
+    }
+    static std::string utf8(const fs::path& p)
+    {
+        const std::u8string name = p.u8string();
+        return {name.begin(), name.end()};
+    }
+    std::vector<std::string> listing() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir_)) {
+            names.push_back(utf8(entry.path().filename()));
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    fs::path dir_;
+};
+
+TEST_F(Files, ReplacesAFileWhole)
+{
+    const fs::path name = beyond_ascii(u8"結果.csv", "result.csv");
+    const fs::path target = dir_ / name;
+    put(target, std::string(10000, 'x'));
+    EXPECT_EQ(report::write_file_whole(target, "new\r\n"), std::nullopt);
+    EXPECT_EQ(read(target), "new\r\n");
+    EXPECT_EQ(report::write_file_whole(dir_ / "empty.csv", ""), std::nullopt);
+    EXPECT_EQ(listing(), (std::vector<std::string>{"empty.csv", utf8(name)}));
+}
+
+TEST_F(Files, FailuresLeaveNoFileAndTheTargetAsItWas)
+{
+    const fs::path input = dir_ / "scores.csv";
+    put(input, "id,score\n");
+    const fs::path same_input = dir_ / "." / "scores.csv";
+    const auto fails = [](const std::optional<report::WriteFailure>& f, report::WriteError what) {
+        return f.has_value() && f->what == what;
+    };
+
+    // The input itself, named another way.
+    EXPECT_TRUE(
+        fails(report::write_file_whole(same_input, "out", &input), report::WriteError::target_is_input));
+    // A folder that is not there, and one that is a file.
+    EXPECT_TRUE(fails(report::write_file_whole(dir_ / "missing" / "out.csv", "out"),
+                      report::WriteError::cannot_create));
+    EXPECT_TRUE(fails(report::write_file_whole(input / "out.csv", "out"), report::WriteError::cannot_create));
+    // A target that a file cannot replace: a folder with a file in it.
+    fs::create_directory(dir_ / "taken");
+    put(dir_ / "taken" / "keep", "k");
+    EXPECT_TRUE(fails(report::write_file_whole(dir_ / "taken", "out"), report::WriteError::cannot_replace));
+    // A writer that gives up half way.
+    put(dir_ / "old.xlsx", "old");
+    const auto half = [](const fs::path& temporary) {
+        put(temporary, "half");
+        return false;
+    };
+    EXPECT_TRUE(
+        fails(report::write_file_whole_by(dir_ / "old.xlsx", half), report::WriteError::cannot_write));
+    // A workbook over the input.
+    EXPECT_TRUE(fails(report::write_xlsx(forty(), input, &input), report::WriteError::target_is_input));
+
+    EXPECT_EQ(read(input), "id,score\n");
+    EXPECT_EQ(read(dir_ / "old.xlsx"), "old");
+    EXPECT_EQ(listing(), (std::vector<std::string>{"old.xlsx", "scores.csv", "taken"}));
+}
+
+#ifndef _WIN32
+// The thread's locale for the scope: numbers in the workbook must not
+// follow it.
+class ThreadLocale {
+public:
+    explicit ThreadLocale(const char* name)
+        : loc_(newlocale(LC_ALL_MASK, name, static_cast<locale_t>(nullptr)))
+    {
+        if (loc_ != static_cast<locale_t>(nullptr)) {
+            previous_ = uselocale(loc_);
+        }
+    }
+    ~ThreadLocale()
+    {
+        if (loc_ != static_cast<locale_t>(nullptr)) {
+            uselocale(previous_);
+            freelocale(loc_);
+        }
+    }
+    ThreadLocale(const ThreadLocale&) = delete;
+    ThreadLocale& operator=(const ThreadLocale&) = delete;
+    bool loaded() const { return loc_ != static_cast<locale_t>(nullptr); }
+
+private:
+    locale_t loc_;
+    locale_t previous_ = static_cast<locale_t>(nullptr);
+};
+#endif
+
+TEST_F(Files, WorkbookHoldsThePrintedValues)
+{
+    ClassReport c = forty();
+    c.rows.push_back(report::Row{"S999", "欠席", std::nullopt, std::nullopt, std::nullopt});
+    c.summary.missing = 1;
+    // A name beyond ASCII, which libxlsxwriter gets in the Windows code page.
+    const fs::path name = beyond_ascii(u8"組の結果.xlsx", "class.xlsx");
+    const fs::path target = dir_ / name;
+    {
+#ifndef _WIN32
+        const ThreadLocale german_locale("de_DE.UTF-8");
+        ASSERT_TRUE(german_locale.loaded());
+#endif
+        ASSERT_EQ(report::write_xlsx(c, target), std::nullopt);
+    }
+    EXPECT_EQ(listing(), std::vector<std::string>{utf8(name)});
+    const std::string zip = read(target);
+    const auto member = [&](std::string_view part) { return ziptest::read_member(zip, part).value_or(""); };
+
+    const std::string workbook = member("xl/workbook.xml");
+    EXPECT_NE(workbook.find("name=\"結果\""), std::string::npos);
+    EXPECT_NE(workbook.find("name=\"集計\""), std::string::npos);
+
+    const std::string strings = member("xl/sharedStrings.xml");
+    for (const char* text : {"受験者", "得点", "順位k", "一様分布 Mean", "一様分布 95%下限",
+                             "正規分布 95%上限", "欠席", "受験者数N", "信頼性係数r", "指定", "得点の平均"}) {
+        EXPECT_NE(strings.find(std::string(">") + text + "<"), std::string::npos) << text;
+    }
+
+    // The worked example's row: the score, k and the six figures as the
+    // dialogue prints them, numbers with '.' whatever the locale.
+    const std::string sheet = member("xl/worksheets/sheet1.xml");
+    const std::size_t row2 = sheet.find("<row r=\"2\"");
+    ASSERT_NE(row2, std::string::npos);
+    const std::string second = sheet.substr(row2, sheet.find("</row>", row2) - row2);
+    std::string values;
+    for (std::size_t at = second.find("<v>"); at != std::string::npos; at = second.find("<v>", at + 1)) {
+        values += second.substr(at + 3, second.find("</v>", at) - at - 3) + " ";
+    }
+    // After the id S100 (a shared string's index).
+    EXPECT_EQ(values.substr(values.find(' ') + 1), "20 1 27.6 21.4 33.8 29.6 23.7 35.5 ");
+    EXPECT_NE(sheet.find("ySplit=\"1\""), std::string::npos);  // the header row stays in view
+
+    const std::string summary = member("xl/worksheets/sheet2.xml");
+    EXPECT_NE(summary.find("<v>40</v>"), std::string::npos);
+    EXPECT_NE(summary.find("<v>0.9</v>"), std::string::npos);
+    EXPECT_NE(summary.find("<v>39.5</v>"), std::string::npos);
+}
+
+TEST_F(Files, SummarySaysWhereRCameFrom)
+{
+    ClassReport c = forty();
+    report::Summary& s = c.summary;
+    s.source = report::ReliabilitySource::alpha;
+    s.kr20 = true;
+    s.reliability = s.alpha.emplace(0.8125);
+    s.alpha_lower = 0.6875;
+    s.alpha_upper = 0.90625;
+    s.items = 20;
+    s.alpha_examinees = 40;
+    const fs::path target = dir_ / "class.xlsx";
+    ASSERT_EQ(report::write_xlsx(c, target), std::nullopt);
+    const std::string zip = read(target);
+    const std::string strings = ziptest::read_member(zip, "xl/sharedStrings.xml").value_or("");
+    EXPECT_NE(strings.find(">KR-20<"), std::string::npos);
+    EXPECT_NE(strings.find(">α係数の95%区間（Feldt）<"), std::string::npos);
+    EXPECT_EQ(strings.find(">指定<"), std::string::npos);
+    const std::string summary = ziptest::read_member(zip, "xl/worksheets/sheet2.xml").value_or("");
+    for (const char* v : {"<v>0.8125</v>", "<v>0.6875</v>", "<v>0.90625</v>", "<v>20</v>"}) {
+        EXPECT_NE(summary.find(v), std::string::npos) << v;
+    }
+}
+
+// Enough of XML 1.0 for the SVG written: balanced tags, quoted attributes,
+// known entities, no stray '<' or '&', no control characters.
+bool well_formed(std::string_view x, std::string& why)
+{
+    std::vector<std::string> open;
+    std::size_t i = 0;
+    const auto entity_ok = [&](std::size_t at) {
+        for (const char* e : {"&amp;", "&lt;", "&gt;", "&quot;", "&apos;"}) {
+            if (x.substr(at).rfind(e, 0) == 0) {
+                return true;
+            }
+        }
+        return false;
+    };
+    if (x.rfind("<?xml ", 0) == 0) {
+        i = x.find("?>") + 2;
+    }
+    while (i < x.size()) {
+        const char c = x[i];
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\r' && c != '\t') {
+            why = "control character at " + std::to_string(i);
+            return false;
+        }
+        if (c == '&' && !entity_ok(i)) {
+            why = "bare & at " + std::to_string(i);
+            return false;
+        }
+        if (c != '<') {
+            ++i;
+            continue;
+        }
+        const bool closing = x[i + 1] == '/';
+        std::size_t j = i + (closing ? 2 : 1);
+        std::string name;
+        while (j < x.size() && x[j] != ' ' && x[j] != '>' && x[j] != '/') {
+            name.push_back(x[j++]);
+        }
+        // Attributes: name="value" with no '<' inside.
+        while (j < x.size() && x[j] != '>' && x[j] != '/') {
+            if (x[j] == '"') {
+                const std::size_t end = x.find('"', j + 1);
+                if (end == std::string_view::npos ||
+                    x.substr(j, end - j).find('<') != std::string_view::npos) {
+                    why = "bad attribute in <" + name;
+                    return false;
+                }
+                for (std::size_t k = j; k < end; ++k) {
+                    if (x[k] == '&' && !entity_ok(k)) {
+                        why = "bare & in an attribute of <" + name;
+                        return false;
+                    }
+                }
+                j = end;
+            }
+            ++j;
+        }
+        const bool empty = j < x.size() && x[j] == '/';
+        if (closing) {
+            if (open.empty() || open.back() != name) {
+                why = "</" + name + "> closes nothing open";
+                return false;
+            }
+            open.pop_back();
+        } else if (!empty) {
+            open.push_back(name);
+        }
+        i = x.find('>', j) + 1;
+        if (i == 0) {
+            why = "unterminated tag <" + name;
+            return false;
+        }
+    }
+    if (!open.empty()) {
+        why = "<" + open.back() + "> never closed";
+    }
+    return open.empty();
+}
+
+std::size_t count(std::string_view text, std::string_view part)
+{
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+TEST(Svg, OneEscapedRowPerExamineeSortedByT)
+{
+    // Input order: 60, missing, 30 (tied with the last), 90, 30.
+    ClassReport c =
+        make_class(0.8, {{"mid", "60"}, {"absent", ""}, {"<&>\"'", "30"}, {"top", "90"}, {"low2", "30"}});
+    const std::optional<std::string> svg = report::write_svg(c, german);
+    ASSERT_TRUE(svg.has_value());
+    std::string why;
+    EXPECT_TRUE(well_formed(*svg, why)) << why;
+    EXPECT_EQ(count(*svg, "<g class=\"examinee\">"), 4u);
+    EXPECT_EQ(svg->find("absent"), std::string::npos);
+    EXPECT_EQ(svg->find("<&"), std::string::npos);
+    // Ascending T, ties in input order; the figures as the dialogue prints them.
+    const std::size_t tied = svg->find(">&lt;&amp;&gt;&quot;&apos;</text>");
+    const std::size_t low2 = svg->find(">low2</text>");
+    const std::size_t mid = svg->find(">mid</text>");
+    const std::size_t top = svg->find(">top</text>");
+    EXPECT_TRUE(tied < low2 && low2 < mid && mid < top && top != std::string::npos);
+    const auto e = std::get<estimate::Estimate>(estimate::estimate(0.8, 4, 4));
+    EXPECT_NE(svg->find("一様分布：　Mean = " + numbers::format_f1(e.T, german) + "    95%Invl = [" +
+                        numbers::format_f1(e.uniform_lower, german) + ", " +
+                        numbers::format_f1(e.uniform_upper, german) + "]"),
+              std::string::npos);
+    // Nothing from elsewhere.
+    for (const char* outside : {"<script", "href", "@import", "url(", "<image", "<foreignObject"}) {
+        EXPECT_EQ(svg->find(outside), std::string::npos) << outside;
+    }
+    // The same bytes every time.
+    EXPECT_EQ(report::write_svg(c, german), svg);
+}
+
+TEST(Svg, RowNumbersWithoutIdsAndTheSizeLimit)
+{
+    const std::optional<std::string> svg = report::write_svg(forty(false), english);
+    ASSERT_TRUE(svg.has_value());
+    EXPECT_LT(svg->find("end\">1</text>"), svg->find("end\">40</text>"));
+
+    // Synthetic figures: the picture reads only those.
+    ClassReport big;
+    for (std::size_t i = 0; i < report::svg_max_examinees + 1; ++i) {
+        const double t = 20 + static_cast<double>(i % 60);
+        big.rows.push_back(
+            report::Row{"", "1", 1.0, 1.0, estimate::Estimate{0, 0, t, 3, t, 3, t - 6, t + 6, t - 6, t + 6}});
+    }
+    big.rows.push_back(report::Row{"", "", std::nullopt, std::nullopt, std::nullopt});
+    EXPECT_EQ(report::write_svg(big, english), std::nullopt);
+    big.rows.erase(big.rows.begin());
+    const std::optional<std::string> most = report::write_svg(big, english);
+    ASSERT_TRUE(most.has_value());
+    std::string why;
+    EXPECT_TRUE(well_formed(*most, why)) << why;
+    EXPECT_EQ(count(*most, "<g class=\"examinee\">"), report::svg_max_examinees);
+    EXPECT_LT(most->size(), 2'000'000u);
+}
+
+}  // namespace
