@@ -6,9 +6,9 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <mutex>
 #include <optional>
 #include <string_view>
@@ -207,11 +207,21 @@ std::string fill(std::string_view text, std::string_view key, std::string_view v
     return s;
 }
 
-// A summary figure to the given number of decimals.
+// A summary figure with exactly the given number of decimals (1 to 15):
+// 0.41 to three is "0.410".
 std::string rounded(double v, int decimals, const numbers::NumberFormat& fmt)
 {
     const double scale = std::pow(10.0, decimals);
-    return numbers::format_shortest(std::round(v * scale) / scale + 0.0, fmt);
+    std::string s = numbers::format_shortest(std::round(v * scale) / scale + 0.0, fmt);
+    const std::size_t point = s.find(fmt.decimal);
+    if (point == std::string::npos) {
+        s += fmt.decimal;
+        s.append(static_cast<std::size_t>(decimals), '0');
+    } else if (const std::size_t has = s.size() - point - fmt.decimal.size();
+               has < static_cast<std::size_t>(decimals)) {
+        s.append(static_cast<std::size_t>(decimals) - has, '0');
+    }
+    return s;
 }
 
 void summarize(console::Console& con, const report::Summary& s, const numbers::NumberFormat& fmt)
@@ -242,34 +252,6 @@ void summarize(console::Console& con, const report::Summary& s, const numbers::N
             m += "    標準偏差 = " + rounded(*s.sd, 2, fmt);
         }
         con.report(m);
-    }
-}
-
-// The results as CSV, in pieces of rows formatted on all threads and handed
-// to put in order.
-template <typename Put>
-void stream_csv(const scoring::ScoredClass& scored, const numbers::NumberFormat& fmt,
-                const report::CsvStyle& style, unsigned threads, Put put)
-{
-    report::ClassReport heading;
-    heading.has_id = scored.has_id;
-    heading.id_header = scored.id_header;
-    put(report::csv_header(heading, style));
-    constexpr std::size_t rows_per_piece = 4096;
-    const std::size_t batch = rows_per_piece * std::max(1U, threads) * 4;
-    std::vector<std::string> pieces;
-    for (std::size_t first = 0; first < scored.size(); first += batch) {
-        const std::size_t last = std::min(scored.size(), first + batch);
-        pieces.assign((last - first + rows_per_piece - 1) / rows_per_piece, std::string());
-        scoring::parallel_for(last - first, rows_per_piece, threads, [&](std::size_t begin, std::size_t end) {
-            std::string& piece = pieces[begin / rows_per_piece];
-            for (std::size_t i = first + begin; i < first + end; ++i) {
-                piece += report::csv_row(scored.row(i), scored.has_id, fmt, style);
-            }
-        });
-        for (const std::string& piece : pieces) {
-            put(piece);
-        }
     }
 }
 
@@ -338,7 +320,14 @@ int run_checked(console::Console& con, const std::vector<std::string>& args)
             con.report(name + ": " + std::string(unreadable));
             return exit_bad_input;
         }
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        // In large blocks, into room for the whole file where its size is known.
+        if (const std::uintmax_t size = std::filesystem::file_size(input, ec); !ec) {
+            bytes.reserve(static_cast<std::size_t>(size));
+        }
+        char block[1 << 16];
+        while (in.read(block, sizeof block) || in.gcount() > 0) {
+            bytes.append(block, static_cast<std::size_t>(in.gcount()));
+        }
         if (in.bad()) {
             progress.stop();
             con.report(name + ": " + std::string(unreadable));
@@ -372,27 +361,8 @@ int run_checked(console::Console& con, const std::vector<std::string>& args)
         con.report(std::string(not_written) + given + "（" + why(*failure) + "）");
         return false;
     };
-    if (output && lower_extension(*o.output) == ".xlsx") {
-        if (!written(report::write_xlsx(scored.to_report(), *output, never_over), *o.output)) {
-            return exit_output_failed;
-        }
-    } else if (output) {
-        const auto write_rows = [&](const std::filesystem::path& temporary) {
-            std::ofstream out(temporary, std::ios::binary);
-            stream_csv(scored, fmt, report::csv_file_style(fmt), choices.threads,
-                       [&](std::string_view piece) {
-                           out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
-                       });
-            out.flush();
-            return static_cast<bool>(out);
-        };
-        if (!written(report::write_file_whole_by(*output, write_rows, never_over), *o.output)) {
-            return exit_output_failed;
-        }
-    } else {
-        stream_csv(scored, fmt, report::csv_stream_style(fmt), choices.threads,
-                   [&](std::string_view piece) { con.write(piece); });
-    }
+    // The picture first, so that a picture too large to draw or a folder
+    // that cannot be written stops the run before the table is out.
     if (svg) {
         const std::optional<std::string> picture = report::write_svg(scored.to_report(), fmt);
         if (!picture) {
@@ -403,6 +373,30 @@ int run_checked(console::Console& con, const std::vector<std::string>& args)
         if (!written(report::write_file_whole(*svg, *picture, never_over), *o.svg)) {
             return exit_output_failed;
         }
+    }
+    if (output && lower_extension(*o.output) == ".xlsx") {
+        if (!written(report::write_xlsx(scored.to_report(), *output, never_over), *o.output)) {
+            return exit_output_failed;
+        }
+    } else if (output) {
+        const auto write_rows = [&](const std::filesystem::path& temporary) {
+            std::ofstream out(temporary, std::ios::binary);
+            scoring::stream_csv(scored, fmt, report::csv_file_style(fmt), choices.threads,
+                                [&](std::string_view piece) {
+                                    out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+                                });
+            out.flush();
+            return static_cast<bool>(out);
+        };
+        if (!written(report::write_file_whole_by(*output, write_rows, never_over), *o.output)) {
+            return exit_output_failed;
+        }
+    } else {
+        // Rows on a screen show their own progress; a status line would
+        // only break into them.
+        progress.stop();
+        scoring::stream_csv(scored, fmt, report::csv_stream_style(fmt), choices.threads,
+                            [&](std::string_view piece) { con.write(piece); });
     }
     progress.stop();
     summarize(con, scored.summary, fmt);

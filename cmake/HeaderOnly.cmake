@@ -13,7 +13,9 @@
 function(truescore_header_only target scope folder probe package)
   string(MAKE_C_IDENTIFIER "TRUESCORE_${folder}_INCLUDE_DIR" var)
   string(TOUPPER "${var}" var)
-  find_path(${var} ${folder}/${probe} NO_CMAKE_FIND_ROOT_PATH)
+  # /usr/include as a last resort: the WebAssembly toolchain searches no
+  # system folders of the build machine.
+  find_path(${var} ${folder}/${probe} PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH)
   if(NOT ${var})
     message(FATAL_ERROR "${folder}/${probe} not found (Debian: apt-get install ${package})")
   endif()

@@ -22,6 +22,28 @@ std::string with_crlf(std::string_view text)
     return converted;
 }
 
+namespace {
+
+// text in the codec's encoding, character by character, with "?" for each
+// one it cannot represent (and for each byte that is not UTF-8).
+std::string encode_each(const Codec& codec, std::string_view text)
+{
+    std::string out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        const std::string_view one = text.substr(i, length);
+        const std::optional<std::string> bytes =
+            encoding::is_utf8(one) ? codec.encode(one) : std::optional<std::string>();
+        out += bytes ? *bytes : "?";
+        i += bytes || encoding::is_utf8(one) ? one.size() : 1;
+    }
+    return out;
+}
+
+}  // namespace
+
 void PromptLine::wrote(std::string_view text)
 {
     if (!text.empty()) {
@@ -63,15 +85,15 @@ bool StreamConsole::put(std::ostream& to, std::string_view text)
         converted = with_crlf(text);
         text = converted;
     }
-    // The texts come from the program itself and were checked to be
-    // representable when the console was opened; should one still fail,
-    // UTF-8 is the most readable thing to write.
-    const std::optional<std::string> bytes = codec_->encode(text);
-    if (bytes) {
-        to.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
-    } else {
-        to.write(text.data(), static_cast<std::streamsize>(text.size()));
+    // The program's own texts were checked to be representable when the
+    // console was opened; what the user's data holds (an id such as ① on an
+    // EUC-JP console) may not be, and becomes "?" rather than bytes of
+    // another encoding.
+    std::optional<std::string> bytes = codec_->encode(text);
+    if (!bytes) {
+        bytes = encode_each(*codec_, text);
     }
+    to.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
     to.flush();
     return static_cast<bool>(to);
 }

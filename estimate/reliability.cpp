@@ -34,8 +34,10 @@ private:
 
 void require_finite(std::span<const std::optional<double>> values, const char* message)
 {
-    if (std::ranges::any_of(
-            values, [](const std::optional<double>& x) { return x.has_value() && !std::isfinite(*x); })) {
+    // std:: rather than std::ranges:: algorithms throughout: the WebAssembly
+    // build's C++ library has no ranges algorithms.
+    if (std::any_of(values.begin(), values.end(),
+                    [](const std::optional<double>& x) { return x.has_value() && !std::isfinite(*x); })) {
         throw std::invalid_argument(message);
     }
 }
@@ -96,11 +98,12 @@ Reliability cronbach_alpha(std::span<const std::optional<double>> cells, std::si
     bool dichotomous = true;
     for (std::size_t i = 0; i < cells.size() / items; ++i) {
         const auto scores = row(i);
-        if (!std::ranges::all_of(scores, [](const std::optional<double>& x) { return x.has_value(); })) {
+        if (!std::all_of(scores.begin(), scores.end(),
+                         [](const std::optional<double>& x) { return x.has_value(); })) {
             continue;
         }
         complete.push_back(i);
-        dichotomous = dichotomous && std::ranges::all_of(scores, is_zero_or_one);
+        dichotomous = dichotomous && std::all_of(scores.begin(), scores.end(), is_zero_or_one);
         CompensatedSum total;
         for (const std::optional<double>& x : scores) {
             total.add(*x);
@@ -118,7 +121,7 @@ Reliability cronbach_alpha(std::span<const std::optional<double>> cells, std::si
         result.status = AlphaStatus::too_few_examinees;
         return result;
     }
-    if (std::ranges::all_of(totals, [&totals](double t) { return t == totals.front(); })) {
+    if (std::all_of(totals.begin(), totals.end(), [&totals](double t) { return t == totals.front(); })) {
         result.status = AlphaStatus::constant_total;
         return result;
     }

@@ -4,7 +4,11 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <climits>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <numeric>
 #include <cmath>
@@ -182,6 +186,89 @@ int decimal_exponent(std::string_view signed_digits)
     return signed_digits.front() == '-' ? -magnitude : magnitude;
 }
 
+// Whether text is [-]digits[<decimal>digits] in ASCII with a one-byte
+// decimal separator: the form most numbers in a file come in, which
+// parse_decimal reads without rewriting it first.
+bool is_plain(std::string_view text, const NumberFormat& fmt)
+{
+    std::size_t i = !text.empty() && text.front() == '-' ? 1 : 0;
+    const std::size_t whole = i;
+    while (i < text.size() && is_digit(text[i])) {
+        ++i;
+    }
+    if (i == whole) {
+        return false;
+    }
+    if (i == text.size()) {
+        return true;
+    }
+    if (fmt.decimal.size() != 1 || text[i] != fmt.decimal.front()) {
+        return false;
+    }
+    const std::size_t fraction = ++i;
+    while (i < text.size() && is_digit(text[i])) {
+        ++i;
+    }
+    return i > fraction && i == text.size();
+}
+
+#ifdef __SIZEOF_INT128__
+__extension__ using uint128 = unsigned __int128;
+
+// 10^i for i = 0 to 16.
+constexpr std::array<std::uint64_t, 17> ten_to = [] {
+    std::array<std::uint64_t, 17> p{};
+    std::uint64_t v = 1;
+    for (std::uint64_t& e : p) {
+        e = v;
+        v *= 10;
+    }
+    return p;
+}();
+
+// format_f1's rounding in integers, for 0 <= x < 1e15: x to 15 significant
+// digits (exactly, half to even, as {fmt}'s "{:.14e}" rounds), then that
+// decimal to tenths, half away from zero.  Returns x * 10 so rounded.
+// Exact: x is m * 2^-s with a 53-bit m, and m * 10^k (k <= 16) fits in 128
+// bits.
+std::uint64_t f1_tenths(double x)
+{
+    if (x < 0.01) {
+        return 0;  // at most 0.01 after the first rounding: 0.0
+    }
+    // (std::bit_cast is missing from Emscripten 3.1.6's library.)
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &x, sizeof bits);
+    const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+    const int s = 1075 - static_cast<int>(bits >> 52);  // 3 to 59 in this range
+    // 10^E <= x < 10^(E+1), E from -2 to 14.  The double nearest 0.1 lies
+    // above 0.1 and the others are exact, so the comparisons are exact.
+    static constexpr double powers[] = {0.1, 1e0, 1e1,  1e2,  1e3,  1e4,  1e5,  1e6, 1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    int E = -2;
+    while (x >= powers[static_cast<std::size_t>(E + 2)]) {
+        ++E;
+    }
+    const uint128 scaled = uint128{m} * ten_to[static_cast<std::size_t>(14 - E)];
+    auto q = static_cast<std::uint64_t>(scaled >> s);
+    const uint128 rest = scaled & ((uint128{1} << s) - 1);
+    const uint128 half = uint128{1} << (s - 1);
+    if (rest > half || (rest == half && (q & 1) != 0)) {
+        ++q;
+    }
+    if (q == ten_to[15]) {  // rounded up to the next power of ten
+        q = ten_to[14];
+        ++E;
+    }
+    // q * 10^(E - 14) is the 15-digit decimal; to tenths.
+    if (E >= 13) {
+        return q * ten_to[static_cast<std::size_t>(E - 13)];
+    }
+    const std::uint64_t tenths = q / ten_to[static_cast<std::size_t>(13 - E)];
+    return (q / ten_to[static_cast<std::size_t>(12 - E)]) % 10 >= 5 ? tenths + 1 : tenths;
+}
+#endif
+
 }  // namespace
 
 std::string format_f1(double v, const NumberFormat& fmt)
@@ -192,6 +279,21 @@ std::string format_f1(double v, const NumberFormat& fmt)
     if (std::isinf(v)) {
         return v > 0 ? "Infinity" : "-Infinity";
     }
+#ifdef __SIZEOF_INT128__
+    if (std::fabs(v) < 1e15) {
+        const std::uint64_t tenths = f1_tenths(std::fabs(v));
+        char buf[24];
+        char* end = buf;
+        if (v < 0 && tenths != 0) {
+            *end++ = '-';
+        }
+        end = std::to_chars(end, buf + sizeof buf, tenths / 10).ptr;
+        std::string out(buf, end);
+        out += fmt.decimal;
+        out.push_back(static_cast<char>('0' + tenths % 10));
+        return out;
+    }
+#endif
 
     // 15 significant digits, correctly rounded from the binary value:
     // d.dddddddddddddde±x
@@ -297,6 +399,18 @@ std::string format_shortest(double v, const NumberFormat& fmt)
 
 std::optional<double> parse_decimal(std::string_view text, const NumberFormat& fmt)
 {
+    if (is_plain(text, fmt)) {
+        // The same correctly rounded value as below, without the copies.
+        double value = 0.0;
+        const char* const end = text.data() + text.size();
+        const fast_float::parse_options options{fast_float::chars_format::fixed,
+                                                fmt.decimal.size() == 1 ? fmt.decimal.front() : '.'};
+        const auto res = fast_float::from_chars_advanced(text.data(), end, value, options);
+        if (res.ec != std::errc{} || res.ptr != end || std::isinf(value)) {
+            return std::nullopt;
+        }
+        return value;
+    }
     const std::string folded = fold_full_width(text);
     const std::string canonical = canonical_separators(trim_blanks(folded), fmt);
     std::string_view s = canonical;

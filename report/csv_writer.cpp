@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <iterator>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "cells.hpp"
@@ -11,22 +14,15 @@
 namespace report {
 namespace {
 
-// Text a spreadsheet would run as a formula gets a leading quote.
-std::string defuse(const std::string& text, const numbers::NumberFormat& fmt)
+bool needs_quotes(std::string_view field, char delimiter)
 {
-    if (text.empty() || std::string_view("=+-@\t\r").find(text.front()) == std::string_view::npos) {
-        return text;
-    }
-    if (numbers::parse_decimal(text, fmt)) {
-        return text;
-    }
-    return "'" + text;
+    return std::any_of(field.begin(), field.end(),
+                       [delimiter](char c) { return c == delimiter || c == '"' || c == '\r' || c == '\n'; });
 }
 
 void append_field(std::string& out, std::string_view field, char delimiter)
 {
-    const bool quote = field.find_first_of(std::string{delimiter, '"', '\r', '\n'}) != std::string_view::npos;
-    if (!quote) {
+    if (!needs_quotes(field, delimiter)) {
         out += field;
         return;
     }
@@ -38,6 +34,38 @@ void append_field(std::string& out, std::string_view field, char delimiter)
         out.push_back(c);
     }
     out.push_back('"');
+}
+
+// A text cell; text a spreadsheet would run as a formula gets a leading
+// quote.
+void append_text(std::string& out, std::string_view text, char delimiter, const numbers::NumberFormat& fmt)
+{
+    if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos &&
+        !numbers::parse_decimal(text, fmt)) {
+        append_field(out, "'" + std::string(text), delimiter);
+        return;
+    }
+    append_field(out, text, delimiter);
+}
+
+// A rank k as shortest_decimal writes it; mid-ranks, whole or halves, without
+// the general conversion.
+void append_rank(std::string& out, double k, char delimiter, const numbers::NumberFormat& fmt)
+{
+    const double twice = 2 * k;
+    if (!(k >= 1 && k < 1e15 && twice == std::floor(twice))) {
+        append_field(out, shortest_decimal(k, fmt), delimiter);
+        return;
+    }
+    const auto halves = static_cast<std::uint64_t>(twice);
+    char buf[24];
+    char* const end = std::to_chars(buf, buf + sizeof buf, halves / 2).ptr;
+    std::string text(buf, end);
+    if (halves % 2 != 0) {
+        text += fmt.decimal;
+        text.push_back('5');
+    }
+    append_field(out, text, delimiter);
 }
 
 void append_row(std::string& out, const std::vector<std::string>& fields, const CsvStyle& style)
@@ -78,24 +106,41 @@ std::string csv_header(const ClassReport& report, const CsvStyle& style)
     return out;
 }
 
+void append_csv_row(std::string& out, const Row& row, bool has_id, const numbers::NumberFormat& fmt,
+                    const CsvStyle& style)
+{
+    const char delimiter = style.delimiter;
+    if (has_id) {
+        append_text(out, row.id, delimiter, fmt);
+        out.push_back(delimiter);
+    }
+    append_text(out, row.score_text, delimiter, fmt);
+    out.push_back(delimiter);
+    if (row.rank) {
+        append_rank(out, *row.rank, delimiter, fmt);
+    }
+    // F1 text is a minus, digits and the decimal separator: quoted only when
+    // one of those is special here.
+    const bool plain = !needs_quotes("-0123456789", delimiter) && !needs_quotes(fmt.decimal, delimiter);
+    const std::array<double, 6> values = row.figures ? figure_values(*row.figures) : std::array<double, 6>{};
+    for (const double v : values) {
+        out.push_back(delimiter);
+        if (!row.figures) {
+            continue;
+        }
+        if (plain) {
+            out += numbers::format_f1(v, fmt);
+        } else {
+            append_field(out, numbers::format_f1(v, fmt), delimiter);
+        }
+    }
+    out += style.line_end;
+}
+
 std::string csv_row(const Row& row, bool has_id, const numbers::NumberFormat& fmt, const CsvStyle& style)
 {
-    std::vector<std::string> fields;
-    fields.reserve(9);
-    if (has_id) {
-        fields.push_back(defuse(row.id, fmt));
-    }
-    fields.push_back(defuse(row.score_text, fmt));
-    fields.push_back(row.rank ? shortest_decimal(*row.rank, fmt) : std::string());
-    if (row.figures) {
-        const std::array<double, 6> values = figure_values(*row.figures);
-        std::transform(values.begin(), values.end(), std::back_inserter(fields),
-                       [&fmt](double v) { return numbers::format_f1(v, fmt); });
-    } else {
-        fields.resize(fields.size() + 6);
-    }
     std::string out;
-    append_row(out, fields, style);
+    append_csv_row(out, row, has_id, fmt, style);
     return out;
 }
 
@@ -103,7 +148,7 @@ std::string write_csv(const ClassReport& report, const numbers::NumberFormat& fm
 {
     std::string out = csv_header(report, style);
     for (const Row& row : report.rows) {
-        out += csv_row(row, report.has_id, fmt, style);
+        append_csv_row(out, row, report.has_id, fmt, style);
     }
     return out;
 }

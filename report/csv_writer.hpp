@@ -46,4 +46,8 @@ std::string write_csv(const ClassReport& report, const numbers::NumberFormat& fm
 std::string csv_header(const ClassReport& report, const CsvStyle& style);
 std::string csv_row(const Row& row, bool has_id, const numbers::NumberFormat& fmt, const CsvStyle& style);
 
+// csv_row's bytes appended to out: the same row without a string of its own.
+void append_csv_row(std::string& out, const Row& row, bool has_id, const numbers::NumberFormat& fmt,
+                    const CsvStyle& style);
+
 }  // namespace report

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
 
 #include "estimate.hpp"
 #include "parallel.hpp"
@@ -48,11 +49,42 @@ std::optional<std::size_t> column_number(std::string_view text)
     if (!all_digits(text) || text.size() > 9) {
         return std::nullopt;
     }
-    std::size_t n = 0;
-    for (const char c : text) {
-        n = n * 10 + static_cast<std::size_t>(c - '0');
+    return std::accumulate(text.begin(), text.end(), std::size_t{0},
+                           [](std::size_t n, char c) { return n * 10 + static_cast<std::size_t>(c - '0'); });
+}
+
+// The decimals of a sum whose terms so far have at most `so_far` decimals,
+// after the term v (missing counts as 0): the fewest decimals, up to 15,
+// that give v back.  Nothing when a term has no such short decimal form.
+std::optional<int> most_decimals(std::optional<int> so_far, std::optional<double> v)
+{
+    if (!so_far || !v) {
+        return so_far;
     }
-    return n;
+    double scale = 1;
+    for (int d = 0; d <= 15; ++d, scale *= 10) {
+        if (std::round(*v * scale) / scale == *v) {
+            return std::max(*so_far, d);
+        }
+    }
+    return std::nullopt;
+}
+
+// A sum of item scores rounded to the decimals its terms have, so that
+// 0.1 + 0.2 is the same total as 0.3 and the two tie.  Left as it is when a
+// term had no short decimal form, or when the scaled sum is too large for
+// the rounding errors of the sum to lie safely below half a unit.
+double decimal_sum(double sum, std::optional<int> decimals)
+{
+    if (!decimals) {
+        return sum;
+    }
+    const double scale = std::pow(10.0, *decimals);
+    const double scaled = sum * scale;
+    if (!(std::abs(scaled) < 1e12)) {
+        return sum;
+    }
+    return std::round(scaled) / scale + 0.0;
 }
 
 Error error(Problem problem, std::string text = {})
@@ -217,46 +249,56 @@ std::variant<ScoredClass, Errors> score_class(std::string_view bytes, const Choi
     table::Limits limits;
     limits.rows = std::numeric_limits<std::size_t>::max();
     limits.cells = std::numeric_limits<std::size_t>::max();
-    const auto format = table::for_each_record(bytes, [&](const std::vector<table::Cell>& record) {
-        if (column_error) {
-            return;
-        }
-        if (records++ == 0) {
-            auto chosen = choose_columns(choices, record, fmt);
-            if (Error* e = std::get_if<Error>(&chosen)) {
-                column_error = std::move(*e);
+    const auto format = table::for_each_record(
+        bytes,
+        [&](const std::vector<table::Cell>& record) {
+            if (column_error) {
                 return;
             }
-            columns = std::get<Columns>(chosen);
-            scored.has_id = columns->id.has_value();
-            if (columns->header) {
-                if (columns->id) {
-                    scored.id_header = trim(record[*columns->id].text);
+            if (records++ == 0) {
+                auto chosen = choose_columns(choices, record, fmt);
+                if (Error* e = std::get_if<Error>(&chosen)) {
+                    column_error = std::move(*e);
+                    return;
                 }
-                return;
+                columns = std::get<Columns>(chosen);
+                scored.has_id = columns->id.has_value();
+                if (columns->header) {
+                    if (columns->id) {
+                        scored.id_header = trim(record[*columns->id].text);
+                    }
+                    return;
+                }
             }
-        }
-        const auto cell = [&](std::size_t c) { return c < record.size() ? &record[c] : nullptr; };
-        scored.ids.push_back(columns->id && cell(*columns->id) ? trim(cell(*columns->id)->text) : "");
-        bool all_items = true;
-        double sum = 0;
-        for (const std::size_t c : columns->items) {
-            const std::optional<double> v = number_in(cell(c));
-            item_cells.push_back(v);
-            all_items = all_items && v.has_value();
-            sum += v.value_or(0);
-        }
-        if (columns->score) {
-            const table::Cell* score = cell(*columns->score);
-            const std::optional<double> v = number_in(score);
-            scored.scores.push_back(v);
-            scored.score_texts.push_back(v ? trim(score->text) : "");
-        } else {
-            scored.scores.push_back(all_items ? std::optional<double>(sum) : std::nullopt);
-            scored.score_texts.push_back(all_items ? numbers::format_shortest(sum, fmt) : "");
-        }
-    });
+            const auto cell = [&](std::size_t c) { return c < record.size() ? &record[c] : nullptr; };
+            scored.ids.push_back(columns->id && cell(*columns->id) != nullptr ? trim(cell(*columns->id)->text)
+                                                                              : "");
+            bool all_items = true;
+            double sum = 0;
+            std::optional<int> decimals = 0;
+            for (const std::size_t c : columns->items) {
+                const std::optional<double> v = number_in(cell(c));
+                item_cells.push_back(v);
+                all_items = all_items && v.has_value();
+                sum += v.value_or(0);
+                decimals = most_decimals(decimals, v);
+            }
+            sum = decimal_sum(sum, decimals);
+            if (columns->score) {
+                const table::Cell* score = cell(*columns->score);
+                const std::optional<double> v = number_in(score);
+                scored.scores.push_back(v);
+                scored.score_texts.push_back(v ? trim(score->text) : "");
+            } else {
+                scored.scores.push_back(all_items ? std::optional<double>(sum) : std::nullopt);
+                scored.score_texts.push_back(all_items ? numbers::format_shortest(sum, fmt) : "");
+            }
+        },
+        limits);
     if (const table::ParseError* parse = std::get_if<table::ParseError>(&format)) {
+        // A file that cannot be read says so alone: the cells before the
+        // fault may have been split wrongly.
+        errors = Errors{};
         Error e = error(Problem::file);
         e.parse_error = *parse;
         e.line = parse->line;
@@ -276,7 +318,7 @@ std::variant<ScoredClass, Errors> score_class(std::string_view bytes, const Choi
 
     // Reliability: given, or Cronbach's alpha over the items.
     report::Summary& summary = scored.summary;
-    if (columns->items.size() > 0) {
+    if (!columns->items.empty()) {
         const estimate::Reliability alpha = estimate::cronbach_alpha(item_cells, columns->items.size());
         summary.items = alpha.items;
         summary.alpha_examinees = alpha.examinees;
@@ -379,10 +421,47 @@ report::ClassReport ScoredClass::to_report() const
     return r;
 }
 
+void stream_csv(const ScoredClass& scored, const numbers::NumberFormat& fmt, const report::CsvStyle& style,
+                unsigned threads, const std::function<void(std::string_view)>& put)
+{
+    report::ClassReport heading;
+    heading.has_id = scored.has_id;
+    heading.id_header = scored.id_header;
+    put(report::csv_header(heading, style));
+    constexpr std::size_t rows_per_piece = 4096;
+    const std::size_t batch = rows_per_piece * std::max(1U, threads) * 4;
+    std::vector<std::string> pieces;
+    for (std::size_t first = 0; first < scored.size(); first += batch) {
+        const std::size_t last = std::min(scored.size(), first + batch);
+        pieces.assign((last - first + rows_per_piece - 1) / rows_per_piece, std::string());
+        parallel_for(last - first, rows_per_piece, threads, [&](std::size_t begin, std::size_t end) {
+            // Built apart and moved in at the end: neighbouring strings in
+            // pieces share a cache line, which threads appending to them in
+            // place would pass back and forth on every row.
+            std::string piece;
+            for (std::size_t i = first + begin; i < first + end; ++i) {
+                report::append_csv_row(piece, scored.row(i), scored.has_id, fmt, style);
+            }
+            pieces[begin / rows_per_piece] = std::move(piece);
+        });
+        for (const std::string& piece : pieces) {
+            put(piece);
+        }
+    }
+}
+
 }  // namespace scoring
 
 namespace scoring {
 namespace {
+
+// A cell's text for a one-line message: its line breaks as spaces.
+std::string one_line(std::string text)
+{
+    const auto line_break = [](char c) { return c == '\r' || c == '\n'; };
+    std::replace_if(text.begin(), text.end(), line_break, ' ');
+    return text;
+}
 
 std::string place(std::size_t line, std::size_t column)
 {
@@ -447,7 +526,7 @@ std::string describe(const Error& error, const numbers::NumberFormat& fmt)
         case Problem::bad_items:
             return "項目の列の指定「" + error.text + "」を読めません（例：3-22、問1,問2）。";
         case Problem::not_a_number:
-            return place(error.line, error.column) + "「" + error.text + "」は数値ではありません。";
+            return place(error.line, error.column) + "「" + one_line(error.text) + "」は数値ではありません。";
         case Problem::no_scores:
             return "得点のある受験者がいません。";
         case Problem::too_many_examinees:

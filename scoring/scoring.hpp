@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@
 
 #include "class_report.hpp"
 #include "csv.hpp"
+#include "csv_writer.hpp"
 #include "numbers.hpp"
 #include "reliability.hpp"
 
@@ -99,9 +101,20 @@ struct ScoredClass {
 // Reads the class in a CSV file's bytes, numbers in the user's format, and
 // scores it: ties share their mid-rank, each distinct rank's quantile is
 // computed once (on choices.threads threads), and every figure is the one
-// the dialogue prints for the same r, N and k.
+// the dialogue prints for the same r, N and k.  A total of item scores is
+// rounded to the most decimals its items have (up to 15), so that totals
+// equal on paper (0.1 + 0.2 and 0.3) tie.  A file that cannot be read is
+// reported alone, without the cells before its fault.
 std::variant<ScoredClass, Errors> score_class(std::string_view bytes, const Choices& choices,
                                               const numbers::NumberFormat& fmt);
+
+// The results as CSV, report::csv_header's row then report::csv_row's for
+// each examinee in input order, handed to put piece by piece in that order:
+// the rows are formatted in pieces on up to threads threads, a bounded
+// number of pieces at a time, so a large class is never held as text whole.
+// The bytes are the same on any number of threads.
+void stream_csv(const ScoredClass& scored, const numbers::NumberFormat& fmt, const report::CsvStyle& style,
+                unsigned threads, const std::function<void(std::string_view)>& put);
 
 // The error in Japanese, naming its place (line and column) where it has
 // one.  Numbers in the user's format.

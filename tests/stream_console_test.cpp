@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -136,6 +137,33 @@ TEST(StreamOutput, AFailedWriteThrowsAFailedReportIsDropped)
     EXPECT_NO_THROW(to_broken_err.report("message"));
     EXPECT_NO_THROW(to_broken_err.write("x"));
     EXPECT_EQ(fine.str(), "x");
+}
+
+TEST(StreamOutput, WhatTheEncodingCannotHoldBecomesAQuestionMark)
+{
+    // A console that holds ASCII alone: the user's data is written in it
+    // with "?" for what it cannot hold, never in another encoding.
+    class AsciiCodec final : public console::Codec {
+    public:
+        std::optional<std::string> encode(std::string_view utf8) const override
+        {
+            if (std::any_of(utf8.begin(), utf8.end(),
+                            [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+                return std::nullopt;
+            }
+            return std::string(utf8);
+        }
+        std::optional<std::string> decode(std::string_view bytes) const override
+        {
+            return std::string(bytes);
+        }
+    };
+    std::istringstream in;
+    std::ostringstream out;
+    std::ostringstream err;
+    StreamConsole con(in, out, err, {}, std::make_unique<AsciiCodec>());
+    con.write("id \u2460, 12\n");
+    EXPECT_EQ(out.str(), "id ?, 12\n");
 }
 
 TEST(StreamOutput, OnAScreenAMessageAfterAPromptStartsOnANewLine)

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# What a Windows user gets, checked from the files alone: truescore.exe
-# carries its version information and manifest as resources, imports no DLL
-# but Windows' own, and holds no debug sections in a Release build; the ZIP
-# made by CPack holds the .exe and its two readmes, with CRLF line breaks
-# (the Japanese one UTF-8 with a byte order mark, the English one ASCII).
+# What a Windows user gets, checked from the files alone: truescore.exe and
+# truescore-class.exe each carry their own version information and manifest
+# as resources, import no DLL but Windows' own, and hold no debug sections
+# in a Release build; the ZIP made by CPack holds both .exe files and the two
+# readmes, with CRLF line breaks (the Japanese one UTF-8 with a byte order
+# mark, the English one ASCII), each telling of both programs.
 #
-#   windows_package_test.sh EXE VERSION stripped|unstripped OBJDUMP OBJCOPY CMAKE CPACK CPACK-CONFIG
+#   windows_package_test.sh EXE CLASS-EXE VERSION stripped|unstripped OBJDUMP OBJCOPY CMAKE CPACK CPACK-CONFIG
 set -u
 export LC_ALL=C
-exe="$1" version="$2" debug="$3" objdump="$4" objcopy="$5" cmake="$6" cpack="$7" cpack_config="$8"
+exe="$1" class_exe="$2" version="$3" debug="$4" objdump="$5" objcopy="$6" cmake="$7" cpack="$8" cpack_config="$9"
 
 dir="$(mktemp -d)"
 trap 'rm -rf "$dir"' EXIT
@@ -43,9 +44,9 @@ directory_entries() {
 # The offset of resource ID in the directory at OFFSET of FILE, if present.
 find_entry() { directory_entries "$1" "$2" | awk -v id="$3" '$1 == id { print $2 }'; }
 
-# check_resources NAME EXE
+# check_resources NAME EXE PROGRAM
 check_resources() {
-    local name="$1" file="$2" rsrc="$dir/rsrc" rsrc_hex
+    local name="$1" file="$2" program="$3" rsrc="$dir/rsrc" rsrc_hex
     # The version (type 16) and the manifest Windows reads at start-up
     # (type 24, ID 1).
     rm -f "$rsrc"
@@ -84,7 +85,8 @@ check_resources() {
 FileVersion=$version
 ProductVersion=$version
 ProductName=truescore
-OriginalFilename=truescore.exe
+InternalName=$program
+OriginalFilename=$program.exe
 EOF
     # Languages and code pages: Japanese, then English (United States); both
     # Unicode (1200).
@@ -93,7 +95,7 @@ EOF
 
     # The manifest: run with the user's rights, Windows 7 to 11; nothing that
     # changes how text or the window behaves.
-    for text in 'level="asInvoker"' "version=\"$version.0\"" \
+    for text in 'level="asInvoker"' "name=\"$program\" version=\"$version.0\"" \
         '{35138b9a-5d96-4fbd-8e2d-a2440225f93a}' '{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}' \
         '{1f676c76-80e1-4239-95bb-83d0f6d0da78}' '{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}'; do
         [[ "$rsrc_hex" == *"$(ascii "$text")"* ]] || fail "$name: manifest lacks $text"
@@ -103,17 +105,17 @@ EOF
     done
 }
 
-# check_exe NAME EXE stripped|unstripped
+# check_exe NAME EXE PROGRAM stripped|unstripped
 check_exe() {
     local name="$1" file="$2" imports
-    check_resources "$name" "$file"
+    check_resources "$name" "$file" "$3"
 
     # Debug sections: none in what users get; kept by RelWithDebInfo.
     local sections
     sections=$("$objdump" -h "$file" | grep -c ' \.debug_')
-    if [ "$3" = stripped ] && [ "$sections" -ne 0 ]; then
+    if [ "$4" = stripped ] && [ "$sections" -ne 0 ]; then
         fail "$name: $sections debug sections"
-    elif [ "$3" = unstripped ] && [ "$sections" -eq 0 ]; then
+    elif [ "$4" = unstripped ] && [ "$sections" -eq 0 ]; then
         fail "$name: no debug sections"
     fi
 
@@ -127,7 +129,8 @@ check_exe() {
     done <<<"$imports"
 }
 
-check_exe "built program" "$exe" "$debug"
+check_exe "built program" "$exe" truescore "$debug"
+check_exe "built class program" "$class_exe" truescore-class "$debug"
 
 # The ZIP, made as 'cmake --build ... --target package' makes it, from the
 # build as it is: with Ninja's rules named, CPack has no "preinstall" target
@@ -141,11 +144,13 @@ else
     mkdir "$dir/unpacked"
     (cd "$dir/unpacked" && "$cmake" -E tar xf "$zip") || fail "cannot unpack $zip"
     files=$(cd "$dir/unpacked" && find . -type f | sort | tr '\n' ' ')
-    [ "$files" = "./README-en.txt ./README-ja.txt ./truescore.exe " ] ||
+    [ "$files" = "./README-en.txt ./README-ja.txt ./truescore-class.exe ./truescore.exe " ] ||
         fail "ZIP holds $files"
-    if [ -f "$dir/unpacked/truescore.exe" ]; then
-        check_exe "packaged program" "$dir/unpacked/truescore.exe" stripped
-    fi
+    for program in truescore truescore-class; do
+        if [ -f "$dir/unpacked/$program.exe" ]; then
+            check_exe "packaged $program.exe" "$dir/unpacked/$program.exe" "$program" stripped
+        fi
+    done
     for readme in README-ja.txt README-en.txt; do
         file="$dir/unpacked/$readme"
         [ -f "$file" ] || continue
@@ -157,6 +162,7 @@ else
         fi
         grep -q "^truescore $version"$'\r'"\$" <(sed '1s/^\xef\xbb\xbf//' "$file") ||
             fail "$readme: first line is not \"truescore $version\""
+        grep -q 'truescore-class\.exe' "$file" || fail "$readme: says nothing of truescore-class.exe"
     done
     file="$dir/unpacked/README-ja.txt"
     if [ -f "$file" ]; then

@@ -1,0 +1,102 @@
+// A class scored and written as CSV on one thread and on several gives the
+// same bytes: the quantiles and the rows are computed in parallel, and the
+// order and the figures must not depend on it.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "csv_writer.hpp"
+#include "numbers.hpp"
+#include "scoring.hpp"
+
+namespace {
+
+std::string digits(std::uint64_t v)
+{
+    char buf[24];
+    return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+}
+
+// n examinees in an order unrelated to their scores: every other score
+// distinct, the rest drawn from about 200 values (so ties of ten or so), one
+// in 97 missing; some ids quoted, holding the delimiter, or reading as a
+// formula.
+std::string class_csv(std::size_t n)
+{
+    std::string csv = "受験者,得点\n";
+    for (std::uint64_t i = 1; i <= n; ++i) {
+        if (i % 13 == 0) {
+            csv += "\"S," + digits(i) + "\"";
+        } else if (i % 17 == 0) {
+            csv += "=S" + digits(i);
+        } else {
+            csv += "S" + digits(i);
+        }
+        csv += ',';
+        if (i % 97 != 0) {
+            const std::uint64_t v = i % 2 == 1 ? i * 7919 % 1000003 : i * 7919 % 2003;
+            csv += digits(v / 10) + "." + digits(v % 10);
+        }
+        csv += '\n';
+    }
+    return csv;
+}
+
+std::string scored_csv(const std::string& csv, unsigned threads)
+{
+    const numbers::NumberFormat fmt;
+    scoring::Choices choices;
+    choices.reliability = 0.8;
+    choices.threads = threads;
+    const auto result = scoring::score_class(csv, choices, fmt);
+    const auto* scored = std::get_if<scoring::ScoredClass>(&result);
+    if (scored == nullptr) {
+        ADD_FAILURE() << "the class was not scored";
+        return {};
+    }
+    std::string out;
+    scoring::stream_csv(*scored, fmt, report::csv_file_style(fmt), threads,
+                        [&](std::string_view piece) { out += piece; });
+    return out;
+}
+
+// The first line where a and b differ, for the failure message.
+std::string first_difference(const std::string& a, const std::string& b)
+{
+    std::uint64_t line = 1;
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()) && a[i] == b[i]; ++i) {
+        if (a[i] == '\n') {
+            ++line;
+            begin = i + 1;
+        }
+    }
+    const auto text = [begin](const std::string& s) {
+        return s.substr(std::min(begin, s.size()), s.find('\n', begin) - begin);
+    };
+    return "line " + digits(line) + ": \"" + text(a) + "\" against \"" + text(b) + "\"";
+}
+
+// 20,000 rows are five pieces of rows; 10 rows fewer than one.
+TEST(ClassParallel, SameBytesOnAnyNumberOfThreads)
+{
+    for (const std::size_t n : {std::size_t{10}, std::size_t{20'000}}) {
+        const std::string csv = class_csv(n);
+        const std::string one = scored_csv(csv, 1);
+        ASSERT_EQ(static_cast<std::size_t>(std::count(one.begin(), one.end(), '\n')), n + 1);
+        for (const unsigned threads : {2U, 3U, 4U, 8U}) {
+            SCOPED_TRACE(digits(n) + " rows, " + digits(threads) + " threads");
+            const std::string many = scored_csv(csv, threads);
+            EXPECT_TRUE(one == many) << first_difference(one, many);
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,213 @@
+// The built truescore-class, run as a user runs it: a class in a file, the
+// locale from the environment, its figures compared with the dialogue
+// program's for the same r, N and k.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+// Runs a program in dir with the environment settings (the locale variables
+// cleared first), the arguments (shell words, quoted by the caller) and
+// stdin from the given text.  stdout_to replaces the redirection of stdout.
+Outcome run_in(const fs::path& dir, const std::string& program, const std::string& env,
+               const std::string& args, const std::string& input = "", const std::string& stdout_to = "")
+{
+    std::ofstream(dir / ".in", std::ios::binary) << input;
+    const std::string command =
+        "cd '" + dir.string() + "' && env -u LANG -u LANGUAGE -u LC_ALL -u LC_CTYPE -u LC_NUMERIC " + env +
+        " '" + program + "' " + args + " < .in " + (stdout_to.empty() ? "> .out" : stdout_to) + " 2> .err";
+    const int raw = std::system(command.c_str());
+    Outcome r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(dir / ".out"), slurp(dir / ".err")};
+    for (const char* name : {".in", ".out", ".err"}) {
+        fs::remove(dir / name);
+    }
+    return r;
+}
+
+// The numbers with one decimal in a text, in order ("27.6", "-7.3").
+std::vector<std::string> f1_numbers(const std::string& text)
+{
+    std::vector<std::string> found;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto digit = [&](std::size_t j) { return j < text.size() && text[j] >= '0' && text[j] <= '9'; };
+        if (!digit(i) || (i > 0 && digit(i - 1))) {
+            continue;
+        }
+        std::size_t j = i;
+        while (digit(j)) {
+            ++j;
+        }
+        if (j + 1 < text.size() && text[j] == '.' && digit(j + 1) && !digit(j + 2)) {
+            found.push_back((i > 0 && text[i - 1] == '-' ? "-" : "") + text.substr(i, j + 2 - i));
+        }
+    }
+    return found;
+}
+
+std::vector<std::string> split(const std::string& line, char delimiter)
+{
+    std::vector<std::string> cells;
+    std::istringstream in(line);
+    for (std::string cell; std::getline(in, cell, delimiter);) {
+        cells.push_back(cell);
+    }
+    if (!line.empty() && line.back() == delimiter) {
+        cells.emplace_back();
+    }
+    return cells;
+}
+
+class ClassProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char dir_template[] = "/tmp/truescore-class-test-XXXXXX";
+        const char* name = mkdtemp(dir_template);
+        ASSERT_NE(name, nullptr);
+        dir_ = name;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    Outcome run(const std::string& env, const std::string& args, const std::string& stdout_to = "") const
+    {
+        return run_in(dir_, TRUESCORE_CLASS_PROGRAM, env, args, "", stdout_to);
+    }
+    void put(const std::string& name, const std::string& bytes) const
+    {
+        std::ofstream(dir_ / name, std::ios::binary) << bytes;
+    }
+    std::vector<std::string> listing() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir_)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    fs::path dir_;
+};
+
+// Every row of a 40-examinee class with ties prints the six figures that the
+// dialogue prints for r = 0.9, N = 40 and the row's k.
+TEST_F(ClassProgram, EveryRowIsTheDialogues)
+{
+    std::string csv = "番号,得点\n";
+    for (int i = 1; i <= 40; ++i) {
+        csv += "S" + std::to_string(i) + "," + std::to_string(i == 1 ? 3 : 10 + (i * 37) % 23) + "\n";
+    }
+    put("class.csv", csv);
+    const Outcome o = run("LC_ALL=C.UTF-8", "--reliability 0.9 class.csv");
+    ASSERT_EQ(o.status, 0) << o.err;
+    std::istringstream lines(o.out);
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line.rfind("番号,得点,順位k,", 0), 0U);
+    std::map<std::string, std::vector<std::string>> dialogue;  // by k
+    int rows = 0;
+    bool tied = false;
+    while (std::getline(lines, line)) {
+        ++rows;
+        const std::vector<std::string> cells = split(line, ',');
+        ASSERT_EQ(cells.size(), 9U) << line;
+        EXPECT_EQ(cells[0], "S" + std::to_string(rows));
+        const std::string& k = cells[2];
+        tied = tied || k.find('.') != std::string::npos;
+        if (dialogue.count(k) == 0) {
+            const Outcome d = run_in(dir_, TRUESCORE_PROGRAM, "LC_ALL=C.UTF-8", "", "0.9\n40\n" + k + "\n\n");
+            ASSERT_EQ(d.status, 0) << k;
+            dialogue[k] = f1_numbers(d.out.substr(d.out.find("一様分布")));
+            ASSERT_EQ(dialogue[k].size(), 6U) << d.out;
+        }
+        EXPECT_EQ(std::vector<std::string>(cells.begin() + 3, cells.end()), dialogue[k]) << line;
+    }
+    EXPECT_EQ(rows, 40);
+    EXPECT_TRUE(tied);
+    // The lowest alone, as in the README's worked example.
+    EXPECT_NE(o.out.find("\nS1,3,1,27.6,21.4,33.8,29.6,23.7,35.5\n"), std::string::npos);
+    EXPECT_EQ(o.err.rfind("受験者数N = 40\n信頼性係数r = 0.9（指定）\n", 0), 0U) << o.err;
+}
+
+TEST_F(ClassProgram, GermanLocale)
+{
+    put("klasse.csv", "Nr;Punkte\n1;12,5\n2;7\n3;1.012,5\n");
+    const std::string rows =
+        "1;12,5;2;50,0;43,8;56,2;50,0;44,1;55,9\r\n"
+        "2;7;1;40,3;34,1;46,5;41,2;35,3;47,1\r\n"
+        "3;1.012,5;3;59,7;53,5;65,9;58,8;52,9;64,7\r\n";
+    for (const char* r : {"0,9", "0.9"}) {
+        const Outcome o =
+            run("LC_ALL=de_DE.UTF-8", std::string("--reliability ") + r + " --output aus.csv klasse.csv");
+        EXPECT_EQ(o.status, 0) << r << "\n" << o.err;
+        const std::string written = slurp(dir_ / "aus.csv");
+        EXPECT_EQ(written.rfind("\xEF\xBB\xBFNr;得点;順位k;", 0), 0U) << r;
+        EXPECT_EQ(written.substr(written.find('\n') + 1), rows) << r;
+        EXPECT_NE(o.err.find("信頼性係数r = 0,9（指定）\n得点：平均 = 344,00"), std::string::npos) << o.err;
+    }
+}
+
+TEST_F(ClassProgram, Cp932FileOnAnEucJpConsole)
+{
+    // 番号,得点 in CP932; the console shows them in EUC-JP.
+    put("class.csv", "\x94\xD4\x8D\x86,\x93\xBE\x93\x5F\r\nA,10\r\nB,20\r\n");
+    const Outcome o = run("LC_ALL=ja_JP.EUC-JP", "--reliability 0.9 class.csv");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out.rfind("\xC8\xD6\xB9\xE6,\xC6\xC0\xC5\xC0,", 0), 0U);
+    EXPECT_NE(o.out.find("\nA,10,1,43.3,37.1,49.5,43.9,38.0,49.8\nB,20,2,"), std::string::npos) << o.out;
+}
+
+TEST_F(ClassProgram, FailuresAndTheirStatus)
+{
+    put("class.csv", "id,score\nA,10\nB,20\n");
+    put("bad.csv", "id,score\nA,10\nB,ten\nC,\n");
+    Outcome o = run("LC_ALL=C.UTF-8", "--reliability 0.9 bad.csv --output out.csv --svg out.svg");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "bad.csv: 3行目2列目: 「ten」は数値ではありません。\n");
+    EXPECT_EQ(listing(), (std::vector<std::string>{"bad.csv", "class.csv"}));
+
+    o = run("LC_ALL=C.UTF-8", "--reliability 0.9 class.csv --output no/such/out.csv");
+    EXPECT_EQ(o.status, 3);
+    EXPECT_EQ(o.err.rfind("書き込めませんでした：no/such/out.csv", 0), 0U) << o.err;
+
+    o = run("LC_ALL=C.UTF-8", "--reliability 0.9 class.csv", "> /dev/full");
+    EXPECT_EQ(o.status, 3);
+    EXPECT_EQ(o.err, "出力を書き込めなかったため、終了します。\n");
+
+    for (const char* args :
+         {"--reliability 1.5 class.csv", "--unknown class.csv", "--output ./class.csv class.csv"}) {
+        o = run("LC_ALL=C.UTF-8", args);
+        EXPECT_EQ(o.status, 2) << args;
+        EXPECT_EQ(o.out, "") << args;
+    }
+    EXPECT_EQ(listing(), (std::vector<std::string>{"bad.csv", "class.csv"}));
+    EXPECT_EQ(slurp(dir_ / "class.csv"), "id,score\nA,10\nB,20\n");
+}
+
+}  // namespace

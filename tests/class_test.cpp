@@ -1,0 +1,431 @@
+// truescore-class in process: its run over a console on string streams, the
+// class on standard input or in files of a temporary folder.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "class_run.hpp"
+#include "stream_console.hpp"
+#include "zip_reader.hpp"
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+using numbers::NumberFormat;
+using Args = std::vector<std::string>;
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Outcome run(const std::string& input, const Args& args, const NumberFormat& fmt = {})
+{
+    std::istringstream in(input);
+    std::ostringstream out;
+    std::ostringstream err;
+    console::StreamConsole con(in, out, err, fmt);
+    const int status = truescore_class::run(con, args);
+    return {status, out.str(), err.str()};
+}
+
+const NumberFormat german{",", ".", "\3"};
+
+std::vector<std::string> split_commas(const std::string& text)
+{
+    std::vector<std::string> parts;
+    std::size_t from = 0;
+    for (std::size_t comma = text.find(','); comma != std::string::npos; comma = text.find(',', from)) {
+        parts.push_back(text.substr(from, comma - from));
+        from = comma + 1;
+    }
+    parts.push_back(text.substr(from));
+    return parts;
+}
+
+// The columns after the id, and the dialogue's figures for r = 0.9 (from
+// build/truescore: T, its interval, M, its interval).
+const std::string columns =
+    "得点,順位k,一様分布 Mean,一様分布 95%下限,一様分布 95%上限,"
+    "正規分布 Mean,正規分布 95%下限,正規分布 95%上限\n";
+const std::string middle = "50.0,43.8,56.2,50.0,44.1,55.9";  // p = 0.5: k = (N + 1) / 2
+const std::string n2_k1 = "43.3,37.1,49.5,43.9,38.0,49.8";
+const std::string n2_k2 = "56.7,50.5,62.9,56.1,50.2,62.0";
+const std::string n4_k1 = "38.5,32.3,44.7,39.5,33.6,45.5";
+const std::string n4_k4 = "61.5,55.3,67.7,60.5,54.5,66.4";
+
+struct ClassCase {
+    const char* name;
+    std::string input;
+    Args args;
+    std::string out;
+    NumberFormat fmt = {};
+};
+
+TEST(ClassRun, SmallClassesOnStandardOutput)
+{
+    const Args r = {"--reliability", "0.9"};
+    const ClassCase cases[] = {
+        {"ties share the mid-rank", "名前,得点\nA,10\nB,20\nC,20\nD,30\n", r,
+         "名前," + columns + "A,10,1," + n4_k1 + "\nB,20,2.5," + middle + "\nC,20,2.5," + middle +
+             "\nD,30,4," + n4_k4 + "\n"},
+        {"all scores equal, no header", "a,5\nb,5\nc,5\n", r,
+         "受験者," + columns + "a,5,2," + middle + "\nb,5,2," + middle + "\nc,5,2," + middle + "\n"},
+        {"one examinee, one column", "7\n", r, columns + "7,1," + middle + "\n"},
+        {"missing scores keep their rows", "id,score\na,10\nb,\nc, \nd,20\ne\n", r,
+         "id," + columns + "a,10,1," + n2_k1 + "\nb,,,,,,,,\nc,,,,,,,,\nd,20,2," + n2_k2 + "\ne,,,,,,,,\n"},
+        {"UTF-8 with BOM and CRLF", "\xEF\xBB\xBFid,score\r\na,1\r\nb,\"2\"\r\n", r,
+         "id," + columns + "a,1,1," + n2_k1 + "\nb,2,2," + n2_k2 + "\n"},
+        // 番号,得点 / ①,10 / ②,20 in CP932 (Microsoft's code page 932 chart).
+        {"CP932 header and circled ids",
+         "\x94\xD4\x8D\x86,\x93\xBE\x93\x5F\r\n\x87\x40,10\r\n\x87\x41,20\r\n", r,
+         "番号," + columns + "①,10,1," + n2_k1 + "\n②,20,2," + n2_k2 + "\n"},
+        {"quoted fields holding the delimiter and quotes", "\"Doe, J\",10\n\"Roe, \"\"R\"\"\",20\n", r,
+         "受験者," + columns + "\"Doe, J\",10,1," + n2_k1 + "\n\"Roe, \"\"R\"\"\",20,2," + n2_k2 + "\n"},
+        {"--score and --id by number",
+         "a,b,c,d\nx,1,99,p\ny,2,98,q\n",
+         {"--reliability", "0.9", "--score", "2", "--id", "4"},
+         "d," + columns + "p,1,1," + n2_k1 + "\nq,2,2," + n2_k2 + "\n"},
+        {"--score by name",
+         "id,国語,数学\nx,80,10\ny,70,20\n",
+         {"--reliability", "0.9", "--score", "国語"},
+         "id," + columns + "x,80,2," + n2_k2 + "\ny,70,1," + n2_k1 + "\n"},
+        {"item totals tie as written: 0.1 + 0.2 = 0.3",
+         "id,a,b\nx,0.1,0.2\ny,0.3,0\n",
+         {"--reliability", "0.9", "--items", "2-3"},
+         "id," + columns + "x,0.3,1.5," + middle + "\ny,0.3,1.5," + middle + "\n"},
+        // Decimal commas, '.' groups, ';' between fields, a quoted ';', and
+        // the reliability in either form.
+        {"German: ';' and decimal commas",
+         "Nr;Name;Punkte\n1;\"Muster; Max\";12,5\n2;Roth;7\n3;Zahn;1.012,5\n",
+         {"--reliability", "0,9", "--id", "Name"},
+         "Name;得点;順位k;一様分布 Mean;一様分布 95%下限;一様分布 95%上限;正規分布 Mean;正規分布 95%下限;"
+         "正規分布 95%上限\n"
+         "\"Muster; Max\";12,5;2;50,0;43,8;56,2;50,0;44,1;55,9\n"
+         "Roth;7;1;40,3;34,1;46,5;41,2;35,3;47,1\n"
+         "Zahn;1.012,5;3;59,7;53,5;65,9;58,8;52,9;64,7\n",
+         german},
+    };
+    for (const ClassCase& c : cases) {
+        const Outcome o = run(c.input, c.args, c.fmt);
+        EXPECT_EQ(o.status, truescore_class::exit_done) << c.name << "\n" << o.err;
+        EXPECT_EQ(o.out, c.out) << c.name;
+    }
+}
+
+TEST(ClassRun, SummaryCountsTheMissing)
+{
+    const Outcome o = run("id,score\na,10\nb,\nc,20\n", {"--reliability", "0.9"});
+    EXPECT_EQ(o.err,
+              "受験者数N = 2（得点なし 1人）\n"
+              "信頼性係数r = 0.9（指定）\n"
+              "得点：平均 = 15.00    標準偏差 = 7.07\n");
+}
+
+// The 10 x 6 right/wrong matrix of tests/reference/reliability_reference.py:
+// KR-20 = 0.75529411764705878, Feldt's 95% interval [0.40971932844830006,
+// 0.92982119919378081] (NumPy and SciPy).
+const std::string binary_class =
+    "番号,氏名,q1,q2,q3,q4,q5,q6\n"
+    "1,S1,1,1,1,1,1,1\n2,S2,1,1,1,1,1,0\n3,S3,1,1,1,1,0,1\n4,S4,1,1,1,0,1,0\n5,S5,1,1,0,1,0,0\n"
+    "6,S6,1,0,1,0,0,0\n7,S7,1,1,0,0,0,0\n8,S8,0,1,0,0,1,0\n9,S9,1,0,0,0,0,0\n10,S10,0,0,0,0,0,0\n";
+
+TEST(ClassRun, Kr20AndFeldtFromItems)
+{
+    const std::string kr20 = "KR-20（6項目、10人） = 0.755    95%区間（Feldt） = [0.410, 0.930]\n";
+    // Totals 6 5 5 4 3 2 2 2 1 0: mean 3, standard deviation sqrt(34/9).
+    const std::string scores = "得点：平均 = 3.00    標準偏差 = 1.94\n";
+    for (const char* items : {"3-8", "q1,q2,q3,q4,q5,q6", "3-5, q4,q5 ,8"}) {
+        const Outcome o = run(binary_class, {"--items", items, "--id", "氏名"});
+        EXPECT_EQ(o.status, truescore_class::exit_done) << items << "\n" << o.err;
+        // r = 0.7552941176470588 in the dialogue for the best and the worst.
+        EXPECT_EQ(o.out.substr(0, o.out.find('\n', o.out.find('\n') + 1) + 1),
+                  "氏名," + columns + "S1,6,10,66.4,56.8,76.1,63.2,54.5,71.9\n")
+            << items;
+        EXPECT_NE(o.out.find("\nS2,5,8.5,"), std::string::npos) << items;
+        EXPECT_NE(o.out.find("\nS10,0,1,33.6,23.9,43.2,36.8,28.1,45.5\n"), std::string::npos) << items;
+        EXPECT_EQ(o.err.rfind("受験者数N = 10\n信頼性係数r = 0.755294117647", 0), 0U) << o.err;
+        EXPECT_NE(o.err.find("（KR-20）\n" + kr20 + scores), std::string::npos) << o.err;
+    }
+    // A given r is used; alpha is still reported.
+    const Outcome o = run(binary_class, {"--items", "3-8", "--reliability", "0.8"});
+    EXPECT_EQ(o.status, truescore_class::exit_done);
+    EXPECT_EQ(o.err, "受験者数N = 10\n信頼性係数r = 0.8（指定）\n" + kr20 + scores);
+}
+
+TEST(ClassRun, AlphaThatCannotBeTheReliability)
+{
+    const std::string use_r = "--reliability で信頼性係数を指定してください。\n";
+    struct Case {
+        const char* input;
+        const char* items;
+        std::string err;
+    };
+    const Case cases[] = {
+        // Item variances 1/4 and 3/16, total variance 3/16: alpha = -8/3.
+        {"a,1,0\nb,0,1\nc,1,1\nd,0,1\n", "2-3",
+         "（標準入力）: α係数（-2.667）が0から1の範囲にないため、信頼性係数として使えません。" + use_r},
+        {"a,1,0\nb,0,1\n", "2-3", "（標準入力）: 全員の合計点が同じため、α係数を計算できません。" + use_r},
+        {"a,1\nb,0\n", "2", "（標準入力）: 項目が2つ未満のため、α係数を計算できません。" + use_r},
+        {"a,1,\nb,0,1\n", "2-3",
+         "（標準入力）: 全項目に得点のある受験者が2人未満のため、α係数を計算できません。" + use_r},
+    };
+    for (const Case& c : cases) {
+        const Outcome o = run(c.input, {"--items", c.items});
+        EXPECT_EQ(o.status, truescore_class::exit_bad_input) << c.input;
+        EXPECT_EQ(o.out, "") << c.input;
+        EXPECT_EQ(o.err, c.err) << c.input;
+    }
+    // With r given, the class is scored and the negative alpha reported.
+    const Outcome o = run(cases[0].input, {"--items", "2-3", "--reliability", "0.9"});
+    EXPECT_EQ(o.status, truescore_class::exit_done);
+    EXPECT_NE(o.err.find("（2項目、4人） = -2.667    95%区間（Feldt） = ["), std::string::npos) << o.err;
+}
+
+TEST(ClassRun, RefusalsWriteNothing)
+{
+    const std::string in = "（標準入力）: ";
+    std::string many = "id,score\n";
+    std::string twenty;
+    for (int i = 1; i <= 25; ++i) {
+        many += "r" + std::to_string(i) + ",x\n";
+        if (i <= 20) {
+            twenty += in + std::to_string(i + 1) + "行目2列目: 「x」は数値ではありません。\n";
+        }
+    }
+    struct Case {
+        const char* name;
+        std::string input;
+        Args args;
+        int status;
+        std::string err;  // the start of stderr
+    };
+    const Args r = {"--reliability", "0.9"};
+    const Case cases[] = {
+        {"cells that are not numbers, by line and column (a quoted line break counts)",
+         "id,score\na,1\nb,x\nc,\"multi\nline\"\nd,？\n", r, 1,
+         in + "3行目2列目: 「x」は数値ではありません。\n" + in +
+             "4行目2列目: 「multi line」は数値ではありません。\n" + in +
+             "6行目2列目: 「？」は数値ではありません。\n"},
+        {"twenty cells, then a count", many, r, 1, twenty + in + "ほかに5個のセルが数値ではありません。\n"},
+        {"an item cell",
+         "id,a,b\nx,1,one\n",
+         {"--items", "a,b"},
+         1,
+         in + "2行目3列目: 「one」は数値ではありません。\n"},
+        {"a file that cannot be read says so alone", "id,score\na,x\nb,\"2\"x\n", r, 1,
+         in + "3行目2列目: 閉じた引用符（\"）の後に区切り文字以外の文字があります。\n"},
+        {"an unknown column name",
+         "id,score\na,1\n",
+         {"--reliability", "0.9", "--score", "英語"},
+         1,
+         in + "列「英語」が1行目（見出し）にありません。\n"},
+        {"a column number beyond the first record",
+         "id,score\na,1\n",
+         {"--reliability", "0.9", "--id", "3"},
+         1,
+         in + "列番号 3 は1行目の列の数を超えています。\n"},
+        {"no reliability", "a,1\n", {}, 1, in + "信頼性係数がありません。"},
+        {"only a header", "id,score\n", r, 1, in + "得点のある受験者がいません。\n"},
+        {"reliability above 1",
+         "a,1\n",
+         {"--reliability", "1.5"},
+         2,
+         "--reliability には0以上1以下の数値を指定してください：1.5\n"},
+        {"reliability not a number", "a,1\n", {"--reliability", "high"}, 2, "--reliability には"},
+        {"unknown option", "a,1\n", {"--reliability", "0.9", "--bogus"}, 2, "オプションが正しくありません："},
+        {"output neither .csv nor .xlsx",
+         "a,1\n",
+         {"--reliability", "0.9", "--output", "out.txt"},
+         2,
+         "--output のファイル名は .csv か .xlsx で終わる必要があります：out.txt\n"},
+    };
+    for (const Case& c : cases) {
+        const Outcome o = run(c.input, c.args);
+        EXPECT_EQ(o.status, c.status) << c.name;
+        EXPECT_EQ(o.out, "") << c.name;
+        EXPECT_EQ(o.err.substr(0, c.err.size()), c.err) << c.name;
+    }
+}
+
+TEST(ClassRun, HelpAndVersion)
+{
+    Outcome o = run("", {"--help"});
+    EXPECT_EQ(o.status, truescore_class::exit_done);
+    EXPECT_EQ(o.out.rfind("使い方: truescore-class [オプション] [ファイル]\n", 0), 0U);
+    o = run("", {"--version"});
+    EXPECT_EQ(o.status, truescore_class::exit_done);
+    EXPECT_EQ(o.out.rfind("truescore-class ", 0), 0U);
+}
+
+// A class in a file of its own folder, with its outputs beside it.
+class ClassFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::temp_directory_path() / ("truescore-class-" + std::string(info->name()) + "-" + pid());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        put("class.csv", "id,score\nA,10\nB,20\nC,20\nD,30\nE,\n");
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+    static std::string pid()
+    {
+#ifdef _WIN32
+        return "0";
+#else
+        return std::to_string(getpid());
+#endif
+    }
+    std::string at(const std::string& name) const
+    {
+        return (dir_ / name).string();
+    }
+    void put(const std::string& name, const std::string& bytes) const
+    {
+        std::ofstream(dir_ / name, std::ios::binary) << bytes;
+    }
+    std::string read(const std::string& name) const
+    {
+        std::ifstream in(dir_ / name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    std::vector<std::string> listing() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir_)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    fs::path dir_;
+};
+
+TEST_F(ClassFiles, CsvFileAndPicture)
+{
+    const Outcome o = run(
+        "", {"--reliability", "0.9", at("class.csv"), "--output", at("out.csv"), "--svg", at("class.svg")});
+    EXPECT_EQ(o.status, truescore_class::exit_done) << o.err;
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(listing(), (std::vector<std::string>{"class.csv", "class.svg", "out.csv"}));
+    std::string crlf_columns = columns;
+    crlf_columns.insert(crlf_columns.size() - 1, "\r");
+    EXPECT_EQ(read("out.csv"), "\xEF\xBB\xBFid," + crlf_columns + "A,10,1," + n4_k1 + "\r\nB,20,2.5," +
+                                   middle + "\r\nC,20,2.5," + middle + "\r\nD,30,4," + n4_k4 +
+                                   "\r\nE,,,,,,,,\r\n");
+    // One row group for each examinee with a score.
+    const std::string svg = read("class.svg");
+    std::size_t groups = 0;
+    for (std::size_t i = svg.find("<g class=\"examinee\""); i != std::string::npos;
+         i = svg.find("<g class=\"examinee\"", i + 1)) {
+        ++groups;
+    }
+    EXPECT_EQ(groups, 4U);
+    EXPECT_EQ(svg.rfind("<svg", 0) == 0 || svg.rfind("<?xml", 0) == 0, true);
+}
+
+TEST_F(ClassFiles, WorkbookHoldsThePrintedFigures)
+{
+    const Outcome o = run("", {"--reliability", "0.9", at("class.csv"), "--output", at("out.xlsx")});
+    ASSERT_EQ(o.status, truescore_class::exit_done) << o.err;
+    const std::string sheet = ziptest::read_member(read("out.xlsx"), "xl/worksheets/sheet1.xml").value_or("");
+    // The numbers of each examinee's row after the id (a shared string):
+    // score, k and the six figures, each the double nearest the printed
+    // text (libxlsxwriter may write 66.4 as 66.40000000000001, which reads
+    // back as the same double).
+    const auto values = [&](int row) {
+        const std::size_t at = sheet.find("<row r=\"" + std::to_string(row) + "\"");
+        const std::string cells =
+            at == std::string::npos ? "" : sheet.substr(at, sheet.find("</row>", at) - at);
+        std::vector<double> found;
+        for (std::size_t i = cells.find("<v>"); i != std::string::npos; i = cells.find("<v>", i + 1)) {
+            found.push_back(
+                numbers::parse_decimal(cells.substr(i + 3, cells.find("</v>", i) - i - 3), {}).value_or(-1));
+        }
+        return std::vector<double>(found.begin() + (found.empty() ? 0 : 1), found.end());
+    };
+    const auto printed = [](const std::string& texts) {
+        std::vector<double> v;
+        for (const std::string& t : split_commas(texts)) {
+            v.push_back(numbers::parse_decimal(t, {}).value_or(-2));
+        }
+        return v;
+    };
+    EXPECT_EQ(values(2), printed("10,1," + n4_k1));
+    EXPECT_EQ(values(3), printed("20,2.5," + middle));
+    EXPECT_EQ(values(4), printed("20,2.5," + middle));
+    EXPECT_EQ(values(5), printed("30,4," + n4_k4));
+    EXPECT_EQ(values(6), std::vector<double>{});  // E has no score
+}
+
+TEST_F(ClassFiles, FailuresLeaveNoFileBehind)
+{
+    const std::string input = read("class.csv");
+    put("bad.csv", "id,score\nA,10\nB,ten\n");
+    struct Case {
+        const char* name;
+        Args args;
+        int status;
+    };
+    const Case cases[] = {
+        {"a cell that is not a number",
+         {"--reliability", "0.9", at("bad.csv"), "--output", at("out.csv"), "--svg", at("x.svg")},
+         1},
+        {"the output is the input",
+         {"--reliability", "0.9", at("class.csv"), "--output", at("class.csv")},
+         2},
+        {"the picture is the input", {"--reliability", "0.9", at("class.csv"), "--svg", at("class.csv")}, 2},
+        {"a folder that does not exist",
+         {"--reliability", "0.9", at("class.csv"), "--output", at("missing/out.csv")},
+         3},
+        {"a workbook in a folder that does not exist",
+         {"--reliability", "0.9", at("class.csv"), "--output", at("missing/out.xlsx")},
+         3},
+        {"a picture in a folder that does not exist: no table either",
+         {"--reliability", "0.9", at("class.csv"), "--svg", at("missing/x.svg")},
+         3},
+        {"no such input", {"--reliability", "0.9", at("none.csv"), "--output", at("out.csv")}, 1},
+    };
+    for (const Case& c : cases) {
+        const Outcome o = run("", c.args);
+        EXPECT_EQ(o.status, c.status) << c.name << "\n" << o.err;
+        EXPECT_EQ(o.out, "") << c.name;
+        EXPECT_NE(o.err, "") << c.name;
+        EXPECT_EQ(listing(), (std::vector<std::string>{"bad.csv", "class.csv"})) << c.name;
+        EXPECT_EQ(read("class.csv"), input) << c.name;
+    }
+}
+
+TEST_F(ClassFiles, PictureTooLargeStopsBeforeAnythingIsWritten)
+{
+    std::string large;
+    for (int i = 0; i < 2001; ++i) {
+        large += std::to_string(i % 97) + "\n";
+    }
+    put("large.csv", large);
+    const Outcome o =
+        run("", {"--reliability", "0.9", at("large.csv"), "--output", at("out.csv"), "--svg", at("x.svg")});
+    EXPECT_EQ(o.status, truescore_class::exit_output_failed);
+    EXPECT_EQ(o.err.rfind("図は2000人までしか描けないため、書きませんでした：", 0), 0U) << o.err;
+    EXPECT_EQ(listing(), (std::vector<std::string>{"class.csv", "large.csv"}));
+}
+
+}  // namespace

@@ -1,0 +1,166 @@
+#include "bindings.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <variant>
+
+#include "cells.hpp"
+#include "csv_writer.hpp"
+#include "estimate.hpp"
+#include "scoring.hpp"
+#include "svg_writer.hpp"
+#include "words.hpp"
+
+namespace web {
+namespace {
+
+constexpr std::string_view more_cells = "ほかに{n}個のセルが数値ではありません。";
+constexpr std::string_view summary_n = "受験者数N = ";
+constexpr std::string_view summary_r = "    信頼性係数r = ";
+constexpr std::string_view given = "（指定）";
+constexpr std::string_view alpha = "（α係数）";
+constexpr std::string_view kr20 = "（KR-20）";
+
+bool blank(std::string_view text)
+{
+    return text.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+template <typename T>
+std::string refusal(const words::Answer<T>& answer)
+{
+    const std::string* s = std::get_if<std::string>(&answer);
+    return s ? *s : std::string();
+}
+
+std::optional<std::string> chosen(std::string_view text)
+{
+    return blank(text) ? std::nullopt : std::optional<std::string>(text);
+}
+
+std::string summary(const report::Summary& s, const numbers::NumberFormat& fmt)
+{
+    std::string text(summary_n);
+    text += std::to_string(s.examinees);
+    text += summary_r;
+    text += numbers::format_shortest(s.reliability, fmt);
+    text += s.source == report::ReliabilitySource::given ? given : s.kr20 ? kr20 : alpha;
+    return text;
+}
+
+}  // namespace
+
+std::vector<std::string> questions()
+{
+    return {std::string(words::question_r), std::string(words::question_n), std::string(words::question_k)};
+}
+
+std::vector<std::string> dialogue(std::string_view r, std::string_view n, std::string_view k,
+                                  const numbers::NumberFormat& fmt)
+{
+    std::vector<std::string> out(5);
+    const words::Answer<double> r_answer = words::read_r(r, fmt);
+    const words::Answer<std::int32_t> n_answer = words::read_n(n);
+    if (!blank(r)) {
+        out[0] = refusal(r_answer);
+    }
+    if (!blank(n)) {
+        out[1] = refusal(n_answer);
+    }
+    const std::int32_t* N = std::get_if<std::int32_t>(&n_answer);
+    if (!N) {
+        return out;
+    }
+    const words::Answer<double> k_answer = words::read_k(k, *N, fmt);
+    if (!blank(k)) {
+        out[2] = refusal(k_answer);
+    }
+    const double* rv = std::get_if<double>(&r_answer);
+    const double* kv = std::get_if<double>(&k_answer);
+    if (rv && kv) {
+        const auto e = std::get<estimate::Estimate>(estimate::estimate(*rv, *N, *kv));
+        out[3] = words::uniform_line(e, fmt);
+        out[4] = words::normal_line(e, fmt);
+    }
+    return out;
+}
+
+std::string to_query(std::string_view text, bool integer, const numbers::NumberFormat& fmt)
+{
+    if (integer) {
+        const std::optional<std::int32_t> v = numbers::parse_int32(text);
+        return v ? std::to_string(*v) : std::string(text);
+    }
+    const std::optional<double> v = numbers::parse_decimal(text, fmt);
+    return v ? numbers::format_shortest(*v, numbers::NumberFormat{}) : std::string(text);
+}
+
+std::string from_query(std::string_view text, bool integer, const numbers::NumberFormat& fmt)
+{
+    if (integer) {
+        return to_query(text, true, fmt);
+    }
+    const std::optional<double> v = numbers::parse_decimal(text, numbers::NumberFormat{});
+    return v ? numbers::format_shortest(*v, fmt) : std::string(text);
+}
+
+std::vector<std::string> score_class(std::string_view bytes, std::string_view score, std::string_view id,
+                                     std::string_view items, std::string_view reliability,
+                                     const numbers::NumberFormat& fmt)
+{
+    scoring::Choices choices;
+    choices.score = chosen(score);
+    choices.id = chosen(id);
+    choices.items = chosen(items);
+    choices.threads = 1;
+    if (!blank(reliability)) {
+        // As truescore-class reads --reliability: '.' first, then fmt.
+        std::optional<double> r = numbers::parse_decimal(reliability, numbers::NumberFormat{});
+        if (!r) {
+            r = numbers::parse_decimal(reliability, fmt);
+        }
+        if (!r || estimate::check_reliability(*r)) {
+            return {"error", words::refuse_r(fmt)};
+        }
+        choices.reliability = r;
+    }
+
+    const auto result = scoring::score_class(bytes, choices, fmt);
+    if (const auto* errors = std::get_if<scoring::Errors>(&result)) {
+        std::vector<std::string> out{"error"};
+        for (const scoring::Error& e : errors->errors) {
+            out.push_back(scoring::describe(e, fmt));
+        }
+        if (errors->more > 0) {
+            std::string more(more_cells);
+            more.replace(more.find("{n}"), 3, std::to_string(errors->more));
+            out.push_back(more);
+        }
+        return out;
+    }
+    const auto& scored = std::get<scoring::ScoredClass>(result);
+    const report::ClassReport whole = scored.to_report();
+    const report::CsvStyle style = report::csv_file_style(fmt);
+
+    std::string csv = report::csv_header(whole, style);
+    for (const report::Row& row : whole.rows) {
+        csv += report::csv_row(row, whole.has_id, fmt, style);
+    }
+    const std::vector<std::string> headers = report::column_headers(whole);
+    std::vector<std::string> out{"ok", std::move(csv), report::write_svg(whole, fmt).value_or(""),
+                                 summary(whole.summary, fmt), std::to_string(headers.size())};
+    out.insert(out.end(), headers.begin(), headers.end());
+    for (const report::Row& row : whole.rows) {
+        if (whole.has_id) {
+            out.push_back(row.id);
+        }
+        out.push_back(row.score_text);
+        out.push_back(row.rank ? report::shortest_decimal(*row.rank, fmt) : std::string());
+        for (const double v : row.figures ? report::figure_values(*row.figures) : std::array<double, 6>{}) {
+            out.push_back(row.figures ? numbers::format_f1(v, fmt) : std::string());
+        }
+    }
+    return out;
+}
+
+}  // namespace web

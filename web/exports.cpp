@@ -1,0 +1,90 @@
+// The page's entry points, called from its script through ccall: UTF-8
+// strings in, a packed list of strings out.  The list is one malloc'd
+// buffer, which the caller frees: a 32-bit count, then each string as a
+// 32-bit length and its bytes (little-endian, as WebAssembly is).
+
+#include <emscripten.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "bindings.hpp"
+
+namespace {
+
+void put32(unsigned char*& at, std::size_t v)
+{
+    const auto u = static_cast<std::uint32_t>(v);
+    std::memcpy(at, &u, 4);
+    at += 4;
+}
+
+unsigned char* pack(const std::vector<std::string>& texts)
+{
+    std::size_t size = 4;
+    for (const std::string& t : texts) {
+        size += 4 + t.size();
+    }
+    auto* buffer = static_cast<unsigned char*>(std::malloc(size));
+    if (!buffer) {
+        return nullptr;
+    }
+    unsigned char* at = buffer;
+    put32(at, texts.size());
+    for (const std::string& t : texts) {
+        put32(at, t.size());
+        std::memcpy(at, t.data(), t.size());
+        at += t.size();
+    }
+    return buffer;
+}
+
+numbers::NumberFormat format(const char* decimal, const char* group, const char* grouping)
+{
+    return {decimal, group, grouping};
+}
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE unsigned char* ts_questions()
+{
+    return pack(web::questions());
+}
+
+EMSCRIPTEN_KEEPALIVE unsigned char* ts_dialogue(const char* r, const char* n, const char* k,
+                                                const char* decimal, const char* group, const char* grouping)
+{
+    return pack(web::dialogue(r, n, k, format(decimal, group, grouping)));
+}
+
+EMSCRIPTEN_KEEPALIVE unsigned char* ts_to_query(const char* text, int integer, const char* decimal,
+                                                const char* group, const char* grouping)
+{
+    return pack({web::to_query(text, integer != 0, format(decimal, group, grouping))});
+}
+
+EMSCRIPTEN_KEEPALIVE unsigned char* ts_from_query(const char* text, int integer, const char* decimal,
+                                                  const char* group, const char* grouping)
+{
+    return pack({web::from_query(text, integer != 0, format(decimal, group, grouping))});
+}
+
+// bytes: size bytes the caller allocated (and frees).
+EMSCRIPTEN_KEEPALIVE unsigned char* ts_score_class(const char* bytes, int size, const char* score,
+                                                   const char* id, const char* items, const char* reliability,
+                                                   const char* decimal, const char* group,
+                                                   const char* grouping)
+{
+    return pack(web::score_class(std::string_view(bytes, static_cast<std::size_t>(size)), score, id, items,
+                                 reliability, format(decimal, group, grouping)));
+}
+
+EMSCRIPTEN_KEEPALIVE double ts_quantile_loop(int repetitions)
+{
+    return web::quantile_loop(repetitions);
+}
+
+}  // extern "C"

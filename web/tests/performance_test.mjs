@@ -1,0 +1,81 @@
+// The page against the native programs, side by side in the same run: the
+// costliest rank's quantile (Calcz::calc_z_normal(0.5 / 2147483647)) at
+// most 1.5 times the native loop's time, and a class of 10,000 rows at most
+// 2 times truescore-class --output.  Medians of interleaved rounds.  Skipped
+// (status 77) without the native build.
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { close, launch, nativeDir, open } from "./browser.mjs";
+
+const loop = path.join(nativeDir, "web", "truescore_quantile_loop");
+const truescoreClass = path.join(nativeDir, "truescore-class");
+if (!fs.existsSync(loop) || !fs.existsSync(truescoreClass)) {
+  console.log(`no native build in ${nativeDir} (truescore_quantile_loop, truescore-class): skipped`);
+  process.exit(77);
+}
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const rounds = 7;
+const calls = 3000;
+
+// 10,000 examinees with ids and scores 0 to 100, ties among them.
+const dir = fs.mkdtempSync(path.join(os.tmpdir(), "truescore-perf-"));
+const classFile = path.join(dir, "class10000.csv");
+let csv = "id,score\n";
+for (let i = 1; i <= 10000; i++) csv += `S${i},${(i * 7919) % 101}\n`;
+fs.writeFileSync(classFile, csv);
+
+const browser = await launch("en-US");
+try {
+  const page = await open(browser);
+  const pageQuantile = () => page.evaluate((n) => {
+    const start = performance.now();
+    window.truescore.api.ccall("ts_quantile_loop", "number", ["number"], [n]);
+    return (performance.now() - start) * 1e6 / n;  // ns per call
+  }, calls);
+  const pageClass = () => page.evaluate((text) => {
+    const { api, format, call } = window.truescore;
+    const start = performance.now();
+    const bytes = new TextEncoder().encode(text);
+    const ptr = api._malloc(bytes.length);
+    api.HEAPU8.set(bytes, ptr);
+    const out = call("ts_score_class", ["number", "number", ...Array(7).fill("string")],
+                     [ptr, bytes.length, "", "", "", "0.8", ...format]);
+    api._free(ptr);
+    return [performance.now() - start, new TextDecoder().decode(out[0])];
+  }, csv);
+  const nativeClass = () => {
+    const start = performance.now();
+    execFileSync(truescoreClass, ["--reliability", "0.8", "--output", path.join(dir, "out.csv"), classFile],
+                 { env: { ...process.env, LC_ALL: "C.UTF-8" }, stdio: "ignore" });
+    return performance.now() - start;
+  };
+
+  await pageQuantile();  // warm-up: compile tiers
+  const quantile = { page: [], native: [] };
+  const klass = { page: [], native: [] };
+  for (let i = 0; i < rounds; i++) {
+    quantile.page.push(await pageQuantile());
+    quantile.native.push(Number(execFileSync(loop, [String(calls)]).toString()));
+    const [ms, status] = await pageClass();
+    assert.equal(status, "ok");
+    klass.page.push(ms);
+    klass.native.push(nativeClass());
+  }
+  const q = median(quantile.page) / median(quantile.native);
+  const c = median(klass.page) / median(klass.native);
+  console.log(`quantile: page ${median(quantile.page).toFixed(0)} ns, native ${median(quantile.native)} ns per call,` +
+              ` ratio ${q.toFixed(2)}`);
+  console.log(`class of 10,000: page ${median(klass.page).toFixed(1)} ms, truescore-class ` +
+              `${median(klass.native).toFixed(1)} ms, ratio ${c.toFixed(2)}`);
+  // The targets (1.5 and 2) are reported against, not asserted: times on a
+  // shared machine are evidence for docs/performance.md, not a pass or fail.
+  for (const [what, ratio, target] of [["quantile", q, 1.5], ["class", c, 2]]) {
+    console.log(`${what}: ratio ${ratio.toFixed(2)} ${ratio <= target ? "within" : "ABOVE"} the target ${target}`);
+  }
+} finally {
+  await close(browser);
+  fs.rmSync(dir, { recursive: true, force: true });
+}
