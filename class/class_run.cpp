@@ -52,6 +52,7 @@ constexpr std::string_view help_text =
     "終了ステータス：0 完了、1 入力の誤り（何も書きません）、2 オプションの誤り、\n"
     "3 書き込みの失敗\n";
 
+constexpr std::string_view press_enter = "\nEnterキーを押して終了。";
 constexpr std::string_view usage_hint = "使い方は truescore-class --help で表示します。";
 constexpr std::string_view bad_option = "オプションが正しくありません：";
 constexpr std::string_view bad_reliability = "--reliability には0以上1以下の数値を指定してください：";
@@ -74,6 +75,7 @@ constexpr std::string_view writing = "書き出し中…";
 struct Options {
     std::optional<std::string> reliability, items, score, id, output, svg;
     std::string file = "-";
+    bool file_given = false;
     bool help = false;
     bool version = false;
 };
@@ -109,6 +111,7 @@ std::variant<Options, std::string> parse_options(const std::vector<std::string>&
     o.id = given("--id", id);
     o.output = given("--output", output);
     o.svg = given("--svg", svg);
+    o.file_given = app.count("file") > 0;
     return o;
 }
 
@@ -273,6 +276,15 @@ int run_checked(console::Console& con, const std::vector<std::string>& args)
         con.write("truescore-class " TRUESCORE_VERSION "\n");
         return exit_done;
     }
+    if (!o.file_given && con.interactive()) {
+        // Started with no file at a terminal, or double-clicked: nothing is
+        // piped in, so say how to use it (and keep a new window open).
+        con.write(help_text);
+        con.write(press_enter);
+        std::string ignored;
+        con.read_line(ignored);
+        return exit_usage;
+    }
 
     scoring::Choices choices;
     choices.items = o.items;
@@ -419,9 +431,10 @@ std::string all_texts()
 {
     std::string s;
     for (const std::string_view t :
-         {help_text, usage_hint, bad_option, bad_reliability, bad_output, same_file, unreadable,
-          standard_input, more_cells, not_written, too_many_for_svg, is_input, cannot_create, cannot_write,
-          cannot_replace, output_failed, reading, scoring_now, writing}) {
+         {help_text,      press_enter,      usage_hint, bad_option,     bad_reliability,
+          bad_output,     same_file,        unreadable, standard_input, more_cells,
+          not_written,    too_many_for_svg, is_input,   cannot_create,  cannot_write,
+          cannot_replace, output_failed,    reading,    scoring_now,    writing}) {
         s += t;
     }
     return s + "受験者数得点なし人信頼性係数指定α係数項目計算できません区間平均標準偏差行目列目見出し";

@@ -62,6 +62,9 @@ public:
     virtual std::vector<std::string> arguments(int argc, char** argv) const = 0;
     // The file system's name for a path given in UTF-8.
     virtual std::filesystem::path path(std::string_view utf8) const = 0;
+    // Whether the input is typed by the user (a terminal or a console
+    // window) rather than read from a file or a pipe.
+    virtual bool interactive() const = 0;
 };
 
 // The process's console, as the platform provides it: its standard streams,

@@ -61,6 +61,7 @@ public:
     void progress(std::string_view status) override;
     std::vector<std::string> arguments(int argc, char** argv) const override;
     std::filesystem::path path(std::string_view utf8) const override;
+    bool interactive() const override { return terminals_.echo; }
 
 private:
     enum class Input { unknown, bytes, utf16le, utf16be };

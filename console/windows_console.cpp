@@ -432,6 +432,8 @@ public:
         return args;
     }
 
+    bool interactive() const override { return in_.has_value() || streams_.interactive(); }
+
     std::filesystem::path path(std::string_view utf8) const override
     {
         return std::filesystem::path(to_utf16(utf8).value_or(std::wstring()));

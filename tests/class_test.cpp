@@ -270,6 +270,30 @@ TEST(ClassRun, HelpAndVersion)
     EXPECT_EQ(o.out.rfind("truescore-class ", 0), 0U);
 }
 
+TEST(ClassRun, NoFileAtATerminalShowsHowToUseIt)
+{
+    // Typed input with no file named (a double-clicked .exe, say): the help
+    // and a prompt that keeps a new window open, not a silent wait for CSV.
+    // With "-" the terminal is read as asked.
+    struct Case {
+        Args args;
+        int status;
+    };
+    for (const Case& c : {Case{{}, truescore_class::exit_usage}, Case{{"--reliability", "0.9", "-"}, 0}}) {
+        std::istringstream in("id,score\nA,1\n");
+        std::ostringstream out;
+        std::ostringstream err;
+        console::StreamConsole con(in, out, err, {}, std::make_unique<console::Utf8Codec>(), false,
+                                   console::Terminals{true, true, false});
+        EXPECT_EQ(truescore_class::run(con, c.args), c.status);
+        const bool helped = out.str().rfind("使い方: truescore-class", 0) == 0;
+        EXPECT_EQ(helped, c.args.empty());
+        if (helped) {
+            EXPECT_NE(out.str().find("Enterキーを押して終了。"), std::string::npos);
+        }
+    }
+}
+
 // A class in a file of its own folder, with its outputs beside it.
 class ClassFiles : public ::testing::Test {
 protected:
