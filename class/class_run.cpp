@@ -61,7 +61,6 @@ constexpr std::string_view bad_output = "--output のファイル名は .csv か
 constexpr std::string_view same_file = "出力ファイルが入力ファイルと同じです：";
 constexpr std::string_view unreadable = "ファイルを読めません。";
 constexpr std::string_view standard_input = "（標準入力）";
-constexpr std::string_view more_cells = "ほかに{n}個のセルが数値ではありません。";
 constexpr std::string_view not_written = "書き込めませんでした：";
 constexpr std::string_view too_many_for_svg = "図は{n}人までしか描けないため、書きませんでした：";
 constexpr std::string_view is_input = "入力ファイルと同じです";
@@ -211,54 +210,6 @@ std::string fill(std::string_view text, std::string_view key, std::string_view v
     return s;
 }
 
-// A summary figure with exactly the given number of decimals (1 to 15):
-// 0.41 to three is "0.410".
-std::string rounded(double v, int decimals, const numbers::NumberFormat& fmt)
-{
-    const double scale = std::pow(10.0, decimals);
-    std::string s = numbers::format_shortest(std::round(v * scale) / scale + 0.0, fmt);
-    const std::size_t point = s.find(fmt.decimal);
-    if (point == std::string::npos) {
-        s += fmt.decimal;
-        s.append(static_cast<std::size_t>(decimals), '0');
-    } else if (const std::size_t has = s.size() - point - fmt.decimal.size();
-               has < static_cast<std::size_t>(decimals)) {
-        s.append(static_cast<std::size_t>(decimals) - has, '0');
-    }
-    return s;
-}
-
-void summarize(console::Console& con, const report::Summary& s, const numbers::NumberFormat& fmt)
-{
-    std::string n = "受験者数N = " + std::to_string(s.examinees);
-    if (s.missing > 0) {
-        n += "（得点なし " + std::to_string(s.missing) + "人）";
-    }
-    con.report(n);
-    const std::string alpha_name = s.kr20 ? "KR-20" : "α係数";
-    std::string r = "信頼性係数r = " + numbers::format_shortest(s.reliability, fmt);
-    r += s.source == report::ReliabilitySource::given ? "（指定）" : "（" + alpha_name + "）";
-    con.report(r);
-    if (s.items > 0) {
-        std::string a = alpha_name + "（" + std::to_string(s.items) + "項目、" +
-                        std::to_string(s.alpha_examinees) + "人）";
-        if (s.alpha) {
-            a += " = " + rounded(*s.alpha, 3, fmt) + "    95%区間（Feldt） = [" +
-                 rounded(*s.alpha_lower, 3, fmt) + ", " + rounded(*s.alpha_upper, 3, fmt) + "]";
-        } else {
-            a += "：計算できません";
-        }
-        con.report(a);
-    }
-    if (s.mean) {
-        std::string m = "得点：平均 = " + rounded(*s.mean, 2, fmt);
-        if (s.sd) {
-            m += "    標準偏差 = " + rounded(*s.sd, 2, fmt);
-        }
-        con.report(m);
-    }
-}
-
 int run_checked(console::Console& con, const std::vector<std::string>& args)
 {
     const numbers::NumberFormat& fmt = con.numbers();
@@ -357,7 +308,7 @@ int run_checked(console::Console& con, const std::vector<std::string>& args)
             con.report(name + ": " + scoring::describe(e, fmt));
         }
         if (errors->more > 0) {
-            con.report(name + ": " + fill(more_cells, "{n}", std::to_string(errors->more)));
+            con.report(name + ": " + scoring::describe_more(errors->more));
         }
         return exit_bad_input;
     }
@@ -412,7 +363,9 @@ int run_checked(console::Console& con, const std::vector<std::string>& args)
                             [&](std::string_view piece) { con.write(piece); });
     }
     progress.stop();
-    summarize(con, scored.summary, fmt);
+    for (const std::string& line : scoring::summary_lines(scored.summary, fmt)) {
+        con.report(line);
+    }
     return exit_done;
 }
 
@@ -432,10 +385,9 @@ std::string all_texts()
 {
     std::string s;
     for (const std::string_view t :
-         {help_text,      press_enter,      usage_hint, bad_option,     bad_reliability,
-          bad_output,     same_file,        unreadable, standard_input, more_cells,
-          not_written,    too_many_for_svg, is_input,   cannot_create,  cannot_write,
-          cannot_replace, output_failed,    reading,    scoring_now,    writing}) {
+         {help_text, press_enter, usage_hint, bad_option, bad_reliability, bad_output, same_file, unreadable,
+          standard_input, not_written, too_many_for_svg, is_input, cannot_create, cannot_write,
+          cannot_replace, output_failed, reading, scoring_now, writing}) {
         s += t;
     }
     return s + "受験者数得点なし人信頼性係数指定α係数項目計算できません区間平均標準偏差行目列目見出し";

@@ -507,6 +507,23 @@ std::string parse_problem(const table::ParseError& e)
     return "";
 }
 
+// A summary figure with exactly the given number of decimals (1 to 15):
+// 0.41 to three is "0.410".
+std::string rounded(double v, int decimals, const numbers::NumberFormat& fmt)
+{
+    const double scale = std::pow(10.0, decimals);
+    std::string s = numbers::format_shortest(std::round(v * scale) / scale + 0.0, fmt);
+    const std::size_t point = s.find(fmt.decimal);
+    if (point == std::string::npos) {
+        s += fmt.decimal;
+        s.append(static_cast<std::size_t>(decimals), '0');
+    } else if (const std::size_t has = s.size() - point - fmt.decimal.size();
+               has < static_cast<std::size_t>(decimals)) {
+        s.append(static_cast<std::size_t>(decimals) - has, '0');
+    }
+    return s;
+}
+
 }  // namespace
 
 std::string describe(const Error& error, const numbers::NumberFormat& fmt)
@@ -553,6 +570,44 @@ std::string describe(const Error& error, const numbers::NumberFormat& fmt)
         }
     }
     return "";
+}
+
+std::string describe_more(std::size_t more)
+{
+    return "ほかに" + std::to_string(more) + "個のセルが数値ではありません。";
+}
+
+std::vector<std::string> summary_lines(const report::Summary& s, const numbers::NumberFormat& fmt)
+{
+    std::vector<std::string> lines;
+    std::string n = "受験者数N = " + std::to_string(s.examinees);
+    if (s.missing > 0) {
+        n += "（得点なし " + std::to_string(s.missing) + "人）";
+    }
+    lines.push_back(n);
+    const std::string alpha_name = s.kr20 ? "KR-20" : "α係数";
+    std::string r = "信頼性係数r = " + numbers::format_shortest(s.reliability, fmt);
+    r += s.source == report::ReliabilitySource::given ? "（指定）" : "（" + alpha_name + "）";
+    lines.push_back(r);
+    if (s.items > 0) {
+        std::string a = alpha_name + "（" + std::to_string(s.items) + "項目、" +
+                        std::to_string(s.alpha_examinees) + "人）";
+        if (s.alpha) {
+            a += " = " + rounded(*s.alpha, 3, fmt) + "    95%区間（Feldt） = [" +
+                 rounded(*s.alpha_lower, 3, fmt) + ", " + rounded(*s.alpha_upper, 3, fmt) + "]";
+        } else {
+            a += "：計算できません";
+        }
+        lines.push_back(a);
+    }
+    if (s.mean) {
+        std::string m = "得点：平均 = " + rounded(*s.mean, 2, fmt);
+        if (s.sd) {
+            m += "    標準偏差 = " + rounded(*s.sd, 2, fmt);
+        }
+        lines.push_back(m);
+    }
+    return lines;
 }
 
 }  // namespace scoring

@@ -14,13 +14,6 @@
 namespace web {
 namespace {
 
-constexpr std::string_view more_cells = "ほかに{n}個のセルが数値ではありません。";
-constexpr std::string_view summary_n = "受験者数N = ";
-constexpr std::string_view summary_r = "    信頼性係数r = ";
-constexpr std::string_view given = "（指定）";
-constexpr std::string_view alpha = "（α係数）";
-constexpr std::string_view kr20 = "（KR-20）";
-
 bool blank(std::string_view text)
 {
     return text.find_first_not_of(" \t") == std::string_view::npos;
@@ -38,13 +31,14 @@ std::optional<std::string> chosen(std::string_view text)
     return blank(text) ? std::nullopt : std::optional<std::string>(text);
 }
 
+// The class program's summary, on one line.
 std::string summary(const report::Summary& s, const numbers::NumberFormat& fmt)
 {
-    std::string text(summary_n);
-    text += std::to_string(s.examinees);
-    text += summary_r;
-    text += numbers::format_shortest(s.reliability, fmt);
-    text += s.source == report::ReliabilitySource::given ? given : s.kr20 ? kr20 : alpha;
+    std::string text;
+    for (const std::string& line : scoring::summary_lines(s, fmt)) {
+        text += text.empty() ? "" : "    ";
+        text += line;
+    }
     return text;
 }
 
@@ -132,9 +126,7 @@ std::vector<std::string> score_class(std::string_view bytes, std::string_view sc
             out.push_back(scoring::describe(e, fmt));
         }
         if (errors->more > 0) {
-            std::string more(more_cells);
-            more.replace(more.find("{n}"), 3, std::to_string(errors->more));
-            out.push_back(more);
+            out.push_back(scoring::describe_more(errors->more));
         }
         return out;
     }
