@@ -3,22 +3,25 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <optional>
 #include <string_view>
+#include <system_error>
 #include <thread>
+#include <variant>
 
+#include "class_words.hpp"
 #include "csv_writer.hpp"
 #include "estimate.hpp"
+#include "messages.hpp"
 #include "output_file.hpp"
 #include "parallel.hpp"
 #include "scoring.hpp"
+#include "stream.hpp"
 #include "svg_writer.hpp"
 #include "xlsx_writer.hpp"
 
@@ -29,117 +32,299 @@
 namespace truescore_class {
 namespace {
 
-constexpr std::string_view help_text =
-    "使い方: truescore-class [オプション] [ファイル]\n"
-    "\n"
-    "表計算ソフトが保存したCSVファイルからクラス全員の得点を読み、各受験者の順位を\n"
-    "T得点に換算して、真の得点の推定値と95%区間を一様分布と正規分布の2通りで求めます。\n"
-    "同点の受験者は平均順位（例：100.5）を分け合います。ファイルを「-」とすると\n"
-    "標準入力から読みます。ファイルを省略したときも標準入力から読みますが、端末から\n"
-    "起動したとき（ダブルクリックを含む）はこの説明を表示します。\n"
-    "\n"
-    "オプション:\n"
-    "  --reliability R    テストの信頼性係数（0以上1以下。小数点は「.」か地域設定の記号）\n"
-    "  --items 列         項目得点の列（例：3-22、問1,問2）。信頼性係数をα係数（0/1の\n"
-    "                     項目ならKR-20）とFeldtの95%区間で求め、--score がなければ\n"
-    "                     項目の合計を得点とします\n"
-    "  --score 列         得点の列（見出しの名前か、1から数えた番号。既定：最後の列）\n"
-    "  --id 列            受験者を示す列（既定：2列以上あって得点の列でなければ1列目）\n"
-    "  --output ファイル  結果を .csv（UTF-8、BOM付き）か .xlsx に書きます（既定：標準出力）\n"
-    "  --svg ファイル     クラスの図をSVGで書きます\n"
-    "  -h, --help         この説明を表示します\n"
-    "  --version          版を表示します\n"
-    "\n"
-    "終了ステータス：0 完了、1 入力の誤り（何も書きません）、2 オプションの誤り、\n"
-    "3 書き込みの失敗\n";
+namespace fs = std::filesystem;
+using words::Lang;
+constexpr const words::ClassWords& says = words::class_words;
 
-constexpr std::string_view press_enter = "\nEnterキーを押して終了。";
-constexpr std::string_view usage_hint = "使い方は truescore-class --help で表示します。";
-constexpr std::string_view bad_option = "オプションが正しくありません：";
-constexpr std::string_view bad_reliability = "--reliability には0以上1以下の数値を指定してください：";
-constexpr std::string_view bad_output = "--output のファイル名は .csv か .xlsx で終わる必要があります：";
-constexpr std::string_view same_file = "出力ファイルが入力ファイルと同じです：";
-constexpr std::string_view unreadable = "ファイルを読めません。";
-constexpr std::string_view standard_input = "（標準入力）";
-constexpr std::string_view not_written = "書き込めませんでした：";
-constexpr std::string_view too_many_for_svg = "図は{n}人までしか描けないため、書きませんでした：";
-constexpr std::string_view is_input = "入力ファイルと同じです";
-constexpr std::string_view cannot_create = "同じフォルダーに一時ファイルを作れません";
-constexpr std::string_view cannot_write = "書き込みに失敗しました。ディスクの空きを確かめてください";
-constexpr std::string_view cannot_replace = "ファイルを置き換えられません";
-constexpr std::string_view output_failed = "出力を書き込めなかったため、終了します。";
-constexpr std::string_view reading = "読み込み中…";
-constexpr std::string_view scoring_now = "順位と推定値を計算中…";
-constexpr std::string_view writing = "書き出し中…";
+// ---------------------------------------------------------------------------
+// What a run can end in, each with its message and status at finish().
 
-struct Options {
-    std::optional<std::string> reliability, items, score, id, output, svg;
-    std::string file = "-";
-    bool file_given = false;
+// The options refused (status 2).
+struct UsageError {
+    enum class Kind {
+        unknown_option,
+        needs_value,
+        given_twice,
+        too_many_files,
+        unreadable_options,
+        bad_reliability,
+        bad_lang,
+        bad_column,
+        bad_output,
+        same_file,
+        same_outputs,
+    } kind;
+    std::string option;  // the option concerned, when there is one
+    std::string value;   // the value or file refused
+};
+
+// The input file could not be read (status 1).
+struct ReadError {
+    std::string file;
+    std::error_code error;
+};
+
+// The class could not be scored (status 1).
+struct ScoreError {
+    std::string file;
+    scoring::Errors errors;
+};
+
+// An output could not be written (status 3).
+struct WriteError {
+    std::string file;
+    std::optional<files::WriteFailure> failure;  // nothing: too many examinees for the picture
+};
+
+// The console refused what the user should have seen (status 3).
+struct ConsoleGone {};
+
+// The help shown in place of a run: nothing was asked of the program
+// (status 2, nothing more to say).
+struct HelpShown {};
+
+using Error = std::variant<UsageError, ReadError, ScoreError, WriteError, ConsoleGone, HelpShown>;
+
+// ---------------------------------------------------------------------------
+// Options into a plan.
+
+struct OptionValues {
+    std::optional<std::string> reliability, items, score, id, output, svg, lang;
+    std::vector<std::string> files;
     bool help = false;
     bool version = false;
 };
 
-// The options, or the message that refuses them.
-std::variant<Options, std::string> parse_options(const std::vector<std::string>& args)
+// Every option that takes a value, in the order the help lists them.
+constexpr std::string_view value_options[] = {"--reliability", "--items", "--score", "--id",
+                                              "--output",      "--svg",   "--lang"};
+
+void add_options(CLI::App& app, OptionValues& v)
 {
-    Options o;
-    CLI::App app("truescore-class");
     app.set_help_flag();
-    app.add_flag("-h,--help", o.help);
-    app.add_flag("--version", o.version);
-    std::string reliability, items, score, id, output, svg;
-    app.add_option("--reliability", reliability);
-    app.add_option("--items", items);
-    app.add_option("--score", score);
-    app.add_option("--id", id);
-    app.add_option("--output", output);
-    app.add_option("--svg", svg);
-    app.add_option("file", o.file);
+    // A path on Windows may begin with '/': it is never an option.
+    app.allow_windows_style_options(false);
+    app.allow_extras();
+    app.add_flag("-h,--help", v.help);
+    app.add_flag("--version", v.version);
+    app.add_option("--reliability", v.reliability);
+    app.add_option("--items", v.items);
+    app.add_option("--score", v.score);
+    app.add_option("--id", v.id);
+    app.add_option("--output", v.output);
+    app.add_option("--svg", v.svg);
+    app.add_option("--lang", v.lang);
+    app.add_option("file", v.files);
+}
+
+bool is_value_option(std::string_view arg)
+{
+    return std::find(std::begin(value_options), std::end(value_options), arg) != std::end(value_options);
+}
+
+// The option named by an argument ("--output" of "--output=x.csv"), or
+// nothing for a file.
+std::optional<std::string_view> option_of(std::string_view arg)
+{
+    if (arg.size() < 2 || arg[0] != '-') {
+        return std::nullopt;
+    }
+    return arg.substr(0, arg.find('='));
+}
+
+// What CLI11 leaves for us to word: an option given twice, an option
+// without its value.  Scanned before CLI11 parses, so that its own (English)
+// messages never reach the user.
+std::optional<UsageError> scan(const std::vector<std::string>& args)
+{
+    std::vector<std::string_view> seen;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--") {
+            break;
+        }
+        const std::optional<std::string_view> option = option_of(args[i]);
+        if (!option) {
+            continue;
+        }
+        if (std::find(seen.begin(), seen.end(), *option) != seen.end()) {
+            return UsageError{UsageError::Kind::given_twice, std::string(*option), {}};
+        }
+        seen.push_back(*option);
+        if (is_value_option(args[i])) {
+            if (i + 1 >= args.size()) {
+                return UsageError{UsageError::Kind::needs_value, args[i], {}};
+            }
+            ++i;
+        }
+    }
+    return std::nullopt;
+}
+
+std::variant<OptionValues, UsageError> parse_options(const std::vector<std::string>& args)
+{
+    if (std::optional<UsageError> refused = scan(args)) {
+        return *refused;
+    }
+    OptionValues v;
+    CLI::App app("truescore-class");
+    add_options(app, v);
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
         app.parse(reversed);
     } catch (const CLI::ParseError& e) {
-        return std::string(bad_option) + e.what();
+        return UsageError{UsageError::Kind::unreadable_options, {}, e.what()};
     }
-    const auto given = [&](const char* name, const std::string& value) {
-        return app.count(name) > 0 ? std::optional<std::string>(value) : std::nullopt;
-    };
-    o.reliability = given("--reliability", reliability);
-    o.items = given("--items", items);
-    o.score = given("--score", score);
-    o.id = given("--id", id);
-    o.output = given("--output", output);
-    o.svg = given("--svg", svg);
-    o.file_given = app.count("file") > 0;
-    return o;
-}
-
-// A reliability as scripts write it ('.') or in the user's format.
-std::optional<double> parse_reliability(const std::string& text, const numbers::NumberFormat& fmt)
-{
-    std::optional<double> r = numbers::parse_decimal(text, numbers::NumberFormat{});
-    if (!r) {
-        r = numbers::parse_decimal(text, fmt);
+    for (const std::string& extra : app.remaining()) {
+        if (extra.size() > 1 && extra[0] == '-') {
+            return UsageError{UsageError::Kind::unknown_option, extra, {}};
+        }
     }
-    if (!r || estimate::check_reliability(*r)) {
-        return std::nullopt;
+    if (v.files.size() > 1) {
+        return UsageError{UsageError::Kind::too_many_files, {}, v.files[1]};
     }
-    return r;
+    return v;
 }
 
 std::string lower_extension(const std::string& name)
 {
-    std::string ext = std::filesystem::path(name).extension().string();
+    std::string ext = fs::path(name).extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(),
                    [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
     return ext;
 }
 
+// A column given as a number must count from 1.
+bool column_ok(const std::optional<std::string>& spec)
+{
+    if (!spec) {
+        return true;
+    }
+    const std::string_view s = *spec;
+    const std::size_t begin = s.find_first_not_of(" \t");
+    const std::size_t end = s.find_last_not_of(" \t");
+    if (begin == std::string_view::npos) {
+        return false;
+    }
+    const std::string_view t = s.substr(begin, end - begin + 1);
+    return !(t.find_first_not_of('0') == std::string_view::npos);
+}
+
+struct Output {
+    std::string given;  // as the user wrote it, for messages
+    fs::path path;
+};
+
+// A run, decided: what to do, what to read, how to score and where to write.
+struct Plan {
+    enum class Action { score, help, version, help_and_wait } action = Action::score;
+    Lang lang = Lang::ja;
+    scoring::Choices choices;
+    std::string input_given = "-";  // "-": standard input
+    fs::path input;
+    std::optional<Output> csv, xlsx, svg;
+
+    bool from_stdin() const { return input_given == "-"; }
+    std::string input_name() const
+    {
+        return from_stdin() ? std::string(says.standard_input(lang)) : input_given;
+    }
+};
+
+// Whether two paths name one file, existing or not.
+bool same_file(const fs::path& a, const fs::path& b)
+{
+    std::error_code ec;
+    if (fs::equivalent(a, b, ec)) {
+        return true;
+    }
+    const fs::path ca = fs::weakly_canonical(a, ec);
+    if (ec) {
+        return a.lexically_normal() == b.lexically_normal();
+    }
+    const fs::path cb = fs::weakly_canonical(b, ec);
+    return !ec && ca == cb;
+}
+
+std::variant<Plan, Error> make_plan(const std::vector<std::string>& args, console::Console& con, Lang lang)
+{
+    auto parsed = parse_options(args);
+    if (const UsageError* refused = std::get_if<UsageError>(&parsed)) {
+        return *refused;
+    }
+    OptionValues& v = std::get<OptionValues>(parsed);
+    Plan plan;
+    plan.lang = lang;
+    if (v.lang && !words::parse_language(*v.lang, plan.lang)) {
+        return UsageError{UsageError::Kind::bad_lang, "--lang", *v.lang};
+    }
+    if (v.help) {
+        plan.action = Plan::Action::help;
+        return plan;
+    }
+    if (v.version) {
+        plan.action = Plan::Action::version;
+        return plan;
+    }
+    if (v.files.empty() && con.interactive()) {
+        // Started with no file at a terminal, or double-clicked: nothing is
+        // piped in, so say how to use it (and keep a new window open).
+        plan.action = Plan::Action::help_and_wait;
+        return plan;
+    }
+
+    plan.choices.items = v.items;
+    plan.choices.score = v.score;
+    plan.choices.id = v.id;
+    plan.choices.threads = scoring::hardware_threads();
+    for (const auto& [option, spec] : {std::pair("--score", &v.score), std::pair("--id", &v.id)}) {
+        if (!column_ok(*spec)) {
+            return UsageError{UsageError::Kind::bad_column, option, **spec};
+        }
+    }
+    if (v.reliability) {
+        plan.choices.reliability = words::read_r_either(*v.reliability, con.numbers());
+        if (!plan.choices.reliability) {
+            return UsageError{UsageError::Kind::bad_reliability, "--reliability", *v.reliability};
+        }
+    }
+    if (!v.files.empty()) {
+        plan.input_given = v.files.front();
+    }
+    if (!plan.from_stdin()) {
+        plan.input = con.path(plan.input_given);
+    }
+    if (v.output) {
+        const std::string ext = lower_extension(*v.output);
+        if (ext != ".csv" && ext != ".xlsx") {
+            return UsageError{UsageError::Kind::bad_output, "--output", *v.output};
+        }
+        (ext == ".csv" ? plan.csv : plan.xlsx) = Output{*v.output, con.path(*v.output)};
+    }
+    if (v.svg) {
+        plan.svg = Output{*v.svg, con.path(*v.svg)};
+    }
+    const std::optional<Output>& table = plan.csv ? plan.csv : plan.xlsx;
+    if (table && plan.svg && same_file(table->path, plan.svg->path)) {
+        return UsageError{UsageError::Kind::same_outputs, {}, plan.svg->given};
+    }
+    for (const std::optional<Output>* out : {&plan.csv, &plan.xlsx, &plan.svg}) {
+        std::error_code ec;
+        if (*out && !plan.from_stdin() && fs::equivalent((*out)->path, plan.input, ec)) {
+            return UsageError{UsageError::Kind::same_file, {}, (*out)->given};
+        }
+    }
+    return plan;
+}
+
+// ---------------------------------------------------------------------------
+// Read, score, write.
+
 // Shows the phase of a run on a terminal once it has taken a second.
 class Progress {
 public:
-    explicit Progress(console::Console& con) : con_(con), thread_([this] { show(); }) {}
+    Progress(console::Console& con, std::string_view first) : con_(con), phase_(first), thread_([this] { show(); })
+    {
+    }
     ~Progress() { stop(); }
     Progress(const Progress&) = delete;
     Progress& operator=(const Progress&) = delete;
@@ -181,216 +366,283 @@ private:
     console::Console& con_;
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::string_view phase_ = reading;
+    std::string_view phase_;
     bool done_ = false;
     std::thread thread_;
 };
 
-std::string why(const report::WriteFailure& failure)
+std::variant<std::string, Error> read_input(const Plan& plan, console::Console& con)
 {
-    switch (failure.what) {
-        case report::WriteError::target_is_input:
-            return std::string(is_input);
-        case report::WriteError::cannot_create:
-            return std::string(cannot_create);
-        case report::WriteError::cannot_write:
-            return std::string(cannot_write);
-        case report::WriteError::cannot_replace:
-            return std::string(cannot_replace);
+    if (plan.from_stdin()) {
+        return con.read_all();
     }
-    return {};
+    auto read = files::read_file(plan.input);
+    if (auto* failure = std::get_if<files::ReadFailure>(&read)) {
+        return ReadError{plan.input_given, failure->error};
+    }
+    return std::get<std::string>(std::move(read));
 }
 
-std::string fill(std::string_view text, std::string_view key, std::string_view value)
-{
-    std::string s(text);
-    if (const auto at = s.find(key); at != std::string::npos) {
-        s.replace(at, key.size(), value);
-    }
-    return s;
-}
-
-int run_checked(console::Console& con, const std::vector<std::string>& args)
+std::optional<Error> write_outputs(const Plan& plan, const scoring::ScoredClass& scored, console::Console& con,
+                                   Progress& progress)
 {
     const numbers::NumberFormat& fmt = con.numbers();
-    auto parsed = parse_options(args);
-    if (const std::string* refusal = std::get_if<std::string>(&parsed)) {
-        con.report(*refusal);
-        con.report(usage_hint);
-        return exit_usage;
-    }
-    const Options& o = std::get<Options>(parsed);
-    if (o.help) {
-        con.write(help_text);
-        return exit_done;
-    }
-    if (o.version) {
-        con.write("truescore-class " TRUESCORE_VERSION "\n");
-        return exit_done;
-    }
-    if (!o.file_given && con.interactive()) {
-        // Started with no file at a terminal, or double-clicked: nothing is
-        // piped in, so say how to use it (and keep a new window open).
-        con.write(help_text);
-        con.write(press_enter);
-        std::string ignored;
-        con.read_line(ignored);
-        return exit_usage;
-    }
-
-    scoring::Choices choices;
-    choices.items = o.items;
-    choices.score = o.score;
-    choices.id = o.id;
-    choices.threads = scoring::hardware_threads();
-    if (o.reliability) {
-        choices.reliability = parse_reliability(*o.reliability, fmt);
-        if (!choices.reliability) {
-            con.report(std::string(bad_reliability) + *o.reliability);
-            return exit_usage;
-        }
-    }
-    const bool from_stdin = o.file == "-";
-    const std::filesystem::path input = from_stdin ? std::filesystem::path() : con.path(o.file);
-    std::optional<std::filesystem::path> output;
-    if (o.output) {
-        const std::string ext = lower_extension(*o.output);
-        if (ext != ".csv" && ext != ".xlsx") {
-            con.report(std::string(bad_output) + *o.output);
-            return exit_usage;
-        }
-        output = con.path(*o.output);
-    }
-    const std::optional<std::filesystem::path> svg =
-        o.svg ? std::optional<std::filesystem::path>(con.path(*o.svg)) : std::nullopt;
-    for (const auto& [given, path] : {std::pair(o.output, output), std::pair(o.svg, svg)}) {
-        std::error_code ec;
-        if (path && !from_stdin && std::filesystem::equivalent(*path, input, ec)) {
-            con.report(std::string(same_file) + *given);
-            return exit_usage;
-        }
-    }
-    const std::string name = from_stdin ? std::string(standard_input) : o.file;
-
-    Progress progress(con);
-    std::string bytes;
-    if (from_stdin) {
-        bytes = con.read_all();
-    } else {
-        std::ifstream in(input, std::ios::binary);
-        std::error_code ec;
-        if (!in || std::filesystem::is_directory(input, ec)) {
-            progress.stop();
-            con.report(name + ": " + std::string(unreadable));
-            return exit_bad_input;
-        }
-        // In large blocks, into room for the whole file where its size is known.
-        if (const std::uintmax_t size = std::filesystem::file_size(input, ec); !ec) {
-            bytes.reserve(static_cast<std::size_t>(size));
-        }
-        char block[1 << 16];
-        while (in.read(block, sizeof block) || in.gcount() > 0) {
-            bytes.append(block, static_cast<std::size_t>(in.gcount()));
-        }
-        if (in.bad()) {
-            progress.stop();
-            con.report(name + ": " + std::string(unreadable));
-            return exit_bad_input;
-        }
-    }
-
-    progress.phase(scoring_now);
-    auto result = scoring::score_class(bytes, choices, fmt);
-    std::string().swap(bytes);
-    if (const scoring::Errors* errors = std::get_if<scoring::Errors>(&result)) {
-        progress.stop();
-        for (const scoring::Error& e : errors->errors) {
-            con.report(name + ": " + scoring::describe(e, fmt));
-        }
-        if (errors->more > 0) {
-            con.report(name + ": " + scoring::describe_more(errors->more));
-        }
-        return exit_bad_input;
-    }
-    const scoring::ScoredClass& scored = std::get<scoring::ScoredClass>(result);
-
-    progress.phase(writing);
-    const std::filesystem::path* const never_over = from_stdin ? nullptr : &input;
-    // Files are written whole or not at all.
-    const auto written = [&](const std::optional<report::WriteFailure>& failure, const std::string& given) {
-        if (!failure) {
-            return true;
-        }
-        progress.stop();
-        con.report(std::string(not_written) + given + "（" + why(*failure) + "）");
-        return false;
+    const fs::path* const never_over = plan.from_stdin() ? nullptr : &plan.input;
+    const auto failed = [](const Output& out, const std::optional<files::WriteFailure>& failure) {
+        return failure ? std::optional<Error>(WriteError{out.given, failure}) : std::nullopt;
     };
     // The picture first, so that a picture too large to draw or a folder
     // that cannot be written stops the run before the table is out.
-    if (svg) {
-        const std::optional<std::string> picture = report::write_svg(scored.to_report(), fmt);
+    if (plan.svg) {
+        const std::optional<std::string> picture = report::write_svg(scored.to_report(plan.lang), fmt);
         if (!picture) {
-            progress.stop();
-            con.report(fill(too_many_for_svg, "{n}", std::to_string(report::svg_max_examinees)) + *o.svg);
-            return exit_output_failed;
+            return WriteError{plan.svg->given, std::nullopt};
         }
-        if (!written(report::write_file_whole(*svg, *picture, never_over), *o.svg)) {
-            return exit_output_failed;
+        if (auto e = failed(*plan.svg, files::write_file_whole(plan.svg->path, *picture, never_over))) {
+            return e;
         }
     }
-    if (output && lower_extension(*o.output) == ".xlsx") {
-        if (!written(report::write_xlsx(scored.to_report(), *output, never_over), *o.output)) {
-            return exit_output_failed;
-        }
-    } else if (output) {
-        const auto write_rows = [&](const std::filesystem::path& temporary) {
+    if (plan.xlsx) {
+        return failed(*plan.xlsx, report::write_xlsx(scored.to_report(plan.lang), plan.xlsx->path, never_over));
+    }
+    if (plan.csv) {
+        const auto write_rows = [&](const fs::path& temporary) {
             std::ofstream out(temporary, std::ios::binary);
-            scoring::stream_csv(scored, fmt, report::csv_file_style(fmt), choices.threads,
+            scoring::stream_csv(scored, fmt, report::csv_file_style(fmt), plan.lang, plan.choices.threads,
                                 [&](std::string_view piece) {
                                     out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
                                 });
             out.flush();
             return static_cast<bool>(out);
         };
-        if (!written(report::write_file_whole_by(*output, write_rows, never_over), *o.output)) {
-            return exit_output_failed;
-        }
-    } else {
-        // Rows on a screen show their own progress; a status line would
-        // only break into them.
-        progress.stop();
-        scoring::stream_csv(scored, fmt, report::csv_stream_style(fmt), choices.threads,
-                            [&](std::string_view piece) { con.write(piece); });
+        return failed(*plan.csv, files::write_file_whole_by(plan.csv->path, write_rows, never_over));
+    }
+    // Rows on a screen show their own progress; a status line would only
+    // break into them.
+    progress.stop();
+    scoring::stream_csv(scored, fmt, report::csv_stream_style(fmt), plan.lang, plan.choices.threads,
+                        [&](std::string_view piece) { con.write(piece); });
+    return std::nullopt;
+}
+
+// Reads, scores and writes the class; the summary follows the figures.
+std::optional<Error> score_and_write(const Plan& plan, console::Console& con)
+{
+    Progress progress(con, says.reading(plan.lang));
+    auto bytes = read_input(plan, con);
+    if (Error* e = std::get_if<Error>(&bytes)) {
+        return *e;
+    }
+    progress.phase(says.scoring(plan.lang));
+    auto result = scoring::score_class(std::get<std::string>(bytes), plan.choices, con.numbers());
+    std::string().swap(std::get<std::string>(bytes));
+    if (scoring::Errors* errors = std::get_if<scoring::Errors>(&result)) {
+        return ScoreError{plan.input_name(), std::move(*errors)};
+    }
+    const scoring::ScoredClass& scored = std::get<scoring::ScoredClass>(result);
+    progress.phase(says.writing(plan.lang));
+    if (std::optional<Error> e = write_outputs(plan, scored, con, progress)) {
+        return e;
     }
     progress.stop();
-    for (const std::string& line : scoring::summary_lines(scored.summary, fmt)) {
+    for (const std::string& line : scoring::summary_lines(scored.summary, con.numbers(), plan.lang)) {
         con.report(line);
     }
-    return exit_done;
+    return std::nullopt;
+}
+
+std::string help_text(Lang lang)
+{
+    return words::fill(says.help(lang), {{"svg_max", std::to_string(report::svg_max_examinees)}});
+}
+
+std::optional<Error> act(const Plan& plan, console::Console& con)
+{
+    switch (plan.action) {
+        case Plan::Action::help:
+            con.write(help_text(plan.lang));
+            return std::nullopt;
+        case Plan::Action::version:
+            con.write("truescore-class " TRUESCORE_VERSION "\n");
+            return std::nullopt;
+        case Plan::Action::help_and_wait: {
+            con.write(help_text(plan.lang));
+            con.write("\n");
+            con.write(words::common_words.press_enter(plan.lang));
+            std::string ignored;
+            con.read_line(ignored);
+            return HelpShown{};
+        }
+        case Plan::Action::score:
+            break;
+    }
+    return score_and_write(plan, con);
+}
+
+// ---------------------------------------------------------------------------
+// The one exit: each error's message and status.
+
+std::string reason(const std::error_code& error, Lang lang)
+{
+    switch (files::reason_of(error)) {
+        case files::Reason::not_found:
+            return std::string(says.not_found(lang));
+        case files::Reason::permission_denied:
+            return std::string(says.permission_denied(lang));
+        case files::Reason::is_a_folder:
+            return std::string(says.is_a_folder(lang));
+        case files::Reason::no_space:
+            return std::string(says.no_space(lang));
+        case files::Reason::read_only:
+            return std::string(says.read_only(lang));
+        case files::Reason::other:
+            break;
+    }
+    return words::fill(says.other_reason(lang), {{"code", std::to_string(error.value())}});
+}
+
+std::string write_reason(const files::WriteFailure& failure, Lang lang)
+{
+    if (failure.what == files::WriteError::target_is_input) {
+        return std::string(says.is_input(lang));
+    }
+    if (failure.error) {
+        return reason(failure.error, lang);
+    }
+    return std::string(failure.what == files::WriteError::cannot_create ? says.cannot_create(lang)
+                                                                         : says.cannot_replace(lang));
+}
+
+std::string usage_message(const UsageError& e, Lang lang)
+{
+    using K = UsageError::Kind;
+    const auto with = [&](const words::Text& text) {
+        return words::fill(text(lang), {{"option", e.option}, {"value", e.value}, {"file", e.value}});
+    };
+    switch (e.kind) {
+        case K::unknown_option:
+            return with(says.unknown_option);
+        case K::needs_value:
+            return with(says.needs_value);
+        case K::given_twice:
+            return with(says.given_twice);
+        case K::too_many_files:
+            return with(says.too_many_files);
+        case K::unreadable_options:
+            return with(says.bad_options);
+        case K::bad_reliability:
+            return with(says.bad_reliability);
+        case K::bad_lang:
+            return with(says.bad_lang);
+        case K::bad_column:
+            return with(says.bad_column);
+        case K::bad_output:
+            return with(says.bad_output);
+        case K::same_file:
+            return with(says.same_file);
+        case K::same_outputs:
+            return with(says.same_outputs);
+    }
+    return {};
+}
+
+int finish(const Error& error, console::Console& con, Lang lang)
+{
+    const numbers::NumberFormat& fmt = con.numbers();
+    return std::visit(
+        [&](const auto& e) -> int {
+            using E = std::decay_t<decltype(e)>;
+            if constexpr (std::is_same_v<E, UsageError>) {
+                con.report(usage_message(e, lang));
+                if (e.kind == UsageError::Kind::unknown_option || e.kind == UsageError::Kind::needs_value ||
+                    e.kind == UsageError::Kind::too_many_files || e.kind == UsageError::Kind::given_twice) {
+                    con.report(says.usage_hint(lang));
+                }
+                return exit_usage;
+            } else if constexpr (std::is_same_v<E, ReadError>) {
+                con.report(words::fill(says.cannot_read(lang), {{"file", e.file}, {"reason", reason(e.error, lang)}}));
+                return exit_bad_input;
+            } else if constexpr (std::is_same_v<E, ScoreError>) {
+                for (const std::string& line : scoring::describe_all(e.errors, fmt, lang)) {
+                    con.report(e.file + ": " + line);
+                }
+                return exit_bad_input;
+            } else if constexpr (std::is_same_v<E, WriteError>) {
+                if (!e.failure) {
+                    con.report(words::fill(says.too_many_for_svg(lang),
+                                           {{"n", std::to_string(report::svg_max_examinees)}, {"file", e.file}}));
+                } else {
+                    con.report(words::fill(says.not_written(lang),
+                                           {{"file", e.file}, {"reason", write_reason(*e.failure, lang)}}));
+                }
+                return exit_output_failed;
+            } else if constexpr (std::is_same_v<E, ConsoleGone>) {
+                con.report(words::common_words.output_failed(lang));
+                return exit_output_failed;
+            } else {
+                return exit_usage;
+            }
+        },
+        error);
 }
 
 }  // namespace
 
-int run(console::Console& con, const std::vector<std::string>& args)
+int run(console::Console& con, const std::vector<std::string>& args, Lang lang)
 {
+    std::optional<Error> error;
+    Lang speaks = lang;
     try {
-        return run_checked(con, args);
+        auto plan = make_plan(args, con, lang);
+        if (Error* refused = std::get_if<Error>(&plan)) {
+            error = std::move(*refused);
+        } else {
+            speaks = std::get<Plan>(plan).lang;
+            error = act(std::get<Plan>(plan), con);
+        }
     } catch (const console::OutputError&) {
-        con.report(output_failed);
-        return exit_output_failed;
+        error = ConsoleGone{};
     }
+    return error ? finish(*error, con, speaks) : exit_done;
 }
 
-std::string all_texts()
+Lang language(const std::vector<std::string>& args, std::string_view user_language)
 {
-    std::string s;
-    for (const std::string_view t :
-         {help_text, press_enter, usage_hint, bad_option, bad_reliability, bad_output, same_file, unreadable,
-          standard_input, not_written, too_many_for_svg, is_input, cannot_create, cannot_write,
-          cannot_replace, output_failed, reading, scoring_now, writing}) {
-        s += t;
+    Lang lang = words::language_of(user_language);
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--") {
+            break;
+        }
+        if (args[i] == "--lang" && i + 1 < args.size()) {
+            words::parse_language(args[i + 1], lang);
+        } else if (args[i].starts_with("--lang=")) {
+            words::parse_language(std::string_view(args[i]).substr(7), lang);
+        }
     }
-    return s + "受験者数得点なし人信頼性係数指定α係数項目計算できません区間平均標準偏差行目列目見出し";
+    return lang;
+}
+
+std::vector<std::string> option_names()
+{
+    OptionValues v;
+    CLI::App app("truescore-class");
+    add_options(app, v);
+    std::vector<std::string> names;
+    for (const CLI::Option* option : app.get_options()) {
+        for (const std::string& name : option->get_lnames()) {
+            names.push_back("--" + name);
+        }
+        for (const std::string& name : option->get_snames()) {
+            names.push_back("-" + name);
+        }
+    }
+    return names;
+}
+
+std::string all_texts(Lang lang)
+{
+    return words::all_of(says, lang) + words::all_of(words::common_words, lang) +
+           words::all_of(words::report_words, lang);
 }
 
 }  // namespace truescore_class

@@ -67,6 +67,12 @@ public:
     virtual bool interactive() const = 0;
 };
 
+// The language the user reads, as the platform names it: on POSIX the
+// locale of LC_MESSAGES as the environment selects it (LC_ALL, then
+// LC_MESSAGES, then LANG; "C" when none is set), on Windows the user's
+// display language as a tag ("ja-JP").
+std::string user_language();
+
 // The process's console, as the platform provides it: its standard streams,
 // its encoding and the user's number format.  must_show is every text the
 // program will write; when the console's encoding cannot represent it, the

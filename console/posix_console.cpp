@@ -243,6 +243,11 @@ std::unique_ptr<const Codec> make_codec(const std::string& codeset, std::string_
 
 namespace console {
 
+std::string user_language()
+{
+    return std::string(posix::selected("LC_MESSAGES"));
+}
+
 std::unique_ptr<Console> open_system_console(std::string_view must_show)
 {
     // A reader that went away is an output error like any other, not a

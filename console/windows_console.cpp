@@ -462,6 +462,15 @@ private:
 
 namespace console {
 
+std::string user_language()
+{
+    wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
+    if (LCIDToLocaleName(MAKELCID(GetUserDefaultUILanguage(), SORT_DEFAULT), name, LOCALE_NAME_MAX_LENGTH, 0) == 0) {
+        return {};
+    }
+    return windows::to_utf8(name).value_or(std::string());
+}
+
 std::unique_ptr<Console> open_system_console(std::string_view must_show)
 {
     // Redirected streams carry the console's bytes exactly: no CRLF

@@ -15,6 +15,10 @@ namespace {
 
 using words::Answer;
 
+// The dialogue speaks Japanese in every locale.
+constexpr words::Lang ja = words::Lang::ja;
+constexpr const words::DialogueWords& says = words::dialogue_words;
+
 // Asks with prompt until check accepts an answer.  Nothing when the input
 // ends first.  Lines that are too long or not text get default_refusal.
 template <typename T, typename Check>
@@ -49,7 +53,7 @@ int run_dialogue(console::Console& con)
     try {
         return converse(con);
     } catch (const console::OutputError&) {
-        con.report(words::output_failed);
+        con.report(words::common_words.output_failed(ja));
         return exit_output_failed;
     }
 }
@@ -61,32 +65,32 @@ int converse(console::Console& con)
     const numbers::NumberFormat& fmt = con.numbers();
 
     const std::optional<double> r =
-        ask<double>(con, words::prompt(words::question_r), words::refuse_r(fmt),
-                    [&](const std::string& line) { return words::read_r(line, fmt); });
+        ask<double>(con, words::prompt(says.question_r(ja)), words::refuse_r(fmt, ja),
+                    [&](const std::string& line) { return words::read_r(line, fmt, ja); });
     if (!r) {
-        con.report(words::input_ended);
+        con.report(says.input_ended(ja));
         return exit_input_ended;
     }
 
     const std::optional<std::int32_t> n =
-        ask<std::int32_t>(con, words::prompt(words::question_n), words::refuse_n(),
-                          [](const std::string& line) { return words::read_n(line); });
+        ask<std::int32_t>(con, words::prompt(says.question_n(ja)), words::refuse_n(ja),
+                          [](const std::string& line) { return words::read_n(line, ja); });
     if (!n) {
-        con.report(words::input_ended);
+        con.report(says.input_ended(ja));
         return exit_input_ended;
     }
 
     const std::optional<double> k =
-        ask<double>(con, words::prompt(words::question_k), words::refuse_k(*n, fmt),
-                    [&](const std::string& line) { return words::read_k(line, *n, fmt); });
+        ask<double>(con, words::prompt(says.question_k(ja)), words::refuse_k(*n, fmt, ja),
+                    [&](const std::string& line) { return words::read_k(line, *n, fmt, ja); });
     if (!k) {
-        con.report(words::input_ended);
+        con.report(says.input_ended(ja));
         return exit_input_ended;
     }
 
     const estimate::Estimate e = std::get<estimate::Estimate>(estimate::estimate(*r, *n, *k));
-    con.write(words::uniform_line(e, fmt) + "\n" + words::normal_line(e, fmt) + "\n\n");
-    con.write(words::prompt_end);
+    con.write(words::uniform_line(e, fmt, ja) + "\n" + words::normal_line(e, fmt, ja) + "\n\n");
+    con.write(words::common_words.press_enter(ja));
     std::string ignored;
     con.read_line(ignored);
     return exit_completed;

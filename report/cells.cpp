@@ -4,23 +4,22 @@
 
 #include <iterator>
 
+#include "report_words.hpp"
+
 namespace report {
 
 std::vector<std::string> column_headers(const ClassReport& report)
 {
     std::vector<std::string> h;
+    const words::ReportWords& w = words::report_words;
+    const words::Lang lang = report.lang;
     if (report.has_id) {
-        h.push_back(report.id_header.empty() ? "受験者" : report.id_header);
+        h.push_back(report.id_header.empty() ? std::string(w.examinee(lang)) : report.id_header);
     }
-    static constexpr const char* rest[] = {"得点",
-                                           "順位k",
-                                           "一様分布 Mean",
-                                           "一様分布 95%下限",
-                                           "一様分布 95%上限",
-                                           "正規分布 Mean",
-                                           "正規分布 95%下限",
-                                           "正規分布 95%上限"};
-    h.insert(h.end(), std::begin(rest), std::end(rest));
+    for (const words::Text* text : {&w.score, &w.rank, &w.uniform_mean, &w.uniform_lower, &w.uniform_upper,
+                                    &w.normal_mean, &w.normal_lower, &w.normal_upper}) {
+        h.emplace_back((*text)(lang));
+    }
     return h;
 }
 

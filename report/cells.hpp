@@ -15,9 +15,9 @@
 
 namespace report {
 
-// The header row: the id column (only when the class has ids; the input's
-// header, or "受験者" when it had none), then "得点", "順位k" and the six
-// figures.
+// The header row in report.lang: the id column (only when the class has
+// ids; the input's header, or words::report_words.examinee when it had
+// none), then the score, the rank k and the six figures.
 std::vector<std::string> column_headers(const ClassReport& report);
 
 // The six figures in column order: T and the uniform interval, then M and the

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "estimate.hpp"
+#include "language.hpp"
 
 namespace report {
 
@@ -40,6 +41,7 @@ struct Summary {
 };
 
 struct ClassReport {
+    words::Lang lang = words::Lang::ja;  // of the headers, labels and legend
     bool has_id = false;
     std::string id_header;  // the input's header for the id column, or empty
     std::vector<Row> rows;

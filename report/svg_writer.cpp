@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "cells.hpp"
+#include "report_words.hpp"
+#include "words.hpp"
 
 namespace report {
 namespace {
@@ -63,7 +65,8 @@ std::string escape(std::string_view text)
     return out;
 }
 
-// At most max display columns of text, cut at a character boundary with "…".
+// At most max display columns of text, cut at a character boundary with an
+// ellipsis.
 std::string shorten(std::string_view text, std::size_t max)
 {
     if (display_width(text) <= max) {
@@ -80,14 +83,7 @@ std::string shorten(std::string_view text, std::size_t max)
         }
         end = next;
     }
-    return std::string(text.substr(0, end)) + "…";
-}
-
-std::string figures_line(std::string_view name, double mean, double lower, double upper,
-                         const numbers::NumberFormat& fmt)
-{
-    return fmt::format("{}：　Mean = {}    95%Invl = [{}, {}]", name, numbers::format_f1(mean, fmt),
-                       numbers::format_f1(lower, fmt), numbers::format_f1(upper, fmt));
+    return std::string(text.substr(0, end)) + std::string(words::report_words.ellipsis.ja);
 }
 
 // The T scale: whole tens covering 20 to 80 and every interval.
@@ -142,16 +138,21 @@ std::optional<std::string> write_svg(const ClassReport& report, const numbers::N
     s += fmt::format("<rect width=\"{}\" height=\"{}\" fill=\"#ffffff\"/>\n", num(width), num(height));
 
     // Title, subtitle and legend.
-    s += "<text x=\"16\" y=\"28\" font-size=\"18\" font-weight=\"bold\">真の得点の推定と95%区間</text>\n";
-    s += fmt::format("<text x=\"16\" y=\"50\">信頼性係数 = {}　受験者総数N = {}</text>\n",
-                     escape(shortest_decimal(report.summary.reliability, fmt)), report.summary.examinees);
+    const words::ReportWords& w = words::report_words;
+    const words::Lang lang = report.lang;
+    s += fmt::format("<text x=\"16\" y=\"28\" font-size=\"18\" font-weight=\"bold\">{}</text>\n",
+                     escape(w.title(lang)));
+    s += fmt::format("<text x=\"16\" y=\"50\">{}</text>\n",
+                     escape(words::fill(w.subtitle(lang),
+                                        {{"r", shortest_decimal(report.summary.reliability, fmt)},
+                                         {"n", std::to_string(report.summary.examinees)}})));
     const auto legend = [&](double x, std::string_view fill, std::string_view point, std::string_view text) {
         s += fmt::format("<rect x=\"{}\" y=\"64\" width=\"28\" height=\"8\" fill=\"{}\"/>", num(x), fill);
         s += fmt::format("<circle cx=\"{}\" cy=\"68\" r=\"3.5\" fill=\"{}\"/>", num(x + 14), point);
         s += fmt::format("<text x=\"{}\" y=\"72\">{}</text>\n", num(x + 36), text);
     };
-    legend(16, uniform_colour, uniform_point, "一様分布（点：Mean T、帯：95%区間）");
-    legend(330, normal_colour, normal_point, "正規分布（点：Mean M、帯：95%区間）");
+    legend(16, uniform_colour, uniform_point, escape(w.uniform_legend(lang)));
+    legend(330, normal_colour, normal_point, escape(w.normal_legend(lang)));
 
     // Row shading, grid and axes.
     for (std::size_t n = 0; n < order.size(); n += 2) {
@@ -173,8 +174,8 @@ std::optional<std::string> write_svg(const ClassReport& report, const numbers::N
         "<line x1=\"{0}\" y1=\"{1}\" x2=\"{0}\" y2=\"{2}\" stroke=\"#404040\" stroke-dasharray=\"4 3\"/>\n",
         num(scale.x(50)), num(plot_top - 4), num(plot_bottom + 4));
     if (order.empty()) {
-        s += fmt::format("<text x=\"{}\" y=\"{}\">得点のある受験者がいません。</text>\n", num(scale.left + 8),
-                         num(plot_top + 13));
+        s += fmt::format("<text x=\"{}\" y=\"{}\">{}</text>\n", num(scale.left + 8), num(plot_top + 13),
+                         escape(words::common_words.no_scores(lang)));
     }
 
     // One group per examinee.
@@ -184,9 +185,9 @@ std::optional<std::string> write_svg(const ClassReport& report, const numbers::N
         s += "<g class=\"examinee\"><title>";
         s += escape(labels[n]);
         s += "\n";
-        s += escape(figures_line("一様分布", e.T, e.uniform_lower, e.uniform_upper, fmt));
+        s += escape(words::uniform_line(e, fmt, lang));
         s += "\n";
-        s += escape(figures_line("正規分布", e.M, e.normal_lower, e.normal_upper, fmt));
+        s += escape(words::normal_line(e, fmt, lang));
         s += "</title>";
         s += fmt::format("<text x=\"{}\" y=\"{}\" text-anchor=\"end\">{}</text>", num(scale.left - 8),
                          num(y + 13), escape(labels[n]));

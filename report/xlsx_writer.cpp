@@ -10,6 +10,7 @@
 
 #include "cells.hpp"
 #include "numbers.hpp"
+#include "report_words.hpp"
 
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -151,11 +152,13 @@ void write_results(lxw_worksheet* sheet, const ClassReport& report, const Format
     widths.apply(sheet, status);
 }
 
-void write_summary(lxw_worksheet* sheet, const Summary& s, const Formats& formats, Status& status)
+void write_summary(lxw_worksheet* sheet, const Summary& s, words::Lang lang, const Formats& formats,
+                   Status& status)
 {
+    const words::ReportWords& w = words::report_words;
     lxw_row_t r = 0;
-    const auto label = [&](const char* text) {
-        status(worksheet_write_string(sheet, r, 0, text, formats.bold));
+    const auto label = [&](const words::Text& text) {
+        status(worksheet_write_string(sheet, r, 0, std::string(text(lang)).c_str(), formats.bold));
     };
     const auto number = [&](lxw_col_t c, std::optional<double> v, lxw_format* format) {
         if (v && std::isfinite(*v)) {
@@ -163,36 +166,38 @@ void write_summary(lxw_worksheet* sheet, const Summary& s, const Formats& format
         }
     };
 
-    label("受験者数N");
+    label(w.examinees);
     number(1, static_cast<double>(s.examinees), nullptr);
     ++r;
-    label("欠測");
+    label(w.missing);
     number(1, static_cast<double>(s.missing), nullptr);
     ++r;
-    label("信頼性係数r");
+    label(w.reliability);
     number(1, s.reliability, nullptr);
-    const char* source = s.source == ReliabilitySource::given ? "指定" : s.kr20 ? "KR-20" : "α係数";
-    status(worksheet_write_string(sheet, r, 2, source, nullptr));
+    const std::string source(s.source == ReliabilitySource::given ? w.given(lang)
+                             : s.kr20                              ? std::string_view("KR-20")
+                                                                   : w.alpha(lang));
+    status(worksheet_write_string(sheet, r, 2, source.c_str(), nullptr));
     ++r;
     if (s.alpha) {
-        label(s.kr20 ? "α係数（KR-20）" : "α係数");
+        label(s.kr20 ? w.alpha_kr20 : w.alpha);
         number(1, s.alpha, formats.three_decimals);
         ++r;
-        label("α係数の95%区間（Feldt）");
+        label(w.alpha_interval);
         number(1, s.alpha_lower, formats.three_decimals);
         number(2, s.alpha_upper, formats.three_decimals);
         ++r;
-        label("項目数");
+        label(w.items);
         number(1, static_cast<double>(s.items), nullptr);
         ++r;
-        label("α係数の受験者数");
+        label(w.alpha_examinees);
         number(1, static_cast<double>(s.alpha_examinees), nullptr);
         ++r;
     }
-    label("得点の平均");
+    label(w.mean);
     number(1, s.mean, formats.two_decimals);
     ++r;
-    label("得点の標準偏差");
+    label(w.sd);
     number(1, s.sd, formats.two_decimals);
 
     status(worksheet_set_column(sheet, 0, 0, 26, nullptr));
@@ -262,13 +267,14 @@ bool write_workbook(const ClassReport& report, const std::string& name)
     format_set_num_format(formats.two_decimals, "0.00");
 
     Status status;
-    lxw_worksheet* results = workbook_add_worksheet(book, "結果");
-    lxw_worksheet* summary = workbook_add_worksheet(book, "集計");
+    const words::ReportWords& w = words::report_words;
+    lxw_worksheet* results = workbook_add_worksheet(book, std::string(w.results_sheet(report.lang)).c_str());
+    lxw_worksheet* summary = workbook_add_worksheet(book, std::string(w.summary_sheet(report.lang)).c_str());
     if (results == nullptr || summary == nullptr) {
         status(LXW_ERROR_MEMORY_MALLOC_FAILED);
     } else {
         write_results(results, report, formats, status);
-        write_summary(summary, report.summary, formats, status);
+        write_summary(summary, report.summary, report.lang, formats, status);
     }
     status(workbook_close(book));
     return status.error == LXW_NO_ERROR;

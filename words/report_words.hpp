@@ -1,0 +1,49 @@
+#pragma once
+
+// The words of a class's results as files: the table's column headers (CSV,
+// workbook and the page's table), the workbook's sheets and summary labels,
+// and the picture's title and legend.
+
+#include "language.hpp"
+
+namespace words {
+
+struct ReportWords {
+    // Column headers.  examinee heads the id column when the input had no
+    // header of its own.
+    Text examinee{"受験者", "Examinee"};
+    Text score{"得点", "Score"};
+    Text rank{"順位k", "Rank k"};
+    Text uniform_mean{"一様分布 Mean", "Uniform Mean"};
+    Text uniform_lower{"一様分布 95%下限", "Uniform 95% lower"};
+    Text uniform_upper{"一様分布 95%上限", "Uniform 95% upper"};
+    Text normal_mean{"正規分布 Mean", "Normal Mean"};
+    Text normal_lower{"正規分布 95%下限", "Normal 95% lower"};
+    Text normal_upper{"正規分布 95%上限", "Normal 95% upper"};
+
+    // The workbook.
+    Text results_sheet{"結果", "Results"};
+    Text summary_sheet{"集計", "Summary"};
+    Text examinees{"受験者数N", "Examinees N"};
+    Text missing{"欠測", "Without a score"};
+    Text reliability{"信頼性係数r", "Reliability r"};
+    Text given{"指定", "given"};
+    Text alpha{"α係数", "alpha"};
+    Text alpha_kr20{"α係数（KR-20）", "alpha (KR-20)"};
+    Text alpha_interval{"α係数の95%区間（Feldt）", "alpha's 95% interval (Feldt)"};
+    Text items{"項目数", "Items"};
+    Text alpha_examinees{"α係数の受験者数", "Examinees in alpha"};
+    Text mean{"得点の平均", "Mean score"};
+    Text sd{"得点の標準偏差", "Standard deviation of the scores"};
+
+    // The picture.
+    Text title{"真の得点の推定と95%区間", "True score estimates with 95% intervals"};
+    Text subtitle{"信頼性係数 = {r}　受験者総数N = {n}", "Reliability r = {r}   Examinees N = {n}"};
+    Text uniform_legend{"一様分布（点：Mean T、帯：95%区間）", "Uniform (point: Mean T, bar: 95% interval)"};
+    Text ellipsis{"…", "…"};  // ends a label cut short
+    Text normal_legend{"正規分布（点：Mean M、帯：95%区間）", "Normal (point: Mean M, bar: 95% interval)"};
+};
+
+inline constexpr ReportWords report_words{};
+
+}  // namespace words
