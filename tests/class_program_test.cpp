@@ -41,7 +41,7 @@ Outcome run_in(const fs::path& dir, const std::string& program, const std::strin
 {
     std::ofstream(dir / ".in", std::ios::binary) << input;
     const std::string command =
-        "cd '" + dir.string() + "' && env -u LANG -u LANGUAGE -u LC_ALL -u LC_CTYPE -u LC_NUMERIC " + env +
+        "cd '" + dir.string() + "' && env -u LANG -u LANGUAGE -u LC_ALL -u LC_CTYPE -u LC_NUMERIC -u LC_MESSAGES " + env +
         " '" + program + "' " + args + " < .in " + (stdout_to.empty() ? "> .out" : stdout_to) + " 2> .err";
     const int raw = std::system(command.c_str());
     Outcome r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(dir / ".out"), slurp(dir / ".err")};
@@ -155,6 +155,7 @@ TEST_F(ClassProgram, EveryRowIsTheDialogues)
     EXPECT_EQ(o.err.rfind("受験者数N = 40\n信頼性係数r = 0.9（指定）\n", 0), 0U) << o.err;
 }
 
+// A German user reads English, with German numbers.
 TEST_F(ClassProgram, GermanLocale)
 {
     put("klasse.csv", "Nr;Punkte\n1;12,5\n2;7\n3;1.012,5\n");
@@ -167,10 +168,58 @@ TEST_F(ClassProgram, GermanLocale)
             run("LC_ALL=de_DE.UTF-8", std::string("--reliability ") + r + " --output aus.csv klasse.csv");
         EXPECT_EQ(o.status, 0) << r << "\n" << o.err;
         const std::string written = slurp(dir_ / "aus.csv");
-        EXPECT_EQ(written.rfind("\xEF\xBB\xBFNr;得点;順位k;", 0), 0U) << r;
+        EXPECT_EQ(written.rfind("\xEF\xBB\xBFNr;Score;Rank k;", 0), 0U) << r;
         EXPECT_EQ(written.substr(written.find('\n') + 1), rows) << r;
-        EXPECT_NE(o.err.find("信頼性係数r = 0,9（指定）\n得点：平均 = 344,00"), std::string::npos) << o.err;
+        EXPECT_NE(o.err.find("Reliability r = 0,9 (given)\nScores: mean = 344,00"), std::string::npos) << o.err;
     }
+}
+
+// The language follows LC_MESSAGES (through LC_ALL or LANG); C keeps
+// Japanese; --lang overrides.
+TEST_F(ClassProgram, SpeaksTheUsersLanguage)
+{
+    struct Case {
+        const char* env;
+        const char* args;
+        const char* err;
+    };
+    const Case cases[] = {
+        {"LC_ALL=en_US.UTF-8", "--bogus", "Unknown option: --bogus\ntruescore-class --help shows how to use it.\n"},
+        {"LC_ALL=ja_JP.UTF-8", "--bogus",
+         "知らないオプションです：--bogus\n使い方は truescore-class --help で表示します。\n"},
+        {"LC_ALL=C", "--bogus", "知らないオプションです：--bogus\n使い方は truescore-class --help で表示します。\n"},
+        {"LANG=de_DE.UTF-8", "--reliability 2", "--reliability takes a number from 0 to 1: 2\n"},
+        {"LANG=de_DE.UTF-8 LC_MESSAGES=ja_JP.UTF-8", "--reliability 2",
+         "--reliability には0以上1以下の数値を指定してください：2\n"},
+        {"LC_ALL=ja_JP.UTF-8", "--lang en --reliability 2", "--reliability takes a number from 0 to 1: 2\n"},
+    };
+    for (const Case& c : cases) {
+        const Outcome o = run(c.env, c.args);
+        EXPECT_EQ(o.status, 2) << c.env << " " << c.args;
+        EXPECT_EQ(o.err, c.err) << c.env << " " << c.args;
+    }
+}
+
+// A file that is not there and one that may not be read give their reasons.
+// As root every file is readable: the program then runs as an unused uid.
+TEST_F(ClassProgram, UnreadableInputSaysWhy)
+{
+    put("class.csv", "id,score\nA,10\n");
+    fs::permissions(dir_, fs::perms::all);
+    fs::permissions(dir_ / "class.csv", fs::perms::owner_write);
+    std::string as = "";
+    if (geteuid() == 0) {
+        if (std::system("command -v setpriv > /dev/null") != 0) {
+            GTEST_SKIP() << "setpriv (util-linux) is needed to run as another user";
+        }
+        as = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    }
+    const Outcome denied = run_in(dir_, "/usr/bin/env", "", as + "'" TRUESCORE_CLASS_PROGRAM "' --reliability 0.9 class.csv");
+    EXPECT_EQ(denied.status, 1) << denied.err;
+    EXPECT_EQ(denied.err, "class.csv: ファイルを読めません（アクセスが拒否されました）。\n");
+    const Outcome missing = run("LC_ALL=en_US.UTF-8", "--reliability 0.9 none.csv");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "none.csv: cannot read the file (not found).\n");
 }
 
 TEST_F(ClassProgram, Cp932FileOnAnEucJpConsole)

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "class_run.hpp"
+#include "class_words.hpp"
 #include "stream_console.hpp"
 #include "zip_reader.hpp"
 
@@ -31,13 +32,14 @@ struct Outcome {
     std::string err;
 };
 
-Outcome run(const std::string& input, const Args& args, const NumberFormat& fmt = {})
+Outcome run(const std::string& input, const Args& args, const NumberFormat& fmt = {},
+            words::Lang lang = words::Lang::ja)
 {
     std::istringstream in(input);
     std::ostringstream out;
     std::ostringstream err;
     console::StreamConsole con(in, out, err, fmt);
-    const int status = truescore_class::run(con, args);
+    const int status = truescore_class::run(con, args, lang);
     return {status, out.str(), err.str()};
 }
 
@@ -245,7 +247,7 @@ TEST(ClassRun, RefusalsWriteNothing)
          2,
          "--reliability には0以上1以下の数値を指定してください：1.5\n"},
         {"reliability not a number", "a,1\n", {"--reliability", "high"}, 2, "--reliability には"},
-        {"unknown option", "a,1\n", {"--reliability", "0.9", "--bogus"}, 2, "オプションが正しくありません："},
+        {"unknown option", "a,1\n", {"--reliability", "0.9", "--bogus"}, 2, "知らないオプションです：--bogus\n"},
         {"output neither .csv nor .xlsx",
          "a,1\n",
          {"--reliability", "0.9", "--output", "out.txt"},
@@ -258,6 +260,98 @@ TEST(ClassRun, RefusalsWriteNothing)
         EXPECT_EQ(o.out, "") << c.name;
         EXPECT_EQ(o.err.substr(0, c.err.size()), c.err) << c.name;
     }
+}
+
+// Refused options in both languages, in our words: no sentence of the
+// option parser's own reaches the user.
+TEST(ClassRun, OptionsRefusedInEitherLanguage)
+{
+    struct Case {
+        Args args;
+        std::string ja;
+        std::string en;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "知らないオプションです：--bogus\n", "Unknown option: --bogus\n"},
+        {{"--reliability"}, "オプション --reliability には値が必要です。\n", "Option --reliability needs a value.\n"},
+        {{"--reliability", "0.9", "--output"}, "オプション --output には値が必要です。\n",
+         "Option --output needs a value.\n"},
+        {{"--score", "2", "--score", "3"}, "オプション --score が2回指定されています。\n",
+         "Option --score is given twice.\n"},
+        {{"a.csv", "b.csv"}, "読むファイルは1つだけです：b.csv\n", "Only one file can be read: b.csv\n"},
+        {{"--score", "0"}, "列は見出しの名前か、1から数えた番号で指定してください：--score 0\n",
+         "A column is a header name or a number counted from 1: --score 0\n"},
+        {{"--lang", "fr"}, "--lang には ja か en を指定してください：fr\n", "--lang takes ja or en: fr\n"},
+        {{"--reliability", "1.5"}, "--reliability には0以上1以下の数値を指定してください：1.5\n",
+         "--reliability takes a number from 0 to 1: 1.5\n"},
+        {{"--output", "out.txt"}, "--output のファイル名は .csv か .xlsx で終わる必要があります：out.txt\n",
+         "The --output file name must end in .csv or .xlsx: out.txt\n"},
+        {{"--output", "x.csv", "--svg", "./x.csv"}, "--output と --svg が同じファイルです：./x.csv\n",
+         "--output and --svg name the same file: ./x.csv\n"},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [lang, expected] : {std::pair(words::Lang::ja, c.ja), std::pair(words::Lang::en, c.en)}) {
+            const Outcome o = run("a,1\n", c.args, {}, lang);
+            EXPECT_EQ(o.status, truescore_class::exit_usage) << expected;
+            EXPECT_EQ(o.out, "") << expected;
+            EXPECT_EQ(o.err.substr(0, expected.size()), expected);
+            // Nothing after the message but our own hint.
+            const std::string rest = o.err.substr(std::min(expected.size(), o.err.size()));
+            EXPECT_TRUE(rest.empty() || rest == std::string(words::class_words.usage_hint(lang)) + "\n") << rest;
+        }
+    }
+    // --lang in the arguments wins over the user's language.
+    EXPECT_EQ(run("a,1\n", {"--lang", "en", "--bogus"}).err.rfind("Unknown option: --bogus\n", 0), 0U);
+    EXPECT_EQ(run("a,1\n", {"--bogus", "--lang=ja"}, {}, words::Lang::en).err.rfind("知らないオプション", 0), 0U);
+}
+
+TEST(ClassRun, HelpNamesEveryOption)
+{
+    for (const words::Lang lang : {words::Lang::ja, words::Lang::en}) {
+        const std::string help = run("", {"--help"}, {}, lang).out;
+        for (const std::string& option : truescore_class::option_names()) {
+            EXPECT_NE(help.find(option), std::string::npos) << option;
+        }
+        EXPECT_NE(help.find("2000"), std::string::npos) << "the picture's limit";
+    }
+}
+
+TEST(ClassRun, LanguageOfTheUser)
+{
+    using words::Lang;
+    const std::pair<const char*, Lang> cases[] = {
+        {"ja_JP.UTF-8", Lang::ja}, {"ja", Lang::ja},  {"ja-JP", Lang::ja},       {"C", Lang::ja},
+        {"POSIX", Lang::ja},       {"C.UTF-8", Lang::ja}, {"", Lang::ja},       {"de_DE.UTF-8", Lang::en},
+        {"en-US", Lang::en},       {"fr_FR@euro", Lang::en}, {"jv_ID", Lang::en}, {"ca_ES", Lang::en},
+    };
+    for (const auto& [name, lang] : cases) {
+        EXPECT_EQ(truescore_class::language({}, name), lang) << name;
+    }
+    EXPECT_EQ(truescore_class::language({"--lang", "EN"}, "ja_JP.UTF-8"), Lang::en);
+    EXPECT_EQ(truescore_class::language({"--", "--lang=en"}, "ja_JP.UTF-8"), Lang::ja);
+}
+
+TEST(ClassRun, EnglishReportsAndMessages)
+{
+    const Outcome o = run("id,score\na,10\nb,\nc,20\n", {"--reliability", "0.9"}, {}, words::Lang::en);
+    EXPECT_EQ(o.status, truescore_class::exit_done);
+    EXPECT_EQ(o.out.substr(0, o.out.find('\n')),
+              "id,Score,Rank k,Uniform Mean,Uniform 95% lower,Uniform 95% upper,Normal Mean,Normal 95% lower,"
+              "Normal 95% upper");
+    EXPECT_NE(o.out.find("\na,10,1," + n2_k1 + "\n"), std::string::npos);
+    EXPECT_EQ(o.err,
+              "Examinees N = 2 (1 without a score)\n"
+              "Reliability r = 0.9 (given)\n"
+              "Scores: mean = 15.00    standard deviation = 7.07\n");
+    const Outcome kr20 = run(binary_class, {"--items", "3-8", "--reliability", "0.8"}, {}, words::Lang::en);
+    EXPECT_NE(kr20.err.find("KR-20 (6 items, 10 examinees) = 0.755    95% interval (Feldt) = [0.410, 0.930]\n"),
+              std::string::npos)
+        << kr20.err;
+    const Outcome bad = run("id,score\na,1\nb,x\n", {"--reliability", "0.9"}, {}, words::Lang::en);
+    EXPECT_EQ(bad.status, truescore_class::exit_bad_input);
+    EXPECT_EQ(bad.err, "(standard input): line 3, column 2: \"x\" is not a number.\n");
+    const Outcome none = run("id,score\n", {"--reliability", "0.9"}, {}, words::Lang::en);
+    EXPECT_EQ(none.err, "(standard input): No examinee has a score.\n");
 }
 
 TEST(ClassRun, HelpAndVersion)
@@ -398,6 +492,30 @@ TEST_F(ClassFiles, WorkbookHoldsThePrintedFigures)
     EXPECT_EQ(values(4), printed("20,2.5," + middle));
     EXPECT_EQ(values(5), printed("30,4," + n4_k4));
     EXPECT_EQ(values(6), std::vector<double>{});  // E has no score
+}
+
+TEST_F(ClassFiles, AnInputThatCannotBeReadSaysWhy)
+{
+    fs::create_directories(dir_ / "folder.csv");
+    struct Case {
+        std::string file;
+        std::string ja;
+        std::string en;
+    };
+    const Case cases[] = {
+        {at("none.csv"), at("none.csv") + ": ファイルを読めません（見つかりません）。\n",
+         at("none.csv") + ": cannot read the file (not found).\n"},
+        {at("folder.csv"), at("folder.csv") + ": ファイルを読めません（フォルダーです）。\n",
+         at("folder.csv") + ": cannot read the file (it is a folder).\n"},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [lang, expected] : {std::pair(words::Lang::ja, c.ja), std::pair(words::Lang::en, c.en)}) {
+            const Outcome o = run("", {"--reliability", "0.9", c.file, "--output", at("out.csv")}, {}, lang);
+            EXPECT_EQ(o.status, truescore_class::exit_bad_input) << c.file;
+            EXPECT_EQ(o.err, expected);
+        }
+    }
+    EXPECT_EQ(listing(), (std::vector<std::string>{"class.csv", "folder.csv"}));
 }
 
 TEST_F(ClassFiles, FailuresLeaveNoFileBehind)
