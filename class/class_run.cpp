@@ -13,13 +13,15 @@
 #include <optional>
 #include <string_view>
 #include <thread>
+#include <utility>
+#include <variant>
 
 #include "csv_writer.hpp"
 #include "estimate.hpp"
-#include "output_file.hpp"
 #include "parallel.hpp"
 #include "scoring.hpp"
 #include "svg_writer.hpp"
+#include "whole_file.hpp"
 #include "xlsx_writer.hpp"
 
 #ifndef TRUESCORE_VERSION
@@ -186,16 +188,16 @@ private:
     std::thread thread_;
 };
 
-std::string why(const report::WriteFailure& failure)
+std::string why(const files::WriteFailure& failure)
 {
     switch (failure.what) {
-        case report::WriteError::target_is_input:
+        case files::WriteError::target_is_input:
             return std::string(is_input);
-        case report::WriteError::cannot_create:
+        case files::WriteError::cannot_create:
             return std::string(cannot_create);
-        case report::WriteError::cannot_write:
+        case files::WriteError::cannot_write:
             return std::string(cannot_write);
-        case report::WriteError::cannot_replace:
+        case files::WriteError::cannot_replace:
             return std::string(cannot_replace);
     }
     return {};
@@ -277,26 +279,13 @@ int run_checked(console::Console& con, const std::vector<std::string>& args)
     if (from_stdin) {
         bytes = con.read_all();
     } else {
-        std::ifstream in(input, std::ios::binary);
-        std::error_code ec;
-        if (!in || std::filesystem::is_directory(input, ec)) {
+        auto read = files::read_file(input);
+        if (std::holds_alternative<files::ReadFailure>(read)) {
             progress.stop();
             con.report(name + ": " + std::string(unreadable));
             return exit_bad_input;
         }
-        // In large blocks, into room for the whole file where its size is known.
-        if (const std::uintmax_t size = std::filesystem::file_size(input, ec); !ec) {
-            bytes.reserve(static_cast<std::size_t>(size));
-        }
-        char block[1 << 16];
-        while (in.read(block, sizeof block) || in.gcount() > 0) {
-            bytes.append(block, static_cast<std::size_t>(in.gcount()));
-        }
-        if (in.bad()) {
-            progress.stop();
-            con.report(name + ": " + std::string(unreadable));
-            return exit_bad_input;
-        }
+        bytes = std::move(std::get<std::string>(read));
     }
 
     progress.phase(scoring_now);
@@ -317,7 +306,7 @@ int run_checked(console::Console& con, const std::vector<std::string>& args)
     progress.phase(writing);
     const std::filesystem::path* const never_over = from_stdin ? nullptr : &input;
     // Files are written whole or not at all.
-    const auto written = [&](const std::optional<report::WriteFailure>& failure, const std::string& given) {
+    const auto written = [&](const std::optional<files::WriteFailure>& failure, const std::string& given) {
         if (!failure) {
             return true;
         }
@@ -334,7 +323,7 @@ int run_checked(console::Console& con, const std::vector<std::string>& args)
             con.report(fill(too_many_for_svg, "{n}", std::to_string(report::svg_max_examinees)) + *o.svg);
             return exit_output_failed;
         }
-        if (!written(report::write_file_whole(*svg, *picture, never_over), *o.svg)) {
+        if (!written(files::write_file_whole(*svg, *picture, never_over), *o.svg)) {
             return exit_output_failed;
         }
     }
@@ -352,7 +341,7 @@ int run_checked(console::Console& con, const std::vector<std::string>& args)
             out.flush();
             return static_cast<bool>(out);
         };
-        if (!written(report::write_file_whole_by(*output, write_rows, never_over), *o.output)) {
+        if (!written(files::write_file_whole_by(*output, write_rows, never_over), *o.output)) {
             return exit_output_failed;
         }
     } else {

@@ -1,17 +1,19 @@
 #pragma once
 
-// Files written whole or not at all: the bytes go to a new temporary file
-// beside the target, which replaces the target only once every byte is
-// written and flushed.  A reader never sees half a file, and a failure
-// leaves the target as it was.
+// Files read and written whole.  Writing is all or nothing: the bytes go to
+// a new temporary file beside the target, which replaces the target only
+// once every byte is written and flushed.  A reader never sees half a file,
+// and a failure leaves the target as it was.
 
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <system_error>
+#include <variant>
 
-namespace report {
+namespace files {
 
 enum class WriteError {
     target_is_input,  // the target is the file the results were read from
@@ -22,7 +24,10 @@ enum class WriteError {
 
 struct WriteFailure {
     WriteError what;
-    std::error_code error;  // the system's reason, when there is one
+    // The system's reason: set for every failure but target_is_input, in
+    // std::generic_category (a std::errc) wherever the system's code has
+    // one; reason_of (reason.hpp) sorts it for the user.
+    std::error_code error;
 };
 
 // Writes bytes to target whole: to a temporary file "<target>.<hex>.tmp" in
@@ -41,8 +46,31 @@ std::optional<WriteFailure> write_file_whole(const std::filesystem::path& target
 // of a new, empty temporary file beside target, writes it whole (replacing
 // it) and says whether it succeeded.  What fill throws is passed on, after
 // the temporary file is removed.
+//
+// When fill says it failed, the failure is cannot_write with
+// std::errc::io_error: fill gives no reason of its own.
 std::optional<WriteFailure> write_file_whole_by(const std::filesystem::path& target,
                                                 const std::function<bool(const std::filesystem::path&)>& fill,
                                                 const std::filesystem::path* never_over = nullptr);
 
-}  // namespace report
+struct ReadFailure {
+    // The system's reason, never empty; a std::errc wherever the system's
+    // code has one.
+    std::error_code error;
+};
+
+// The whole content of the file at path, its bytes as they are.
+//
+// Guarantees: a folder is refused with std::errc::is_a_directory, a path
+// that does not lead to a file with std::errc::no_such_file_or_directory (or
+// std::errc::not_a_directory when a folder on the way is a file), a file
+// this user may not read with std::errc::permission_denied.  Reads in large
+// blocks straight into the result, with room for the whole file reserved
+// up front where its size is known.
+//
+// Assumes: path names something that ends (a file, or a pipe or device that
+// reaches its end); the call blocks until it does.  A file growing while it
+// is read gives what was read up to its end at that time.
+std::variant<std::string, ReadFailure> read_file(const std::filesystem::path& path);
+
+}  // namespace files
