@@ -33,6 +33,8 @@ std::optional<std::string> library_file_name(const std::filesystem::path& path);
 // threads are not touched.  If the C locale cannot be made (no memory), the
 // scope changes nothing.  On Windows it changes nothing: there the C
 // library's numbers are taken as they come.
+// Assumes: the scope ends on the thread that began it, and locale scopes on
+// one thread end in the reverse order of their beginnings.
 class CLocaleScope {
 public:
     CLocaleScope();

@@ -39,6 +39,9 @@ struct WriteFailure {
 // Guarantees: on failure the temporary file is removed and target is as it
 // was; on success target holds exactly bytes.  The new file has the default
 // permissions, not those of a file it replaces.
+// Assumes: target's folder takes a new file (the temporary one).  A reader
+// opening target meanwhile sees the old file or the new one, never a mix,
+// where the file system renames in one step, as local POSIX file systems do.
 std::optional<WriteFailure> write_file_whole(const std::filesystem::path& target, std::string_view bytes,
                                              const std::filesystem::path* never_over = nullptr);
 
@@ -49,6 +52,7 @@ std::optional<WriteFailure> write_file_whole(const std::filesystem::path& target
 //
 // When fill says it failed, the failure is cannot_write with
 // std::errc::io_error: fill gives no reason of its own.
+// Assumes: fill has closed the file when it returns.
 std::optional<WriteFailure> write_file_whole_by(const std::filesystem::path& target,
                                                 const std::function<bool(const std::filesystem::path&)>& fill,
                                                 const std::filesystem::path* never_over = nullptr);
