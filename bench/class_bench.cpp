@@ -44,10 +44,10 @@
 #include "csv.hpp"
 #include "csv_writer.hpp"
 #include "estimate.hpp"
-#include "output_file.hpp"
 #include "parallel.hpp"
 #include "ranks.hpp"
 #include "scoring.hpp"
+#include "whole_file.hpp"
 
 #ifndef TRUESCORE_CLASS_PROGRAM
 #define TRUESCORE_CLASS_PROGRAM "truescore-class"
@@ -223,7 +223,7 @@ void time_phases(const fs::path& csv, const fs::path& out, unsigned threads, Pha
     t.rows.push_back(seconds_since(start));
 
     start = Clock::now();
-    const auto failure = report::write_file_whole(out, text);
+    const auto failure = files::write_file_whole(out, text);
     t.write.push_back(seconds_since(start));
     if (failure) {
         fmt::print(stderr, "class_bench: cannot write {}\n", out.string());

@@ -8,20 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "c_library.hpp"
 #include "cells.hpp"
 #include "numbers.hpp"
 #include "report_words.hpp"
-
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-#else
-#include <clocale>
-#include <locale.h>
-#endif
 
 namespace report {
 namespace {
@@ -33,33 +23,6 @@ std::optional<double> printed_value(double v)
 {
     return numbers::parse_decimal(numbers::format_f1(v, plain_format), plain_format);
 }
-
-#ifndef _WIN32
-// The C locale for this thread while it lives: libxlsxwriter writes numbers
-// with snprintf, which follows the thread's locale.
-class CLocaleScope {
-public:
-    CLocaleScope() : c_(newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr)))
-    {
-        if (c_ != static_cast<locale_t>(nullptr)) {
-            previous_ = uselocale(c_);
-        }
-    }
-    ~CLocaleScope()
-    {
-        if (c_ != static_cast<locale_t>(nullptr)) {
-            uselocale(previous_);
-            freelocale(c_);
-        }
-    }
-    CLocaleScope(const CLocaleScope&) = delete;
-    CLocaleScope& operator=(const CLocaleScope&) = delete;
-
-private:
-    locale_t c_;
-    locale_t previous_ = static_cast<locale_t>(nullptr);
-};
-#endif
 
 // Collects libxlsxwriter's results: the first error is kept.
 struct Status {
@@ -204,57 +167,11 @@ void write_summary(lxw_worksheet* sheet, const Summary& s, words::Lang lang, con
     status(worksheet_set_column(sheet, 1, 2, 12, nullptr));
 }
 
-#ifdef _WIN32
-// The wide text in the ANSI code page, or nothing when a character has no
-// exact form there.
-std::optional<std::string> to_ansi(const std::wstring& wide)
-{
-    BOOL lossy = FALSE;
-    const int size = static_cast<int>(wide.size());
-    const int n =
-        WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), size, nullptr, 0, nullptr, &lossy);
-    if (n <= 0 || lossy) {
-        return std::nullopt;
-    }
-    std::string out(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), size, out.data(), n, nullptr, &lossy);
-    return lossy ? std::nullopt : std::optional<std::string>(std::move(out));
-}
-#endif
-
-// The name by which libxlsxwriter's fopen finds the existing file path.
-// Built with MinGW-w64 it takes names in the ANSI code page (932 on Japanese
-// Windows): the path as it is when every character has a form there, else
-// its short (8.3) form, which is ASCII where the volume keeps short names;
-// nothing when neither serves.  Elsewhere the path's own bytes.
-std::optional<std::string> library_file_name(const std::filesystem::path& path)
-{
-#ifdef _WIN32
-    if (GetACP() == CP_UTF8) {
-        const std::u8string utf8 = path.u8string();
-        return std::string(utf8.begin(), utf8.end());
-    }
-    if (std::optional<std::string> ansi = to_ansi(path.native())) {
-        return ansi;
-    }
-    const DWORD size = GetShortPathNameW(path.c_str(), nullptr, 0);
-    if (size == 0) {
-        return std::nullopt;
-    }
-    std::wstring short_name(size, L'\0');
-    short_name.resize(GetShortPathNameW(path.c_str(), short_name.data(), size));
-    return short_name.empty() ? std::nullopt : to_ansi(short_name);
-#else
-    return path.string();
-#endif
-}
-
 // Writes the whole workbook to the file name.
 bool write_workbook(const ClassReport& report, const std::string& name)
 {
-#ifndef _WIN32
-    const CLocaleScope c_locale;
-#endif
+    // libxlsxwriter writes numbers with snprintf.
+    const files::CLocaleScope c_locale;
     lxw_workbook* book = workbook_new(name.c_str());
     if (book == nullptr) {
         return false;
@@ -282,13 +199,13 @@ bool write_workbook(const ClassReport& report, const std::string& name)
 
 }  // namespace
 
-std::optional<WriteFailure> write_xlsx(const ClassReport& report, const std::filesystem::path& target,
-                                       const std::filesystem::path* never_over)
+std::optional<files::WriteFailure> write_xlsx(const ClassReport& report, const std::filesystem::path& target,
+                                              const std::filesystem::path* never_over)
 {
-    return write_file_whole_by(
+    return files::write_file_whole_by(
         target,
         [&report](const std::filesystem::path& temporary) {
-            const std::optional<std::string> name = library_file_name(temporary);
+            const std::optional<std::string> name = files::library_file_name(temporary);
             return name && write_workbook(report, *name);
         },
         never_over);

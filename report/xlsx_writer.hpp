@@ -6,12 +6,12 @@
 #include <optional>
 
 #include "class_report.hpp"
-#include "output_file.hpp"
+#include "whole_file.hpp"
 
 namespace report {
 
-// Writes the workbook to target whole, through write_file_whole_by (see
-// there for never_over and the failures).  Two sheets:
+// Writes the workbook to target whole, through files::write_file_whole_by
+// (see there for never_over and the failures).  Two sheets:
 //
 // "結果": the CSV's header row and columns (write_csv), the header bold and
 // frozen, column widths fitted to the texts.  The id is text; the score a
@@ -28,7 +28,7 @@ namespace report {
 // 1,048,575 examinees, a text longer than 32,767 characters) or cannot write
 // the file.  On POSIX systems numbers are written in the C locale whatever the
 // thread's locale (libxlsxwriter formats them with the C library).
-std::optional<WriteFailure> write_xlsx(const ClassReport& report, const std::filesystem::path& target,
-                                       const std::filesystem::path* never_over = nullptr);
+std::optional<files::WriteFailure> write_xlsx(const ClassReport& report, const std::filesystem::path& target,
+                                              const std::filesystem::path* never_over = nullptr);
 
 }  // namespace report

@@ -20,9 +20,9 @@
 #include "csv_writer.hpp"
 #include "estimate.hpp"
 #include "numbers.hpp"
-#include "output_file.hpp"
 #include "ranks.hpp"
 #include "svg_writer.hpp"
+#include "whole_file.hpp"
 #include "xlsx_writer.hpp"
 #include "zip_reader.hpp"
 
@@ -261,9 +261,9 @@ TEST_F(Files, ReplacesAFileWhole)
     const fs::path name = beyond_ascii(u8"結果.csv", "result.csv");
     const fs::path target = dir_ / name;
     put(target, std::string(10000, 'x'));
-    EXPECT_EQ(report::write_file_whole(target, "new\r\n"), std::nullopt);
+    EXPECT_EQ(files::write_file_whole(target, "new\r\n"), std::nullopt);
     EXPECT_EQ(read(target), "new\r\n");
-    EXPECT_EQ(report::write_file_whole(dir_ / "empty.csv", ""), std::nullopt);
+    EXPECT_EQ(files::write_file_whole(dir_ / "empty.csv", ""), std::nullopt);
     EXPECT_EQ(listing(), (std::vector<std::string>{"empty.csv", utf8(name)}));
 }
 
@@ -272,31 +272,32 @@ TEST_F(Files, FailuresLeaveNoFileAndTheTargetAsItWas)
     const fs::path input = dir_ / "scores.csv";
     put(input, "id,score\n");
     const fs::path same_input = dir_ / "." / "scores.csv";
-    const auto fails = [](const std::optional<report::WriteFailure>& f, report::WriteError what) {
-        return f.has_value() && f->what == what;
+    // Every failure but the input's carries the system's reason.
+    const auto fails = [](const std::optional<files::WriteFailure>& f, files::WriteError what) {
+        return f.has_value() && f->what == what && !f->error == (what == files::WriteError::target_is_input);
     };
 
     // The input itself, named another way.
     EXPECT_TRUE(
-        fails(report::write_file_whole(same_input, "out", &input), report::WriteError::target_is_input));
+        fails(files::write_file_whole(same_input, "out", &input), files::WriteError::target_is_input));
     // A folder that is not there, and one that is a file.
-    EXPECT_TRUE(fails(report::write_file_whole(dir_ / "missing" / "out.csv", "out"),
-                      report::WriteError::cannot_create));
-    EXPECT_TRUE(fails(report::write_file_whole(input / "out.csv", "out"), report::WriteError::cannot_create));
+    const auto missing = files::write_file_whole(dir_ / "missing" / "out.csv", "out");
+    EXPECT_TRUE(fails(missing, files::WriteError::cannot_create));
+    EXPECT_EQ(missing.value_or(files::WriteFailure{}).error, std::errc::no_such_file_or_directory);
+    EXPECT_TRUE(fails(files::write_file_whole(input / "out.csv", "out"), files::WriteError::cannot_create));
     // A target that a file cannot replace: a folder with a file in it.
     fs::create_directory(dir_ / "taken");
     put(dir_ / "taken" / "keep", "k");
-    EXPECT_TRUE(fails(report::write_file_whole(dir_ / "taken", "out"), report::WriteError::cannot_replace));
+    EXPECT_TRUE(fails(files::write_file_whole(dir_ / "taken", "out"), files::WriteError::cannot_replace));
     // A writer that gives up half way.
     put(dir_ / "old.xlsx", "old");
     const auto half = [](const fs::path& temporary) {
         put(temporary, "half");
         return false;
     };
-    EXPECT_TRUE(
-        fails(report::write_file_whole_by(dir_ / "old.xlsx", half), report::WriteError::cannot_write));
+    EXPECT_TRUE(fails(files::write_file_whole_by(dir_ / "old.xlsx", half), files::WriteError::cannot_write));
     // A workbook over the input.
-    EXPECT_TRUE(fails(report::write_xlsx(forty(), input, &input), report::WriteError::target_is_input));
+    EXPECT_TRUE(fails(report::write_xlsx(forty(), input, &input), files::WriteError::target_is_input));
 
     EXPECT_EQ(read(input), "id,score\n");
     EXPECT_EQ(read(dir_ / "old.xlsx"), "old");

@@ -1,91 +1,18 @@
-#include "output_file.hpp"
+#include "whole_file.hpp"
 
-#include <cerrno>
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <random>
 #include <string>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#include <sys/stat.h>
-#else
-#include <fcntl.h>
-#include <unistd.h>
-#endif
+#include "system_calls.hpp"
 
-namespace report {
+namespace files {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::error_code last_error()
-{
-    return {errno, std::generic_category()};
-}
-
-// Creates path as a new file for writing; -1 (and errno) when it exists or
-// cannot be created.
-int create_new(const fs::path& path)
-{
-#ifdef _WIN32
-    return _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
-#else
-    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-#endif
-}
-
-bool write_all(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const std::size_t chunk = bytes.size() < (std::size_t{1} << 30) ? bytes.size() : std::size_t{1} << 30;
-#ifdef _WIN32
-        const int written = _write(fd, bytes.data(), static_cast<unsigned>(chunk));
-#else
-        const ssize_t written = ::write(fd, bytes.data(), chunk);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-#endif
-        if (written <= 0) {
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
-// Flushes fd to the disk and closes it; false when either fails.
-bool sync_and_close(int fd)
-{
-#ifdef _WIN32
-    const bool synced = _commit(fd) == 0;
-    return _close(fd) == 0 && synced;
-#else
-    const bool synced = ::fsync(fd) == 0;
-    return ::close(fd) == 0 && synced;
-#endif
-}
-
-void close_quietly(int fd)
-{
-#ifdef _WIN32
-    _close(fd);
-#else
-    ::close(fd);
-#endif
-}
-
-// Flushes a file that another writer has closed to the disk.
-bool sync_file(const fs::path& path)
-{
-#ifdef _WIN32
-    const int fd = _wopen(path.c_str(), _O_WRONLY | _O_BINARY);
-#else
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-#endif
-    return fd >= 0 && sync_and_close(fd);
-}
 
 // Creates a new file "<target>.<8 hex digits>.tmp" beside target: its
 // descriptor, open for writing, and its name in path; -1 and the reason in
@@ -102,11 +29,10 @@ int create_temporary(const fs::path& target, fs::path& path, std::error_code& er
         suffix += ".tmp";
         path = target;
         path += suffix;
-        const int fd = create_new(path);
+        const int fd = system::create_new(path, error);
         if (fd >= 0) {
             return fd;
         }
-        error = last_error();
         if (error != std::errc::file_exists) {
             return -1;
         }
@@ -126,6 +52,13 @@ std::optional<WriteFailure> refuse_input(const fs::path& target, const fs::path*
     return std::nullopt;
 }
 
+std::optional<WriteFailure> abandon(const fs::path& temporary, WriteError what, std::error_code error)
+{
+    std::error_code ignored;
+    fs::remove(temporary, ignored);
+    return WriteFailure{what, error};
+}
+
 // Renames the finished temporary file over target, or removes it.
 std::optional<WriteFailure> put_in_place(const fs::path& temporary, const fs::path& target)
 {
@@ -134,16 +67,15 @@ std::optional<WriteFailure> put_in_place(const fs::path& temporary, const fs::pa
     if (!error) {
         return std::nullopt;
     }
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
-    return WriteFailure{WriteError::cannot_replace, error};
+    return abandon(temporary, WriteError::cannot_replace, system::portable(error));
 }
 
-std::optional<WriteFailure> abandon(const fs::path& temporary, WriteError what, std::error_code error)
+// Flushes a file that another writer has closed to the disk.
+std::error_code sync_file(const fs::path& path)
 {
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
-    return WriteFailure{what, error};
+    std::error_code error;
+    const int fd = system::open_to_write(path, error);
+    return fd < 0 ? error : system::sync_and_close(fd);
 }
 
 }  // namespace
@@ -160,13 +92,12 @@ std::optional<WriteFailure> write_file_whole(const fs::path& target, std::string
     if (fd < 0) {
         return WriteFailure{WriteError::cannot_create, error};
     }
-    if (!write_all(fd, bytes)) {
-        error = last_error();
-        close_quietly(fd);
-        return abandon(temporary, WriteError::cannot_write, error);
+    if (const std::error_code failed = system::write_all(fd, bytes)) {
+        system::close_quietly(fd);
+        return abandon(temporary, WriteError::cannot_write, failed);
     }
-    if (!sync_and_close(fd)) {
-        return abandon(temporary, WriteError::cannot_write, last_error());
+    if (const std::error_code failed = system::sync_and_close(fd)) {
+        return abandon(temporary, WriteError::cannot_write, failed);
     }
     return put_in_place(temporary, target);
 }
@@ -184,7 +115,7 @@ std::optional<WriteFailure> write_file_whole_by(const fs::path& target,
     if (fd < 0) {
         return WriteFailure{WriteError::cannot_create, error};
     }
-    close_quietly(fd);
+    system::close_quietly(fd);
     bool filled = false;
     try {
         filled = fill(temporary);
@@ -196,10 +127,53 @@ std::optional<WriteFailure> write_file_whole_by(const fs::path& target,
     if (!filled) {
         return abandon(temporary, WriteError::cannot_write, std::make_error_code(std::errc::io_error));
     }
-    if (!sync_file(temporary)) {
-        return abandon(temporary, WriteError::cannot_write, last_error());
+    if (const std::error_code failed = sync_file(temporary)) {
+        return abandon(temporary, WriteError::cannot_write, failed);
     }
     return put_in_place(temporary, target);
 }
 
-}  // namespace report
+std::variant<std::string, ReadFailure> read_file(const fs::path& path)
+{
+    std::error_code error;
+    const int fd = system::open_to_read(path, error);
+    if (fd < 0) {
+        return ReadFailure{error};
+    }
+    // Reads go straight into the string: room for the whole file and a byte
+    // more where its size is known, so that its end is seen without growing;
+    // else blocks of a megabyte, then half as much again as was read.
+    constexpr std::size_t block = std::size_t{1} << 20;
+    std::size_t room = block;
+    if (const std::optional<std::uintmax_t> size = system::regular_size(fd);
+        size && *size < std::numeric_limits<std::size_t>::max() / 2) {
+        room = static_cast<std::size_t>(*size) + 1;
+    }
+    std::string bytes;
+    std::size_t used = 0;
+    try {
+        bytes.resize(room);
+        for (;;) {
+            if (used == bytes.size()) {
+                bytes.resize(used + std::max(block, used / 2));
+            }
+            const std::ptrdiff_t got = system::read_some(fd, bytes.data() + used, bytes.size() - used, error);
+            if (got < 0) {
+                system::close_quietly(fd);
+                return ReadFailure{error};
+            }
+            if (got == 0) {
+                break;
+            }
+            used += static_cast<std::size_t>(got);
+        }
+    } catch (...) {
+        system::close_quietly(fd);
+        throw;
+    }
+    system::close_quietly(fd);
+    bytes.resize(used);
+    return bytes;
+}
+
+}  // namespace files

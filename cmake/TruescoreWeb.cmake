@@ -1,0 +1,29 @@
+include_guard(GLOBAL)
+
+# The web page's build (emcmake): WebAssembly, built for size, since the page
+# must stay a small download.  Off the web, nothing here changes anything.
+
+if(EMSCRIPTEN)
+  # {fmt} without std::locale, which would bring every locale facet into the
+  # page; no format uses the locale ('L'), numbers/ writes the user's
+  # separators itself.
+  add_compile_definitions("FMT_STATIC_THOUSANDS_SEPARATOR=','")
+endif()
+
+# truescore_web_boost_math(<target>)
+#
+# In WebAssembly long double is a 128-bit software type: there Boost.Math,
+# as <target> uses it, works in double, and reports errors through errno
+# instead of messages built with iostreams, which would double the web
+# page's size.  Elsewhere <target> is left as it is.
+function(truescore_web_boost_math target)
+  if(EMSCRIPTEN)
+    target_compile_definitions(${target} PRIVATE
+      BOOST_MATH_PROMOTE_DOUBLE_POLICY=false
+      BOOST_MATH_DOMAIN_ERROR_POLICY=errno_on_error
+      BOOST_MATH_POLE_ERROR_POLICY=errno_on_error
+      BOOST_MATH_OVERFLOW_ERROR_POLICY=errno_on_error
+      BOOST_MATH_EVALUATION_ERROR_POLICY=errno_on_error
+      BOOST_MATH_ROUNDING_ERROR_POLICY=errno_on_error)
+  endif()
+endfunction()

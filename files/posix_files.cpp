@@ -1,0 +1,185 @@
+// POSIX side of the files library: descriptors from open(2), the C locale
+// through uselocale, file names as their bytes.
+
+#include <fcntl.h>
+#include <locale.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "c_library.hpp"
+#include "system_calls.hpp"
+
+namespace files {
+namespace system {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The reason errno gives; never an empty code.
+std::error_code last_error()
+{
+    const int e = errno;
+    return e != 0 ? std::error_code(e, std::generic_category()) : std::make_error_code(std::errc::io_error);
+}
+
+// Transfers are at most a gigabyte at a time, which every system takes.
+constexpr std::size_t most = std::size_t{1} << 30;
+
+}  // namespace
+
+int create_new(const fs::path& path, std::error_code& error)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        error = last_error();
+    }
+    return fd;
+}
+
+int open_to_write(const fs::path& path, std::error_code& error)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = last_error();
+    }
+    return fd;
+}
+
+int open_to_read(const fs::path& path, std::error_code& error)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = last_error();
+        return -1;
+    }
+    // A folder opens for reading; its reads would fail with EISDIR on Linux
+    // and give its entries elsewhere.
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        error = std::make_error_code(std::errc::is_a_directory);
+        return -1;
+    }
+    return fd;
+}
+
+std::optional<std::uintmax_t> regular_size(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
+        return std::nullopt;
+    }
+    return static_cast<std::uintmax_t>(st.st_size);
+}
+
+std::ptrdiff_t read_some(int fd, char* buffer, std::size_t size, std::error_code& error)
+{
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, size < most ? size : most);
+        if (got >= 0) {
+            return got;
+        }
+        if (errno != EINTR) {
+            error = last_error();
+            return -1;
+        }
+    }
+}
+
+std::error_code write_all(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size() < most ? bytes.size() : most);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written < 0) {
+            return last_error();
+        }
+        if (written == 0) {
+            // Nothing written, and no reason given.
+            return std::make_error_code(std::errc::io_error);
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return {};
+}
+
+std::error_code sync_and_close(int fd)
+{
+    std::error_code error;
+    if (::fsync(fd) != 0) {
+        error = last_error();
+    }
+    if (::close(fd) != 0 && !error) {
+        error = last_error();
+    }
+    return error;
+}
+
+void close_quietly(int fd)
+{
+    ::close(fd);
+}
+
+std::error_code portable(std::error_code error) noexcept
+{
+    // std::system_category holds errno values here, as generic does.
+    if (error.category() == std::system_category()) {
+        return {error.value(), std::generic_category()};
+    }
+    return error;
+}
+
+std::optional<Reason> reason_beyond_errc(std::error_code error) noexcept
+{
+#ifdef EDQUOT
+    const bool errno_value =
+        error.category() == std::generic_category() || error.category() == std::system_category();
+    if (errno_value && error.value() == EDQUOT) {
+        return Reason::no_space;
+    }
+#endif
+    static_cast<void>(error);
+    return std::nullopt;
+}
+
+}  // namespace system
+
+std::optional<std::string> library_file_name(const std::filesystem::path& path)
+{
+    return path.string();
+}
+
+// The thread's locale before the scope, and the C locale made for it.
+struct CLocaleScope::Locales {
+    locale_t c = static_cast<locale_t>(nullptr);
+    locale_t previous = static_cast<locale_t>(nullptr);
+};
+
+CLocaleScope::CLocaleScope()
+{
+    // The room first: once the thread's locale is changed, nothing throws.
+    auto locales = std::make_unique<Locales>();
+    locales->c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    if (locales->c != static_cast<locale_t>(nullptr)) {
+        locales->previous = uselocale(locales->c);
+        locales_ = std::move(locales);
+    }
+}
+
+CLocaleScope::~CLocaleScope()
+{
+    if (locales_) {
+        uselocale(locales_->previous);
+        freelocale(locales_->c);
+    }
+}
+
+}  // namespace files

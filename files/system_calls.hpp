@@ -1,0 +1,58 @@
+#pragma once
+
+// The calls on open files that differ between POSIX and Windows (the C
+// runtime's descriptors on both); the rest of the library is written once
+// over them.  Each failure gives the system's reason as a std::error_code
+// in std::generic_category wherever the system's code has a std::errc, and
+// never an empty one.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+#include <system_error>
+
+#include "reason.hpp"
+
+namespace files::system {
+
+// Creates path as a new, empty file open for writing; -1 (and the reason in
+// error) when it exists or cannot be created.
+int create_new(const std::filesystem::path& path, std::error_code& error);
+
+// Opens the existing file path for writing, as it is; -1 and error when it
+// cannot be.
+int open_to_write(const std::filesystem::path& path, std::error_code& error);
+
+// Opens path for reading; -1 and error when it cannot be, with
+// std::errc::is_a_directory for a folder.
+int open_to_read(const std::filesystem::path& path, std::error_code& error);
+
+// The size of the open file when it is a regular file; nothing for a pipe,
+// a device or when the system does not say.
+std::optional<std::uintmax_t> regular_size(int fd);
+
+// Reads at most size bytes into buffer: how many (0 at the end of the
+// file), or -1 and error.  Retries a read interrupted by a signal.
+std::ptrdiff_t read_some(int fd, char* buffer, std::size_t size, std::error_code& error);
+
+// Writes every byte, retrying short and interrupted writes; the reason when
+// one fails.
+std::error_code write_all(int fd, std::string_view bytes);
+
+// Flushes fd to the disk and closes it; the first reason when either fails.
+std::error_code sync_and_close(int fd);
+
+// Closes fd, whatever becomes of it.
+void close_quietly(int fd);
+
+// The error as std::generic_category's where the system's code has a
+// std::errc (Win32 codes from std::filesystem on Windows); else as it is.
+std::error_code portable(std::error_code error) noexcept;
+
+// The Reason of a system's code that has no std::errc (EDQUOT, a full
+// quota, on POSIX systems); nothing for any other.
+std::optional<Reason> reason_beyond_errc(std::error_code error) noexcept;
+
+}  // namespace files::system
