@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <initializer_list>
 #include <string>
@@ -47,7 +46,9 @@ std::array<Text, sizeof(Table) / sizeof(Text)> entries(const Table& table)
 {
     static_assert(sizeof(Table) % sizeof(Text) == 0 && alignof(Table) == alignof(Text),
                   "a table holds Text members only");
-    return std::bit_cast<std::array<Text, sizeof(Table) / sizeof(Text)>>(table);
+    // std::bit_cast's builtin: the WebAssembly toolchain's library lacks the
+    // function, both compilers have the builtin.
+    return __builtin_bit_cast(std::array<Text, sizeof(Table) / sizeof(Text)>, table);
 }
 
 // Every text of a table in one language, one after another.
