@@ -83,35 +83,6 @@ TEST(Dialogue, CrLfLinesReadLikeLf)
     EXPECT_EQ(run("0.9\r\n40\r\n1\r\n\r\n").out, run("0.9\n40\n1\n\n").out);
 }
 
-TEST(Dialogue, RefusedAnswerIsAskedAgain)
-{
-    const Transcript t = run("abc\n0.9\n40\n1\n\n");
-    EXPECT_EQ(t.status, 0);
-    EXPECT_EQ(t.out, "信頼性係数 = " + prompts +
-                         results("27.6    95%Invl = [21.4, 33.8]", "29.6    95%Invl = [23.7, 35.5]") +
-                         end_prompt);
-    EXPECT_EQ(t.err, "信頼性係数は0から1までの数値で入力してください（例：0.9）。\n");
-}
-
-TEST(Dialogue, ReliabilityOutsideZeroToOneIsRefused)
-{
-    // Above 1 the error of measurement would not be a number; below 0 the
-    // interval would be wider than the scale.  0 and 1 themselves are fine.
-    const Transcript t = run("1.5\n-3\n1.0000001\n-1e-9\n1\n40\n1\n\n");
-    EXPECT_EQ(t.status, 0);
-    std::string asked;
-    for (int i = 0; i < 5; ++i) {
-        asked += "信頼性係数 = ";
-    }
-    EXPECT_EQ(t.out.substr(0, asked.size() + 3), asked + "受");
-    std::string message;
-    for (int i = 0; i < 4; ++i) {
-        message += "信頼性係数は0から1までの数値で入力してください（例：0.9）。\n";
-    }
-    EXPECT_EQ(t.err, message);
-    EXPECT_NE(t.out.find("27.6    95%Invl = [27.6, 27.6]"), std::string::npos);
-}
-
 TEST(Dialogue, OutputThatCannotBeWrittenStopsWithItsOwnStatus)
 {
     // A stream with no buffer fails every write, as a full disk or a closed
@@ -127,33 +98,60 @@ TEST(Dialogue, OutputThatCannotBeWrittenStopsWithItsOwnStatus)
     EXPECT_EQ(rest, "0.9");
 }
 
-TEST(Dialogue, NMustBeAPositive32BitInteger)
+// Answers refused and asked again until one is accepted: the whole
+// transcript, each question asked once more for every refusal, and the
+// message once for each.
+struct RefusalCase {
+    const char* name;
+    std::string input;
+    int r_asked, n_asked, k_asked;  // how often each question is asked
+    std::string message;            // written for each refusal
+    std::string results;
+};
+
+class Refusal : public ::testing::TestWithParam<RefusalCase> {};
+
+std::string times(int n, const std::string& s)
 {
-    const Transcript t = run("0.9\n0\n-3\n2147483648\n4e1\n40.0\n40\n1\n\n");
-    EXPECT_EQ(t.status, 0);
-    std::string asked = "信頼性係数 = ";
-    for (int i = 0; i < 6; ++i) {
-        asked += "受験者総数N = ";
+    std::string out;
+    for (int i = 0; i < n; ++i) {
+        out += s;
     }
-    EXPECT_EQ(t.out.substr(0, asked.size()), asked);
-    std::string message;
-    for (int i = 0; i < 5; ++i) {
-        message += "受験者総数Nは1から2147483647までの整数で入力してください。\n";
-    }
-    EXPECT_EQ(t.err, message);
+    return out;
 }
 
-TEST(Dialogue, KMustLieStrictlyBetweenHalfAndNPlusHalf)
+TEST_P(Refusal, AskedAgainUntilAccepted)
 {
-    const Transcript t = run("0.9\n40\n0.5\n40.5\n-1\nx\n1\n\n");
+    const RefusalCase& c = GetParam();
+    const Transcript t = run(c.input);
     EXPECT_EQ(t.status, 0);
-    std::string message;
-    for (int i = 0; i < 4; ++i) {
-        message += "順位kは0.5より大きく40.5より小さい数値で入力してください。\n";
-    }
-    EXPECT_EQ(t.err, message);
-    EXPECT_NE(t.out.find("27.6    95%Invl = [21.4, 33.8]"), std::string::npos);
+    EXPECT_EQ(t.out, times(c.r_asked, "信頼性係数 = ") + times(c.n_asked, "受験者総数N = ") +
+                         times(c.k_asked, "順位k（1：最下位 <= k <= N：最上位）= ") + c.results + end_prompt);
+    EXPECT_EQ(t.err, times(c.r_asked + c.n_asked + c.k_asked - 3, c.message));
 }
+
+const std::string worked_results =
+    results("27.6    95%Invl = [21.4, 33.8]", "29.6    95%Invl = [23.7, 35.5]");
+const std::string reliability_refused = "信頼性係数は0から1までの数値で入力してください（例：0.9）。\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogue, Refusal,
+    ::testing::Values(
+        RefusalCase{"NotANumber", "abc\n0.9\n40\n1\n\n", 2, 1, 1, reliability_refused, worked_results},
+        // Above 1 the error of measurement would not be a number; below 0 the
+        // interval would be wider than the scale.  0 and 1 themselves are fine.
+        RefusalCase{"ReliabilityOutsideZeroToOne", "1.5\n-3\n1.0000001\n-1e-9\n1\n40\n1\n\n", 5, 1, 1,
+                    reliability_refused,
+                    results("27.6    95%Invl = [27.6, 27.6]", "27.6    95%Invl = [27.6, 27.6]")},
+        RefusalCase{"NMustBeAPositive32BitInteger", "0.9\n0\n-3\n2147483648\n4e1\n40.0\n40\n1\n\n", 1, 6, 1,
+                    "受験者総数Nは1から2147483647までの整数で入力してください。\n", worked_results},
+        RefusalCase{"KMustLieStrictlyBetweenHalfAndNPlusHalf", "0.9\n40\n0.5\n40.5\n-1\nx\n1\n\n", 1, 1, 5,
+                    "順位kは0.5より大きく40.5より小さい数値で入力してください。\n", worked_results},
+        // A line too long, one that is not UTF-8, one with a NUL.
+        RefusalCase{"LinesThatAreNotTextOrTooLong",
+                    std::string(10000, '1') + "\n\xff\xfe\n" + std::string("0.9\0", 4) + "\n0.9\n40\n1\n\n",
+                    4, 1, 1, reliability_refused, worked_results}),
+    [](const ::testing::TestParamInfo<RefusalCase>& param) { return std::string(param.param.name); });
 
 TEST(Dialogue, RankTooCloseToTheEndsForTheQuantileIsRefused)
 {
@@ -166,21 +164,6 @@ TEST(Dialogue, RankTooCloseToTheEndsForTheQuantileIsRefused)
     EXPECT_EQ(t.err, edge + edge + edge);
     // p = 2.1000001738e-10: T = -12.46408 in 30-digit arithmetic.
     EXPECT_NE(t.out.find("Mean = -12.5"), std::string::npos);
-}
-
-TEST(Dialogue, LinesThatAreNotTextOrTooLongAreRefused)
-{
-    const std::string long_line(10000, '1');
-    const Transcript t = run(long_line + "\n\xff\xfe\n" + std::string("0.9\0", 4) + "\n0.9\n40\n1\n\n");
-    EXPECT_EQ(t.status, 0);
-    std::string asked;
-    for (int i = 0; i < 4; ++i) {
-        asked += "信頼性係数 = ";
-    }
-    asked += "受験者総数N = ";
-    EXPECT_EQ(t.out.substr(0, asked.size()), asked);
-    const std::string message = "信頼性係数は0から1までの数値で入力してください（例：0.9）。\n";
-    EXPECT_EQ(t.err, message + message + message);
 }
 
 TEST(Dialogue, EndOfInputBeforeTheThirdAnswerStopsWithStatusOne)

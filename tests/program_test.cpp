@@ -76,12 +76,15 @@ TEST(Program, FallbackRankAndNotANumber)
                          "正規分布：　Mean = 5.9    95%Invl = [-3.5, 15.3]\n\nEnterキーを押して終了。");
 }
 
-TEST(Program, ReliabilityAboveOneIsAskedAgain)
+TEST(Program, RefusedReliabilityIsAskedAgain)
 {
-    const Outcome r = run("LC_ALL=C", "1.5\n0.9\n40\n1\n\n");
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "信頼性係数 = " + prompts + worked_example);
-    EXPECT_EQ(r.err, "信頼性係数は0から1までの数値で入力してください（例：0.9）。\n");
+    // Out of range, and not a number.
+    for (const char* refused : {"1.5", "abc"}) {
+        const Outcome r = run("LC_ALL=C", std::string(refused) + "\n0.9\n40\n1\n\n");
+        EXPECT_EQ(r.status, 0) << refused;
+        EXPECT_EQ(r.out, "信頼性係数 = " + prompts + worked_example) << refused;
+        EXPECT_EQ(r.err, "信頼性係数は0から1までの数値で入力してください（例：0.9）。\n") << refused;
+    }
 }
 
 TEST(Program, OutputThatCannotBeWrittenIsStatusThree)
@@ -130,14 +133,6 @@ TEST(Program, InputFilesAsEditorsSaveThem)
         EXPECT_EQ(r.out, prompts + worked_example) << c.name;
         EXPECT_EQ(r.err, "") << c.name;
     }
-}
-
-TEST(Program, RefusedAnswerIsAskedAgain)
-{
-    const Outcome r = run("LC_ALL=C", "abc\n0.9\n40\n1\n\n");
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "信頼性係数 = " + prompts + worked_example);
-    EXPECT_EQ(r.err, "信頼性係数は0から1までの数値で入力してください（例：0.9）。\n");
 }
 
 TEST(Program, EndOfInputBeforeTheThirdAnswerIsStatusOne)

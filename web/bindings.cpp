@@ -1,6 +1,9 @@
 #include "bindings.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <variant>
 
@@ -62,7 +65,7 @@ std::vector<std::string> dialogue(std::string_view r, std::string_view n, std::s
         out[1] = refusal(n_answer);
     }
     const std::int32_t* N = std::get_if<std::int32_t>(&n_answer);
-    if (!N) {
+    if (N == nullptr) {
         return out;
     }
     const words::Answer<double> k_answer = words::read_k(k, *N, fmt);
@@ -71,7 +74,7 @@ std::vector<std::string> dialogue(std::string_view r, std::string_view n, std::s
     }
     const double* rv = std::get_if<double>(&r_answer);
     const double* kv = std::get_if<double>(&k_answer);
-    if (rv && kv) {
+    if (rv != nullptr && kv != nullptr) {
         const auto e = std::get<estimate::Estimate>(estimate::estimate(*rv, *N, *kv));
         out[3] = words::uniform_line(e, fmt);
         out[4] = words::normal_line(e, fmt);
@@ -122,9 +125,8 @@ std::vector<std::string> score_class(std::string_view bytes, std::string_view sc
     const auto result = scoring::score_class(bytes, choices, fmt);
     if (const auto* errors = std::get_if<scoring::Errors>(&result)) {
         std::vector<std::string> out{"error"};
-        for (const scoring::Error& e : errors->errors) {
-            out.push_back(scoring::describe(e, fmt));
-        }
+        std::transform(errors->errors.begin(), errors->errors.end(), std::back_inserter(out),
+                       [&fmt](const scoring::Error& e) { return scoring::describe(e, fmt); });
         if (errors->more > 0) {
             out.push_back(scoring::describe_more(errors->more));
         }
@@ -148,9 +150,11 @@ std::vector<std::string> score_class(std::string_view bytes, std::string_view sc
         }
         out.push_back(row.score_text);
         out.push_back(row.rank ? report::shortest_decimal(*row.rank, fmt) : std::string());
-        for (const double v : row.figures ? report::figure_values(*row.figures) : std::array<double, 6>{}) {
-            out.push_back(row.figures ? numbers::format_f1(v, fmt) : std::string());
-        }
+        const std::array<double, 6> values =
+            row.figures ? report::figure_values(*row.figures) : std::array<double, 6>{};
+        std::transform(values.begin(), values.end(), std::back_inserter(out), [&row, &fmt](double v) {
+            return row.figures ? numbers::format_f1(v, fmt) : std::string();
+        });
     }
     return out;
 }

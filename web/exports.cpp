@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <numeric>
+#include <string>
+#include <vector>
 
 #include "bindings.hpp"
 
@@ -22,12 +25,11 @@ void put32(unsigned char*& at, std::size_t v)
 
 unsigned char* pack(const std::vector<std::string>& texts)
 {
-    std::size_t size = 4;
-    for (const std::string& t : texts) {
-        size += 4 + t.size();
-    }
+    const std::size_t size =
+        std::accumulate(texts.begin(), texts.end(), std::size_t{4},
+                        [](std::size_t sum, const std::string& t) { return sum + 4 + t.size(); });
     auto* buffer = static_cast<unsigned char*>(std::malloc(size));
-    if (!buffer) {
+    if (buffer == nullptr) {
         return nullptr;
     }
     unsigned char* at = buffer;
