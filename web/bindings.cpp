@@ -147,7 +147,7 @@ std::vector<std::string> score_class(std::string_view bytes, std::string_view sc
             out.push_back(row.id);
         }
         out.push_back(row.score_text);
-        out.push_back(row.rank ? report::shortest_decimal(*row.rank, fmt) : std::string());
+        out.push_back(row.rank ? numbers::format_shortest(*row.rank, fmt) : std::string());
         for (const double v : row.figures ? report::figure_values(*row.figures) : std::array<double, 6>{}) {
             out.push_back(row.figures ? numbers::format_f1(v, fmt) : std::string());
         }
