@@ -16,9 +16,11 @@
 
 #include "csv_writer.hpp"
 #include "estimate.hpp"
+#include "messages.hpp"
 #include "output_file.hpp"
 #include "parallel.hpp"
 #include "scoring.hpp"
+#include "stream.hpp"
 #include "svg_writer.hpp"
 #include "xlsx_writer.hpp"
 

@@ -7,6 +7,7 @@
 #include "cells.hpp"
 #include "csv_writer.hpp"
 #include "estimate.hpp"
+#include "messages.hpp"
 #include "scoring.hpp"
 #include "svg_writer.hpp"
 #include "words.hpp"
