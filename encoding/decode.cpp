@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "cp932.hpp"
 #include "unicode.hpp"
@@ -74,7 +75,14 @@ Encoding detect(std::string_view bytes)
 
 Text decode(std::string_view bytes)
 {
-    return decode(bytes, detect(bytes));
+    for (const Codec& c : codecs) {
+        if (!c.bom.empty() && bytes.starts_with(c.bom)) {
+            return decode(bytes, c.encoding);
+        }
+    }
+    // detect's choice, with the bytes looked at once where they are UTF-8.
+    const std::size_t valid = utf8_length(bytes);
+    return valid == bytes.size() ? Text(Encoding::utf8, bytes, 0, valid) : decode(bytes, Encoding::cp932);
 }
 
 Text decode(std::string_view bytes, Encoding e)
@@ -82,29 +90,39 @@ Text decode(std::string_view bytes, Encoding e)
     const Codec& c = codec(e);
     const std::size_t bom = bytes.starts_with(c.bom) ? c.bom.size() : 0;
     const std::string_view body = bytes.substr(bom);
-    Text text;
-    text.encoding_ = e;
-    std::size_t valid = 0;
     if (c.decoder == nullptr) {
-        valid = utf8_length(body);
-        text.borrowed_ = body;
-    } else {
-        text.owned_.emplace();
-        valid = c.decoder(body, *text.owned_);
+        return Text(e, body, bom, utf8_length(body));
     }
+    std::string text;
+    const std::size_t valid = c.decoder(body, text);
     if (valid == body.size()) {
-        return text;
+        return Text(e, std::move(text));
     }
-    const std::size_t text_offset = c.decoder == nullptr ? valid : text.owned_->size();
-    InvalidBytes invalid = place_after(text.utf8().substr(0, text_offset));
+    InvalidBytes invalid = place_after(text);
     invalid.offset = bom + valid;
-    invalid.text_offset = text_offset;
+    invalid.text_offset = text.size();
     invalid.rest_kept = c.ascii_compatible;
-    if (c.decoder != nullptr && c.ascii_compatible) {
-        text.owned_->append(body.substr(valid));
+    if (c.ascii_compatible) {
+        text.append(body.substr(valid));
     }
-    text.invalid_ = invalid;
-    return text;
+    return Text(e, std::move(text), invalid);
+}
+
+Text::Text(Encoding e, std::string_view utf8, std::size_t bom, std::size_t valid)
+    : encoding_(e), borrowed_(utf8)
+{
+    if (valid < utf8.size()) {
+        InvalidBytes invalid = place_after(utf8.substr(0, valid));
+        invalid.offset = bom + valid;
+        invalid.text_offset = valid;
+        invalid.rest_kept = true;
+        invalid_ = invalid;
+    }
+}
+
+Text::Text(Encoding e, std::string utf8, std::optional<InvalidBytes> invalid)
+    : encoding_(e), owned_(std::move(utf8)), invalid_(invalid)
+{
 }
 
 std::size_t encoded_size(std::string_view utf8, Encoding e)
