@@ -43,11 +43,13 @@
 #include "calc_z.hpp"
 #include "csv.hpp"
 #include "csv_writer.hpp"
+#include "decode.hpp"
 #include "estimate.hpp"
 #include "parallel.hpp"
 #include "ranks.hpp"
 #include "scoring.hpp"
 #include "whole_file.hpp"
+#include "stream.hpp"
 
 #ifndef TRUESCORE_CLASS_PROGRAM
 #define TRUESCORE_CLASS_PROGRAM "truescore-class"
@@ -181,13 +183,14 @@ void time_phases(const fs::path& csv, const fs::path& out, unsigned threads, Pha
     std::string bytes = read_file(csv);
     t.read.push_back(seconds_since(start));
 
-    // The CSV reader alone, every cell made and dropped.
+    // The CSV reader alone (the bytes decoded, every cell made and dropped).
     table::Limits limits;
     limits.rows = limits.cells = SIZE_MAX;
     std::size_t cells = 0;
     start = Clock::now();
     table::for_each_record(
-        bytes, [&](const std::vector<table::Cell>& record) { cells += record.size(); }, limits);
+        encoding::decode(bytes), [&](const std::vector<table::Cell>& record) { cells += record.size(); },
+        limits);
     t.records.push_back(seconds_since(start));
 
     scoring::Choices choices;

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <utility>
 
+#include "line_buffer.hpp"
 #include "unicode.hpp"
 
 namespace console {
@@ -181,35 +182,23 @@ LineStatus StreamConsole::read_line(std::string& line)
 
 LineStatus StreamConsole::read_bytes_line(std::string& line)
 {
-    std::string bytes;
-    bool any = false;
-    bool ended = false;
-    bool too_long = false;
+    LineBuffer<char> buffer;
     for (;;) {
         const auto c = next_byte();
         if (c == std::char_traits<char>::eof()) {
-            if (!any) {
+            if (!buffer.started()) {
                 return LineStatus::end;
             }
             break;
         }
-        any = true;
-        if (c == '\n') {
-            ended = true;
+        if (buffer.take(std::char_traits<char>::to_char_type(c))) {
             break;
         }
-        if (bytes.size() < max_line_bytes + 1) {
-            bytes.push_back(std::char_traits<char>::to_char_type(c));
-        } else {
-            too_long = true;
-        }
     }
-    prompt_line_.read(ended);
-    if (!bytes.empty() && bytes.back() == '\r') {
-        bytes.pop_back();
-    }
-    if (too_long || bytes.size() > max_line_bytes) {
-        return LineStatus::too_long;
+    prompt_line_.read(buffer.ended());
+    std::string bytes;
+    if (const LineStatus status = bytes_line(std::move(buffer), bytes); status != LineStatus::ok) {
+        return status;
     }
     // A file saved in UTF-8 (what editors save today) fed to a console of
     // another encoding: bytes in EUC-JP or Shift_JIS are almost never valid
@@ -229,56 +218,29 @@ LineStatus StreamConsole::read_bytes_line(std::string& line)
 LineStatus StreamConsole::read_utf16_line(std::string& line)
 {
     const bool little_endian = input_ == Input::utf16le;
-    std::u16string units;
-    bool any = false;
-    bool ended = false;
-    bool too_long = false;
-    bool odd = false;
+    LineBuffer<char16_t> buffer;
+    bool cut = false;
     for (;;) {
         const auto first = next_byte();
         if (first == std::char_traits<char>::eof()) {
-            if (!any) {
+            if (!buffer.started()) {
                 return LineStatus::end;
             }
             break;
         }
-        any = true;
         const auto second = next_byte();
         if (second == std::char_traits<char>::eof()) {
-            odd = true;  // half a code unit at the end
+            cut = true;  // half a code unit at the end
             break;
         }
         const auto lo = static_cast<unsigned>(little_endian ? first : second);
         const auto hi = static_cast<unsigned>(little_endian ? second : first);
-        const auto unit = static_cast<char16_t>((hi << 8) | lo);
-        if (unit == u'\n') {
-            ended = true;
+        if (buffer.take(static_cast<char16_t>((hi << 8) | lo))) {
             break;
         }
-        // A code unit is at least one byte of UTF-8, so this keeps enough to
-        // tell a line over the bound.
-        if (units.size() < max_line_bytes + 1) {
-            units.push_back(unit);
-        } else {
-            too_long = true;
-        }
     }
-    prompt_line_.read(ended);
-    if (!units.empty() && units.back() == u'\r') {
-        units.pop_back();
-    }
-    if (too_long) {
-        return LineStatus::too_long;
-    }
-    std::optional<std::string> text = encoding::utf16_to_utf8(units);
-    if (odd || !text) {
-        return LineStatus::not_text;
-    }
-    if (text->size() > max_line_bytes) {
-        return LineStatus::too_long;
-    }
-    line = std::move(*text);
-    return LineStatus::ok;
+    prompt_line_.read(buffer.ended());
+    return utf16_line(std::move(buffer), cut, line);
 }
 
 const NumberFormat& StreamConsole::numbers() const

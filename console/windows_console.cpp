@@ -9,6 +9,7 @@
 #include <iostream>
 #include <utility>
 
+#include "line_buffer.hpp"
 #include "stream_console.hpp"
 #include "unicode.hpp"
 #include "windows.hpp"
@@ -255,52 +256,28 @@ public:
         if (ended_) {
             return LineStatus::end;
         }
-        std::wstring text;
-        bool any = false;
-        bool too_long = false;
+        LineBuffer<char16_t> buffer;
         for (;;) {
             if (next_ == buffer_.size() && !fill()) {
                 ended_ = true;
-                if (!any) {
+                if (!buffer.started()) {
                     return LineStatus::end;
                 }
                 break;
             }
             const wchar_t c = buffer_[next_++];
-            if (!any && c == 0x1A) {
+            if (!buffer.started() && c == 0x1A) {
                 // Ctrl+Z at the start of a line ends the input, as it does
                 // for the C runtime.
                 ended_ = true;
                 return LineStatus::end;
             }
-            any = true;
-            if (c == L'\n') {
-                line_ended_ = true;
+            if (buffer.take(static_cast<char16_t>(c))) {
                 break;
             }
-            // A UTF-16 unit is at least one byte of UTF-8, so this keeps
-            // enough to tell a line over the bound.
-            if (text.size() < max_line_bytes + 1) {
-                text.push_back(c);
-            } else {
-                too_long = true;
-            }
         }
-        if (!text.empty() && text.back() == L'\r') {
-            text.pop_back();
-        }
-        if (too_long) {
-            return LineStatus::too_long;
-        }
-        std::optional<std::string> utf8 = to_utf8(text);
-        if (!utf8) {
-            return LineStatus::not_text;
-        }
-        if (utf8->size() > max_line_bytes) {
-            return LineStatus::too_long;
-        }
-        line = std::move(*utf8);
-        return LineStatus::ok;
+        line_ended_ = buffer.ended();
+        return utf16_line(std::move(buffer), false, line);
     }
 
 private:

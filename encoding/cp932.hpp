@@ -3,6 +3,7 @@
 // Windows code page 932, the Japanese "Shift_JIS" that Windows programs such
 // as Excel write, decoded to UTF-8.  Pure: no locale, no platform converter.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,5 +23,15 @@ namespace encoding {
 // private use characters; no Japanese text holds them, and bytes like these
 // mean the text is in some other encoding, so they are refused.
 std::optional<std::string> cp932_to_utf8(std::string_view bytes);
+
+// The same as far as the bytes are characters: appends the UTF-8 of the
+// longest start of bytes that is whole characters to out, and returns its
+// length in bytes.
+std::size_t cp932_to_utf8(std::string_view bytes, std::string& out);
+
+// How many bytes the characters of utf8 take in CP932: one for ASCII and
+// for the half-width katakana U+FF61-U+FF9F, two for any other character
+// (what cp932_to_utf8 makes of the double-byte ones).
+std::size_t cp932_size(std::string_view utf8);
 
 }  // namespace encoding

@@ -6,6 +6,11 @@ namespace encoding {
 
 bool is_utf8(std::string_view bytes)
 {
+    return utf8_length(bytes) == bytes.size();
+}
+
+std::size_t utf8_length(std::string_view bytes)
+{
     std::size_t i = 0;
     while (i < bytes.size()) {
         const auto b0 = static_cast<unsigned char>(bytes[i]);
@@ -27,20 +32,20 @@ bool is_utf8(std::string_view bytes)
             lo = b0 == 0xF0 ? 0x90 : 0x80;  // no overlong forms
             hi = b0 == 0xF4 ? 0x8F : 0xBF;  // nothing above U+10FFFF
         } else {
-            return false;
+            return i;
         }
         if (bytes.size() - i < length) {
-            return false;
+            return i;
         }
         for (std::size_t k = 1; k < length; ++k) {
             const auto b = static_cast<unsigned char>(bytes[i + k]);
             if (b < (k == 1 ? lo : 0x80) || b > (k == 1 ? hi : 0xBF)) {
-                return false;
+                return i;
             }
         }
         i += length;
     }
-    return true;
+    return i;
 }
 
 bool has_non_ascii(std::string_view bytes)
@@ -120,16 +125,42 @@ std::optional<std::string> utf16_to_utf8(std::u16string_view units)
 
 std::optional<std::string> utf16_to_utf8(std::string_view bytes, bool little_endian)
 {
-    if (bytes.size() % 2 != 0) {
+    std::string out;
+    if (utf16_to_utf8(bytes, little_endian, out) != bytes.size()) {
         return std::nullopt;
     }
-    std::u16string units(bytes.size() / 2, u'\0');
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        const auto first = static_cast<unsigned char>(bytes[2 * i]);
-        const auto second = static_cast<unsigned char>(bytes[2 * i + 1]);
-        units[i] = static_cast<char16_t>(little_endian ? first | (second << 8) : (first << 8) | second);
+    return out;
+}
+
+std::size_t utf16_to_utf8(std::string_view bytes, bool little_endian, std::string& out)
+{
+    const auto unit = [&](std::size_t i) -> char32_t {
+        const auto first = static_cast<unsigned char>(bytes[i]);
+        const auto second = static_cast<unsigned char>(bytes[i + 1]);
+        return little_endian ? first | (second << 8) : (first << 8) | second;
+    };
+    out.reserve(out.size() + bytes.size() / 2);
+    std::size_t i = 0;
+    while (bytes.size() - i >= 2) {
+        const char32_t u = unit(i);
+        if (u >= 0xD800 && u <= 0xDBFF) {
+            if (bytes.size() - i < 4) {
+                break;
+            }
+            const char32_t low = unit(i + 2);
+            if (low < 0xDC00 || low > 0xDFFF) {
+                break;
+            }
+            append_utf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+            i += 4;
+        } else if (u >= 0xDC00 && u <= 0xDFFF) {
+            break;
+        } else {
+            append_utf8(out, u);
+            i += 2;
+        }
     }
-    return utf16_to_utf8(units);
+    return i;
 }
 
 }  // namespace encoding

@@ -15,6 +15,10 @@ namespace encoding {
 // nothing above U+10FFFF).
 bool is_utf8(std::string_view bytes);
 
+// The length of the longest start of bytes that is well-formed UTF-8: where
+// the first character that is not starts (bytes.size() when there is none).
+std::size_t utf8_length(std::string_view bytes);
+
 // Whether bytes hold anything but ASCII.
 bool has_non_ascii(std::string_view bytes);
 
@@ -40,5 +44,10 @@ std::optional<std::string> utf16_to_utf8(std::u16string_view units);
 // is odd or a surrogate is unpaired.  A byte order mark is not skipped: it
 // becomes U+FEFF.
 std::optional<std::string> utf16_to_utf8(std::string_view bytes, bool little_endian);
+
+// The same as far as the bytes are well-formed: appends the UTF-8 of the
+// longest start of bytes that is whole code units without an unpaired
+// surrogate to out, and returns its length in bytes.
+std::size_t utf16_to_utf8(std::string_view bytes, bool little_endian, std::string& out);
 
 }  // namespace encoding

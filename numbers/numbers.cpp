@@ -347,16 +347,17 @@ std::string format_f1(double v, const NumberFormat& fmt)
     return out;
 }
 
-std::string format_shortest(double v, const NumberFormat& fmt)
+std::string format_shortest(double v, const NumberFormat& fmt, Notation notation)
 {
     if (!std::isfinite(v)) {
         return format_f1(v, fmt);
     }
-    // The shortest round trip, d[.ddd][e±x], then the exponent spelled out.
+    // The shortest round trip, d[.ddd][e±x], then for fixed notation the
+    // exponent spelled out.
     const std::string sci = fmt::format("{}", v);
     const auto e = sci.find('e');
     std::string out;
-    if (e == std::string::npos) {
+    if (e == std::string::npos || notation == Notation::general) {
         out = sci;
     } else {
         std::string_view mantissa(sci.data(), e);

@@ -24,11 +24,18 @@ struct NumberFormat {
 // "NaN", "Infinity" and "-Infinity".
 std::string format_f1(double v, const NumberFormat& fmt);
 
-// Writes v in the fewest significant digits that read back as v, in fixed
-// notation (no exponent) with the locale's decimal separator and no
-// grouping: "100.5", "7", "-0.25".  For ranks and sums, not for figures.
+// How format_shortest writes magnitudes far from 1.
+enum class Notation {
+    fixed,    // never an exponent: 1e-7 is "0.0000001", 1e16 "10000000000000000"
+    general,  // an exponent below 1e-4 and from 1e16 on, as {fmt}'s "{}": "1e-07", "1e+16"
+};
+
+// Writes v in the fewest significant digits that read back as v, with the
+// locale's decimal separator and no grouping: "100.5", "7", "-0.25", "100,5"
+// in German.  From 1e-4 to below 1e16 (and for zero) the two notations write
+// the same text.  For ranks, sums and the reliability, not for figures.
 // Not-a-number and the infinities as format_f1 writes them.
-std::string format_shortest(double v, const NumberFormat& fmt);
+std::string format_shortest(double v, const NumberFormat& fmt, Notation notation = Notation::fixed);
 
 // Reads a decimal number: blanks around it, a leading sign, digit groups
 // where the locale's grouping puts them, the decimal separator and an

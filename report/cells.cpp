@@ -1,7 +1,5 @@
 #include "cells.hpp"
 
-#include <fmt/format.h>
-
 #include <iterator>
 
 #include "report_words.hpp"
@@ -26,22 +24,6 @@ std::vector<std::string> column_headers(const ClassReport& report)
 std::array<double, 6> figure_values(const estimate::Estimate& e)
 {
     return {e.T, e.uniform_lower, e.uniform_upper, e.M, e.normal_lower, e.normal_upper};
-}
-
-std::string shortest_decimal(double v, const numbers::NumberFormat& fmt)
-{
-    // {fmt}'s "{}" is the shortest text that reads back as v; it is in
-    // fixed notation from 1e-4 to below 1e16.
-    const std::string plain = fmt::format("{}", v);
-    std::string out;
-    for (const char c : plain) {
-        if (c == '.') {
-            out += fmt.decimal;
-        } else {
-            out.push_back(c);
-        }
-    }
-    return out;
 }
 
 namespace {

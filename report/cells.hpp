@@ -24,12 +24,6 @@ std::vector<std::string> column_headers(const ClassReport& report);
 // normal-prior interval, as the dialogue prints them.
 std::array<double, 6> figure_values(const estimate::Estimate& e);
 
-// The shortest decimal text that reads back as v, with fmt's decimal
-// separator and never an exponent for magnitudes from 1e-4 to below 1e16
-// (which holds every rank: integers and halves up to 2^31): "1", "100.5",
-// "100,5" in German.  v is finite.
-std::string shortest_decimal(double v, const numbers::NumberFormat& fmt);
-
 // About how many columns the UTF-8 text takes in a fixed-pitch display, for
 // column widths: East Asian wide and full-width characters (kanji, kana,
 // hangul, full-width forms) count 2, every other character 1, and so does

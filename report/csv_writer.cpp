@@ -48,13 +48,13 @@ void append_text(std::string& out, std::string_view text, char delimiter, const 
     append_field(out, text, delimiter);
 }
 
-// A rank k as shortest_decimal writes it; mid-ranks, whole or halves, without
-// the general conversion.
+// A rank k as numbers::format_shortest writes it; mid-ranks, whole or halves,
+// without the general conversion.
 void append_rank(std::string& out, double k, char delimiter, const numbers::NumberFormat& fmt)
 {
     const double twice = 2 * k;
     if (!(k >= 1 && k < 1e15 && twice == std::floor(twice))) {
-        append_field(out, shortest_decimal(k, fmt), delimiter);
+        append_field(out, numbers::format_shortest(k, fmt), delimiter);
         return;
     }
     const auto halves = static_cast<std::uint64_t>(twice);

@@ -144,7 +144,7 @@ std::optional<std::string> write_svg(const ClassReport& report, const numbers::N
                      escape(w.title(lang)));
     s += fmt::format("<text x=\"16\" y=\"50\">{}</text>\n",
                      escape(words::fill(w.subtitle(lang),
-                                        {{"r", shortest_decimal(report.summary.reliability, fmt)},
+                                        {{"r", numbers::format_shortest(report.summary.reliability, fmt, numbers::Notation::general)},
                                          {"n", std::to_string(report.summary.examinees)}})));
     const auto legend = [&](double x, std::string_view fill, std::string_view point, std::string_view text) {
         s += fmt::format("<rect x=\"{}\" y=\"64\" width=\"28\" height=\"8\" fill=\"{}\"/>", num(x), fill);
@@ -161,7 +161,7 @@ std::optional<std::string> write_svg(const ClassReport& report, const numbers::N
     }
     for (double t = scale.lo; t <= scale.hi; t += 10) {
         const std::string x = num(scale.x(t));
-        const std::string tick = escape(shortest_decimal(t, fmt));
+        const std::string tick = escape(numbers::format_shortest(t, fmt, numbers::Notation::general));
         s += fmt::format("<line x1=\"{0}\" y1=\"{1}\" x2=\"{0}\" y2=\"{2}\" stroke=\"#d0d0d0\"/>\n", x,
                          num(plot_top), num(plot_bottom));
         s += fmt::format("<text x=\"{}\" y=\"{}\" text-anchor=\"middle\">{}</text>\n", x, num(plot_top - 8),

@@ -99,7 +99,7 @@ void write_results(lxw_worksheet* sheet, const ClassReport& report, const Format
         ++c;
         if (row.rank) {
             status(worksheet_write_number(sheet, r, c, *row.rank, nullptr));
-            widths.fit(c, shortest_decimal(*row.rank, plain_format));
+            widths.fit(c, numbers::format_shortest(*row.rank, plain_format));
         }
         ++c;
         if (row.figures) {

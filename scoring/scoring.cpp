@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
-#include <numeric>
+#include <utility>
 
+#include "calc_z.hpp"
+#include "columns.hpp"
+#include "decode.hpp"
 #include "estimate.hpp"
 #include "parallel.hpp"
-#include "calc_z.hpp"
 #include "ranks.hpp"
 
 namespace scoring {
@@ -25,33 +28,6 @@ std::string_view TextColumn::operator[](std::size_t i) const
 }
 
 namespace {
-
-std::string_view trim(std::string_view s)
-{
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!s.empty() && blank(s.front())) {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() && blank(s.back())) {
-        s.remove_suffix(1);
-    }
-    return s;
-}
-
-bool all_digits(std::string_view s)
-{
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// A 1-based column number, if text is one that fits.
-std::optional<std::size_t> column_number(std::string_view text)
-{
-    if (!all_digits(text) || text.size() > 9) {
-        return std::nullopt;
-    }
-    return std::accumulate(text.begin(), text.end(), std::size_t{0},
-                           [](std::size_t n, char c) { return n * 10 + static_cast<std::size_t>(c - '0'); });
-}
 
 // The decimals of a sum whose terms so far have at most `so_far` decimals,
 // after the term v (missing counts as 0): the fewest decimals, up to 15,
@@ -93,118 +69,6 @@ Error error(Problem problem, std::string text = {})
     e.problem = problem;
     e.text = std::move(text);
     return e;
-}
-
-// The columns chosen, as 0-based indices into the records.
-struct Columns {
-    std::optional<std::size_t> score;  // nothing: the sum of the items
-    std::optional<std::size_t> id;
-    std::vector<std::size_t> items;
-    bool header = false;
-};
-
-// Resolves one column against the first record: a number, or a name that
-// the first record holds (which makes it a header).
-std::variant<std::size_t, Error> resolve(std::string_view spec, const std::vector<table::Cell>& first,
-                                         bool& named)
-{
-    const std::string_view s = trim(spec);
-    if (const std::optional<std::size_t> n = column_number(s)) {
-        if (*n < 1 || *n > first.size()) {
-            return error(Problem::column_out_of_range, std::string(s));
-        }
-        return *n - 1;
-    }
-    for (std::size_t c = 0; c < first.size(); ++c) {
-        if (trim(first[c].text) == s) {
-            named = true;
-            return c;
-        }
-    }
-    return error(Problem::unknown_column, std::string(s));
-}
-
-std::variant<std::vector<std::size_t>, Error> resolve_items(std::string_view spec,
-                                                            const std::vector<table::Cell>& first,
-                                                            bool& named)
-{
-    std::vector<std::size_t> items;
-    while (true) {
-        const std::size_t comma = spec.find(',');
-        const std::string_view token = trim(spec.substr(0, comma));
-        const std::size_t dash = token.find('-');
-        if (dash != std::string_view::npos && all_digits(token.substr(0, dash)) &&
-            all_digits(token.substr(dash + 1))) {
-            const auto from = resolve(token.substr(0, dash), first, named);
-            const auto to = resolve(token.substr(dash + 1), first, named);
-            if (const Error* e = std::get_if<Error>(&from)) {
-                return *e;
-            }
-            if (const Error* e = std::get_if<Error>(&to)) {
-                return *e;
-            }
-            const std::size_t a = std::get<std::size_t>(from);
-            const std::size_t b = std::get<std::size_t>(to);
-            if (b < a) {
-                return error(Problem::bad_items, std::string(token));
-            }
-            for (std::size_t c = a; c <= b; ++c) {
-                items.push_back(c);
-            }
-        } else if (token.empty()) {
-            return error(Problem::bad_items, std::string(spec));
-        } else {
-            const auto column = resolve(token, first, named);
-            if (const Error* e = std::get_if<Error>(&column)) {
-                return *e;
-            }
-            items.push_back(std::get<std::size_t>(column));
-        }
-        if (comma == std::string_view::npos) {
-            break;
-        }
-        spec.remove_prefix(comma + 1);
-    }
-    return items;
-}
-
-std::variant<Columns, Error> choose_columns(const Choices& choices, const std::vector<table::Cell>& first,
-                                            const numbers::NumberFormat& fmt)
-{
-    Columns columns;
-    bool named = false;
-    if (choices.items) {
-        auto items = resolve_items(*choices.items, first, named);
-        if (const Error* e = std::get_if<Error>(&items)) {
-            return *e;
-        }
-        columns.items = std::get<std::vector<std::size_t>>(std::move(items));
-    }
-    if (choices.score) {
-        const auto score = resolve(*choices.score, first, named);
-        if (const Error* e = std::get_if<Error>(&score)) {
-            return *e;
-        }
-        columns.score = std::get<std::size_t>(score);
-    } else if (columns.items.empty()) {
-        columns.score = first.size() - 1;
-    }
-    if (choices.id) {
-        const auto id = resolve(*choices.id, first, named);
-        if (const Error* e = std::get_if<Error>(&id)) {
-            return *e;
-        }
-        columns.id = std::get<std::size_t>(id);
-    } else if (first.size() >= 2 && columns.score != 0 &&
-               std::find(columns.items.begin(), columns.items.end(), 0) == columns.items.end()) {
-        columns.id = 0;
-    }
-    // The first record is a header when a column was named in it, or when
-    // the cell that should hold the first score (or item) is not a number.
-    const std::size_t probe = columns.score ? *columns.score : columns.items.front();
-    const std::string_view cell = trim(first[probe].text);
-    columns.header = named || cell.empty() || !numbers::parse_decimal(cell, fmt);
-    return columns;
 }
 
 }  // namespace
@@ -250,7 +114,7 @@ std::variant<ScoredClass, Errors> score_class(std::string_view bytes, const Choi
     limits.rows = std::numeric_limits<std::size_t>::max();
     limits.cells = std::numeric_limits<std::size_t>::max();
     const auto format = table::for_each_record(
-        bytes,
+        encoding::decode(bytes),
         [&](const std::vector<table::Cell>& record) {
             if (column_error) {
                 return;
@@ -419,195 +283,6 @@ report::ClassReport ScoredClass::to_report() const
         r.rows.push_back(row(i));
     }
     return r;
-}
-
-void stream_csv(const ScoredClass& scored, const numbers::NumberFormat& fmt, const report::CsvStyle& style,
-                unsigned threads, const std::function<void(std::string_view)>& put)
-{
-    report::ClassReport heading;
-    heading.has_id = scored.has_id;
-    heading.id_header = scored.id_header;
-    put(report::csv_header(heading, style));
-    constexpr std::size_t rows_per_piece = 4096;
-    const std::size_t batch = rows_per_piece * std::max(1U, threads) * 4;
-    std::vector<std::string> pieces;
-    for (std::size_t first = 0; first < scored.size(); first += batch) {
-        const std::size_t last = std::min(scored.size(), first + batch);
-        pieces.assign((last - first + rows_per_piece - 1) / rows_per_piece, std::string());
-        parallel_for(last - first, rows_per_piece, threads, [&](std::size_t begin, std::size_t end) {
-            // Built apart and moved in at the end: neighbouring strings in
-            // pieces share a cache line, which threads appending to them in
-            // place would pass back and forth on every row.
-            std::string piece;
-            for (std::size_t i = first + begin; i < first + end; ++i) {
-                report::append_csv_row(piece, scored.row(i), scored.has_id, fmt, style);
-            }
-            pieces[begin / rows_per_piece] = std::move(piece);
-        });
-        for (const std::string& piece : pieces) {
-            put(piece);
-        }
-    }
-}
-
-}  // namespace scoring
-
-namespace scoring {
-namespace {
-
-// A cell's text for a one-line message: its line breaks as spaces.
-std::string one_line(std::string text)
-{
-    const auto line_break = [](char c) { return c == '\r' || c == '\n'; };
-    std::replace_if(text.begin(), text.end(), line_break, ' ');
-    return text;
-}
-
-std::string place(std::size_t line, std::size_t column)
-{
-    std::string s = std::to_string(line) + "行目";
-    if (column != 0) {
-        s += std::to_string(column) + "列目";
-    }
-    return s + ": ";
-}
-
-const char* encoding_name(table::Encoding e)
-{
-    switch (e) {
-        case table::Encoding::utf8:
-        case table::Encoding::utf8_bom:
-            return "UTF-8";
-        case table::Encoding::utf16le:
-            return "UTF-16LE";
-        case table::Encoding::utf16be:
-            return "UTF-16BE";
-        case table::Encoding::cp932:
-            return "Shift_JIS (CP932)";
-    }
-    return "";
-}
-
-std::string parse_problem(const table::ParseError& e)
-{
-    switch (e.kind) {
-        case table::ErrorKind::invalid_bytes:
-            return std::string(encoding_name(e.encoding)) + "として読めない文字があります。";
-        case table::ErrorKind::unterminated_quote:
-            return "引用符（\"）が閉じられていません。";
-        case table::ErrorKind::text_after_quote:
-            return "閉じた引用符（\"）の後に区切り文字以外の文字があります。";
-        case table::ErrorKind::too_many_rows:
-            return "行が多すぎます。";
-        case table::ErrorKind::too_many_cells:
-            return "セルが多すぎます。";
-        case table::ErrorKind::cell_too_long:
-            return "セルが長すぎます（1 MiB まで）。";
-    }
-    return "";
-}
-
-// A summary figure with exactly the given number of decimals (1 to 15):
-// 0.41 to three is "0.410".
-std::string rounded(double v, int decimals, const numbers::NumberFormat& fmt)
-{
-    const double scale = std::pow(10.0, decimals);
-    std::string s = numbers::format_shortest(std::round(v * scale) / scale + 0.0, fmt);
-    const std::size_t point = s.find(fmt.decimal);
-    if (point == std::string::npos) {
-        s += fmt.decimal;
-        s.append(static_cast<std::size_t>(decimals), '0');
-    } else if (const std::size_t has = s.size() - point - fmt.decimal.size();
-               has < static_cast<std::size_t>(decimals)) {
-        s.append(static_cast<std::size_t>(decimals) - has, '0');
-    }
-    return s;
-}
-
-}  // namespace
-
-std::string describe(const Error& error, const numbers::NumberFormat& fmt)
-{
-    const std::string alternative = "--reliability で信頼性係数を指定してください。";
-    switch (error.problem) {
-        case Problem::file:
-            return place(error.line, error.column) + parse_problem(error.parse_error);
-        case Problem::empty:
-            return "ファイルにデータがありません。";
-        case Problem::unknown_column:
-            return "列「" + error.text + "」が1行目（見出し）にありません。";
-        case Problem::column_out_of_range:
-            return "列番号 " + error.text + " は1行目の列の数を超えています。";
-        case Problem::no_header:
-            return "列「" + error.text + "」を名前で指定するには、1行目が見出しでなければなりません。";
-        case Problem::bad_items:
-            return "項目の列の指定「" + error.text + "」を読めません（例：3-22、問1,問2）。";
-        case Problem::not_a_number:
-            return place(error.line, error.column) + "「" + one_line(error.text) + "」は数値ではありません。";
-        case Problem::no_scores:
-            return "得点のある受験者がいません。";
-        case Problem::too_many_examinees:
-            return "受験者が多すぎます（2147483647人まで）。";
-        case Problem::no_reliability:
-            return "信頼性係数がありません。--reliability で指定するか、--items "
-                   "で項目の列を指定してください。";
-        case Problem::alpha_undefined:
-            switch (error.alpha_status) {
-                case estimate::AlphaStatus::too_few_items:
-                    return "項目が2つ未満のため、α係数を計算できません。" + alternative;
-                case estimate::AlphaStatus::too_few_examinees:
-                    return "全項目に得点のある受験者が2人未満のため、α係数を計算できません。" + alternative;
-                case estimate::AlphaStatus::constant_total:
-                    return "全員の合計点が同じため、α係数を計算できません。" + alternative;
-                case estimate::AlphaStatus::defined:
-                    break;
-            }
-            return "α係数を計算できません。" + alternative;
-        case Problem::alpha_out_of_range: {
-            // Alpha to three decimals, as reports give it.
-            return "α係数（" + numbers::format_shortest(std::round(error.value * 1000) / 1000, fmt) +
-                   "）が0から1の範囲にないため、信頼性係数として使えません。" + alternative;
-        }
-    }
-    return "";
-}
-
-std::string describe_more(std::size_t more)
-{
-    return "ほかに" + std::to_string(more) + "個のセルが数値ではありません。";
-}
-
-std::vector<std::string> summary_lines(const report::Summary& s, const numbers::NumberFormat& fmt)
-{
-    std::vector<std::string> lines;
-    std::string n = "受験者数N = " + std::to_string(s.examinees);
-    if (s.missing > 0) {
-        n += "（得点なし " + std::to_string(s.missing) + "人）";
-    }
-    lines.push_back(n);
-    const std::string alpha_name = s.kr20 ? "KR-20" : "α係数";
-    std::string r = "信頼性係数r = " + numbers::format_shortest(s.reliability, fmt);
-    r += s.source == report::ReliabilitySource::given ? "（指定）" : "（" + alpha_name + "）";
-    lines.push_back(r);
-    if (s.items > 0) {
-        std::string a = alpha_name + "（" + std::to_string(s.items) + "項目、" +
-                        std::to_string(s.alpha_examinees) + "人）";
-        if (s.alpha) {
-            a += " = " + rounded(*s.alpha, 3, fmt) + "    95%区間（Feldt） = [" +
-                 rounded(*s.alpha_lower, 3, fmt) + ", " + rounded(*s.alpha_upper, 3, fmt) + "]";
-        } else {
-            a += "：計算できません";
-        }
-        lines.push_back(a);
-    }
-    if (s.mean) {
-        std::string m = "得点：平均 = " + rounded(*s.mean, 2, fmt);
-        if (s.sd) {
-            m += "    標準偏差 = " + rounded(*s.sd, 2, fmt);
-        }
-        lines.push_back(m);
-    }
-    return lines;
 }
 
 }  // namespace scoring

@@ -3,11 +3,10 @@
 // Scoring a whole class: the CSV a spreadsheet saves and the user's choices
 // in, every examinee's rank and the dialogue's figures out, or every cell
 // that is wrong.  Shared by the class program and the web page; no console,
-// no files.
+// no files.  The columns are chosen in columns.hpp, the rows written in
+// stream.hpp, the messages worded in messages.hpp.
 
 #include <cstddef>
-#include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,7 +15,6 @@
 
 #include "class_report.hpp"
 #include "csv.hpp"
-#include "csv_writer.hpp"
 #include "numbers.hpp"
 #include "reliability.hpp"
 
@@ -98,34 +96,15 @@ struct ScoredClass {
     report::ClassReport to_report() const;
 };
 
-// Reads the class in a CSV file's bytes, numbers in the user's format, and
-// scores it: ties share their mid-rank, each distinct rank's quantile is
-// computed once (on choices.threads threads), and every figure is the one
-// the dialogue prints for the same r, N and k.  A total of item scores is
-// rounded to the most decimals its items have (up to 15), so that totals
-// equal on paper (0.1 + 0.2 and 0.3) tie.  A file that cannot be read is
-// reported alone, without the cells before its fault.
+// Reads the class in a CSV file's bytes (decoded once, by encoding::decode),
+// numbers in the user's format, and scores it: ties share their mid-rank,
+// each distinct rank's quantile is computed once (on choices.threads
+// threads), and every figure is the one the dialogue prints for the same r,
+// N and k.  A total of item scores is rounded to the most decimals its items
+// have (up to 15), so that totals equal on paper (0.1 + 0.2 and 0.3) tie.  A
+// file that cannot be read is reported alone, without the cells before its
+// fault.
 std::variant<ScoredClass, Errors> score_class(std::string_view bytes, const Choices& choices,
                                               const numbers::NumberFormat& fmt);
-
-// The results as CSV, report::csv_header's row then report::csv_row's for
-// each examinee in input order, handed to put piece by piece in that order:
-// the rows are formatted in pieces on up to threads threads, a bounded
-// number of pieces at a time, so a large class is never held as text whole.
-// The bytes are the same on any number of threads.
-void stream_csv(const ScoredClass& scored, const numbers::NumberFormat& fmt, const report::CsvStyle& style,
-                unsigned threads, const std::function<void(std::string_view)>& put);
-
-// The error in Japanese, naming its place (line and column) where it has
-// one.  Numbers in the user's format.
-std::string describe(const Error& error, const numbers::NumberFormat& fmt);
-
-// The count of not-a-number cells beyond those described, in Japanese.
-std::string describe_more(std::size_t more);
-
-// The summary of a scored class in Japanese, a line each: N and the missing,
-// r and where it came from, alpha with Feldt's interval (when items were
-// given), the scores' mean and standard deviation.  Numbers in fmt.
-std::vector<std::string> summary_lines(const report::Summary& s, const numbers::NumberFormat& fmt);
 
 }  // namespace scoring

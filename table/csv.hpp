@@ -1,9 +1,9 @@
 #pragma once
 
-// Tables from the CSV files spreadsheets save: the file's bytes in, rows of
-// UTF-8 cells out, each cell with the place it came from.  Pure: no locale, no
-// platform, no state.  Errors are values that say what went wrong and where,
-// for the program to word.
+// Tables from the CSV files spreadsheets save: text decoded by encoding/ in,
+// rows of UTF-8 cells out, each cell with the place it came from.  Pure: no
+// locale, no platform, no state.  Errors are values that say what went wrong
+// and where, for the program to word.
 
 #include <cstddef>
 #include <functional>
@@ -13,28 +13,11 @@
 #include <variant>
 #include <vector>
 
+#include "decode.hpp"
+
 namespace table {
 
-// The encoding a file's bytes were read in.
-enum class Encoding {
-    utf8,      // UTF-8 without a byte order mark (ASCII included)
-    utf8_bom,  // UTF-8 with a byte order mark
-    utf16le,   // UTF-16, little-endian, with a byte order mark
-    utf16be,   // UTF-16, big-endian, with a byte order mark
-    cp932,     // Windows code page 932 (Shift_JIS as Windows writes it)
-};
-
-// The encoding of a file: a byte order mark decides (UTF-8, UTF-16LE,
-// UTF-16BE); without one, bytes that are well-formed UTF-8 are UTF-8 and
-// anything else is taken for CP932.  Whether the bytes are well-formed CP932
-// is not checked here: decode says so.
-Encoding detect_encoding(std::string_view bytes);
-
-// The text of bytes read in encoding, as UTF-8.  A UTF-8 byte order mark at
-// the start is dropped for utf8 and utf8_bom, a UTF-16 one of the same byte
-// order for utf16le and utf16be.  Nothing when the bytes are not well-formed
-// in that encoding (see encoding::cp932_to_utf8 for CP932).
-std::optional<std::string> decode(std::string_view bytes, Encoding encoding);
+using encoding::Encoding;
 
 // One field of a record.  line is the 1-based line of the file where the
 // field starts (lines end at LF or CRLF, also inside quotes); column is its
@@ -50,11 +33,11 @@ struct Cell {
 struct Table {
     std::vector<std::vector<Cell>> rows;  // records in file order; lengths may differ
     char delimiter = ',';                 // ',', ';' or '\t'
-    Encoding encoding = Encoding::utf8;
+    Encoding encoding = Encoding::utf8;   // the text's, carried along
 };
 
 enum class ErrorKind {
-    invalid_bytes,       // the bytes are not well-formed in the detected encoding
+    invalid_bytes,       // the bytes are not well-formed in the text's encoding
     unterminated_quote,  // a quoted field has no closing quote (place: its opening quote)
     text_after_quote,    // a closing quote is followed by more than a delimiter or line end
     too_many_rows,       // more records than Limits::rows
@@ -64,12 +47,16 @@ enum class ErrorKind {
 
 // What went wrong and where: line as in Cell, column the 1-based field, 0
 // when the error concerns no single field (too many rows, and UTF-16 that is
-// not well-formed, where only the line is known).
+// not well-formed, where only the line is known).  Bytes that are not
+// well-formed are reported in the field that holds the first of them, after
+// what is wrong with the records and fields before it (and with the field's
+// quotes and length); where the text cannot be read past them (UTF-16), at
+// their line, before any record.
 struct ParseError {
     ErrorKind kind = ErrorKind::invalid_bytes;
     std::size_t line = 0;
     std::size_t column = 0;
-    Encoding encoding = Encoding::utf8;  // what the bytes were read as
+    Encoding encoding = Encoding::utf8;  // the text's
 
     friend bool operator==(const ParseError&, const ParseError&) = default;
 };
@@ -79,12 +66,11 @@ struct ParseError {
 struct Limits {
     std::size_t rows = 100'000;
     std::size_t cells = 1'000'000;
-    std::size_t cell_bytes = std::size_t{1} << 20;  // in the file's encoding (UTF-8 for UTF-16 files)
+    std::size_t cell_bytes = std::size_t{1} << 20;  // as encoding::encoded_size counts them
 };
 
-// The table in a CSV file's bytes, read as RFC 4180 with what spreadsheets
-// save:
-// - The encoding is detect_encoding's.
+// The table in a CSV file's text (encoding::decode), read as RFC 4180 with
+// what spreadsheets save:
 // - The delimiter is taken from the first record, outside quotes: a tab if
 //   it holds one, else ';' if it holds one, else ','.  (A ';' file holds
 //   decimal commas, a tab file may hold both, a ',' file seldom either.)
@@ -95,11 +81,11 @@ struct Limits {
 //   line ends, which are kept as they are (a lone CR included).  A quote
 //   inside an unquoted field is an ordinary character; so is a lone CR.
 // - No spaces are trimmed.
-// An empty file (or one holding only a byte order mark or line ends) gives
-// no rows and the delimiter ','.
-std::variant<Table, ParseError> read_csv(std::string_view bytes, const Limits& limits = {});
+// An empty text (the file empty, or holding only a byte order mark or line
+// ends) gives no rows and the delimiter ','.
+std::variant<Table, ParseError> read_csv(const encoding::Text& text, const Limits& limits = {});
 
-// How a file was read: its delimiter and encoding.
+// How a file was read: its delimiter, and the text's encoding.
 struct Format {
     char delimiter = ',';
     Encoding encoding = Encoding::utf8;
@@ -110,7 +96,7 @@ using RecordVisitor = std::function<void(const std::vector<Cell>&)>;
 
 // The same reading, record by record, without holding the table: for files
 // too large to keep as cells.  Records before an error have been visited.
-std::variant<Format, ParseError> for_each_record(std::string_view bytes, const RecordVisitor& visit,
+std::variant<Format, ParseError> for_each_record(const encoding::Text& text, const RecordVisitor& visit,
                                                  const Limits& limits = {});
 
 }  // namespace table

@@ -15,6 +15,7 @@
 #include "csv_writer.hpp"
 #include "numbers.hpp"
 #include "scoring.hpp"
+#include "stream.hpp"
 
 namespace {
 

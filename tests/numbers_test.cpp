@@ -57,6 +57,42 @@ TEST(F1, UsesTheLocaleDecimalSeparator)
     EXPECT_EQ(numbers::format_f1(3.0, NumberFormat{"\u066b", "", ""}), "3\u066b0");
 }
 
+// The shortest round trip in both notations, with the expected texts worked
+// out by hand from the decimal values: the two agree from 1e-4 to below 1e16
+// (every rank, every tick of the class figure), and only there.
+TEST(Shortest, FixedAndGeneralNotation)
+{
+    struct Case {
+        double value;
+        const char* fixed;
+        const char* general;
+    };
+    const Case cases[] = {
+        {0.0, "0", "0"},
+        {-0.0, "-0", "-0"},
+        {7.0, "7", "7"},
+        {100.5, "100.5", "100.5"},
+        {-0.25, "-0.25", "-0.25"},
+        {2147483647.5, "2147483647.5", "2147483647.5"},
+        {0.0001, "0.0001", "0.0001"},
+        {9999999999999998.0, "9999999999999998", "9999999999999998"},
+        {0.00009, "0.00009", "9e-05"},
+        {1e16, "10000000000000000", "1e+16"},
+        {-1.5e-7, "-0.00000015", "-1.5e-07"},
+        {1.25e20, "125000000000000000000", "1.25e+20"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(numbers::format_shortest(c.value, c_format), c.fixed) << c.fixed;
+        EXPECT_EQ(numbers::format_shortest(c.value, c_format, numbers::Notation::fixed), c.fixed) << c.fixed;
+        EXPECT_EQ(numbers::format_shortest(c.value, c_format, numbers::Notation::general), c.general)
+            << c.general;
+    }
+    EXPECT_EQ(numbers::format_shortest(-100.5, german), "-100,5");
+    EXPECT_EQ(numbers::format_shortest(1.5e-7, french, numbers::Notation::general), "1,5e-07");
+    EXPECT_EQ(numbers::format_shortest(1234567.0, english), "1234567");  // no grouping
+    EXPECT_EQ(numbers::format_shortest(-inf, german, numbers::Notation::general), "-Infinity");
+}
+
 TEST(F1, LargestDoublePrintsAllDigits)
 {
     const std::string s = numbers::format_f1(std::numeric_limits<double>::max(), c_format);

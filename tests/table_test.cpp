@@ -104,7 +104,7 @@ TEST(Table, ReadsWhatSpreadsheetsSave)
          Encoding::cp932},
     };
     for (const auto& c : cases) {
-        const auto result = table::read_csv(c.bytes);
+        const auto result = table::read_csv(encoding::decode(c.bytes));
         const auto* read = std::get_if<table::Table>(&result);
         ASSERT_NE(read, nullptr) << c.name << ": " << testing::PrintToString(std::get<ParseError>(result));
         EXPECT_EQ(read->rows, c.rows) << c.name;
@@ -151,12 +151,32 @@ TEST(Table, ReportsWhatIsWrongAndWhere)
          "abcd,\"ab\"\"cd\"\n",
          {ErrorKind::cell_too_long, 1, 2, Encoding::utf8},
          {100, 100, 4}},
+        // Bytes that are not characters come after what is wrong with their
+        // field's quotes and length, which count the file's own bytes.
+        {"quote left open around bytes that are not CP932",
+         "a,\"\x85\x40x\n",
+         {ErrorKind::unterminated_quote, 1, 2, Encoding::cp932}},
+        {"text after a quote, then bytes that are not UTF-8",
+         "\xEF\xBB\xBF\"a\"\xFF,b",
+         {ErrorKind::text_after_quote, 1, 1, Encoding::utf8_bom}},
+        {"cell too long that holds bytes that are not CP932",
+         "a,\x85\x40xxx\n",
+         {ErrorKind::cell_too_long, 1, 2, Encoding::cp932},
+         {100, 100, 4}},
+        {"CP932 cell of four bytes before its fault",
+         "a,\x95\x5C\x85\x40\n",
+         {ErrorKind::invalid_bytes, 1, 2, Encoding::cp932},
+         {100, 100, 4}},
+        {"CP932 cell too long in its own bytes",
+         "a,\x95\x5C\x95\x5C\x95\x5C\n",
+         {ErrorKind::cell_too_long, 1, 2, Encoding::cp932},
+         {100, 100, 4}},
         {"cell over 1 MiB",
          "a\n" + std::string((1 << 20) + 1, 'x'),
          {ErrorKind::cell_too_long, 2, 1, Encoding::utf8}},
     };
     for (const auto& c : cases) {
-        const auto result = table::read_csv(c.bytes, c.limits);
+        const auto result = table::read_csv(encoding::decode(c.bytes), c.limits);
         ASSERT_TRUE(std::holds_alternative<ParseError>(result)) << c.name;
         EXPECT_EQ(std::get<ParseError>(result), c.error) << c.name;
     }
@@ -164,22 +184,14 @@ TEST(Table, ReportsWhatIsWrongAndWhere)
 
 TEST(Table, LimitsAreInclusive)
 {
-    const auto result = table::read_csv("a,bcd\ne,f\n", {2, 4, 3});
+    const auto result = table::read_csv(encoding::decode("a,bcd\ne,f\n"), {2, 4, 3});
     ASSERT_TRUE(std::holds_alternative<table::Table>(result));
     EXPECT_EQ(std::get<table::Table>(result).rows.size(), 2u);
-    EXPECT_TRUE(std::holds_alternative<table::Table>(table::read_csv(std::string(1 << 20, 'x'))));
-}
-
-TEST(Table, DecodesWholeFiles)
-{
-    const std::string cp932("\x87\x40\n\xB1", 4);
-    EXPECT_EQ(table::detect_encoding(cp932), Encoding::cp932);
-    EXPECT_EQ(table::decode(cp932, Encoding::cp932), "\u2460\n\uFF71");
-    EXPECT_EQ(table::detect_encoding("abc"), Encoding::utf8);
-    EXPECT_EQ(table::decode("\xEF\xBB\xBF\xE2\x91\xA0", Encoding::utf8_bom), "\u2460");
-    EXPECT_EQ(table::decode(std::string("\xFF\xFE\x60\x24", 4), Encoding::utf16le), "\u2460");
-    EXPECT_EQ(table::decode(std::string("\xFE\xFF\x24\x60", 4), Encoding::utf16be), "\u2460");
-    EXPECT_EQ(table::decode("\xFF", Encoding::utf8), std::nullopt);
+    // 表表: four bytes in CP932, six in UTF-8.
+    EXPECT_TRUE(std::holds_alternative<table::Table>(
+        table::read_csv(encoding::decode("a,\x95\x5C\x95\x5C\n"), {100, 100, 4})));
+    const std::string longest(1 << 20, 'x');
+    EXPECT_TRUE(std::holds_alternative<table::Table>(table::read_csv(encoding::decode(longest))));
 }
 
 }  // namespace

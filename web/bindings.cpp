@@ -10,6 +10,7 @@
 #include "cells.hpp"
 #include "csv_writer.hpp"
 #include "estimate.hpp"
+#include "messages.hpp"
 #include "scoring.hpp"
 #include "svg_writer.hpp"
 #include "words.hpp"
@@ -149,7 +150,7 @@ std::vector<std::string> score_class(std::string_view bytes, std::string_view sc
             out.push_back(row.id);
         }
         out.push_back(row.score_text);
-        out.push_back(row.rank ? report::shortest_decimal(*row.rank, fmt) : std::string());
+        out.push_back(row.rank ? numbers::format_shortest(*row.rank, fmt) : std::string());
         const std::array<double, 6> values =
             row.figures ? report::figure_values(*row.figures) : std::array<double, 6>{};
         std::transform(values.begin(), values.end(), std::back_inserter(out), [&row, &fmt](double v) {
