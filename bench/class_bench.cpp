@@ -221,7 +221,7 @@ void time_phases(const fs::path& csv, const fs::path& out, unsigned threads, Pha
     // memory; then the file written whole.
     std::string text;
     start = Clock::now();
-    scoring::stream_csv(scored, fmt, report::csv_file_style(fmt), threads,
+    scoring::stream_csv(scored, fmt, report::csv_file_style(fmt), words::Lang::ja, threads,
                         [&](std::string_view piece) { text += piece; });
     t.rows.push_back(seconds_since(start));
 

@@ -4,8 +4,14 @@
 #include <cmath>
 #include <cstddef>
 
+#include "class_words.hpp"
+
 namespace scoring {
 namespace {
+
+using words::fill;
+using words::Lang;
+constexpr const words::ClassWords& says = words::class_words;
 
 // A cell's text for a one-line message: its line breaks as spaces.
 std::string one_line(std::string text)
@@ -15,48 +21,47 @@ std::string one_line(std::string text)
     return text;
 }
 
-std::string place(std::size_t line, std::size_t column)
+std::string place(std::size_t line, std::size_t column, Lang lang)
 {
-    std::string s = std::to_string(line) + "行目";
-    if (column != 0) {
-        s += std::to_string(column) + "列目";
+    if (column == 0) {
+        return fill(says.where_line(lang), {{"line", std::to_string(line)}});
     }
-    return s + ": ";
+    return fill(says.where_cell(lang), {{"line", std::to_string(line)}, {"column", std::to_string(column)}});
 }
 
-const char* encoding_name(table::Encoding e)
+std::string_view encoding_name(table::Encoding e, Lang lang)
 {
     switch (e) {
         case table::Encoding::utf8:
         case table::Encoding::utf8_bom:
-            return "UTF-8";
+            return says.utf8(lang);
         case table::Encoding::utf16le:
-            return "UTF-16LE";
+            return says.utf16le(lang);
         case table::Encoding::utf16be:
-            return "UTF-16BE";
+            return says.utf16be(lang);
         case table::Encoding::cp932:
-            return "Shift_JIS (CP932)";
+            return says.cp932(lang);
     }
-    return "";
+    return {};
 }
 
-std::string parse_problem(const table::ParseError& e)
+std::string parse_problem(const table::ParseError& e, Lang lang)
 {
     switch (e.kind) {
         case table::ErrorKind::invalid_bytes:
-            return std::string(encoding_name(e.encoding)) + "として読めない文字があります。";
+            return fill(says.invalid_bytes(lang), {{"encoding", encoding_name(e.encoding, lang)}});
         case table::ErrorKind::unterminated_quote:
-            return "引用符（\"）が閉じられていません。";
+            return std::string(says.unterminated_quote(lang));
         case table::ErrorKind::text_after_quote:
-            return "閉じた引用符（\"）の後に区切り文字以外の文字があります。";
+            return std::string(says.text_after_quote(lang));
         case table::ErrorKind::too_many_rows:
-            return "行が多すぎます。";
+            return std::string(says.too_many_rows(lang));
         case table::ErrorKind::too_many_cells:
-            return "セルが多すぎます。";
+            return std::string(says.too_many_cells(lang));
         case table::ErrorKind::cell_too_long:
-            return "セルが長すぎます（1 MiB まで）。";
+            return std::string(says.cell_too_long(lang));
     }
-    return "";
+    return {};
 }
 
 // A summary figure with exactly the given number of decimals (1 to 15):
@@ -76,86 +81,101 @@ std::string rounded(double v, int decimals, const numbers::NumberFormat& fmt)
     return s;
 }
 
+std::string alpha_undefined(estimate::AlphaStatus status, Lang lang)
+{
+    switch (status) {
+        case estimate::AlphaStatus::too_few_items:
+            return std::string(says.alpha_too_few_items(lang));
+        case estimate::AlphaStatus::too_few_examinees:
+            return std::string(says.alpha_too_few_examinees(lang));
+        case estimate::AlphaStatus::constant_total:
+            return std::string(says.alpha_constant_total(lang));
+        case estimate::AlphaStatus::defined:
+            break;
+    }
+    return std::string(says.alpha_undefined(lang));
+}
+
 }  // namespace
 
-std::string describe(const Error& error, const numbers::NumberFormat& fmt)
+std::string describe(const Error& error, const numbers::NumberFormat& fmt, Lang lang)
 {
-    const std::string alternative = "--reliability で信頼性係数を指定してください。";
     switch (error.problem) {
         case Problem::file:
-            return place(error.line, error.column) + parse_problem(error.parse_error);
+            return place(error.line, error.column, lang) + parse_problem(error.parse_error, lang);
         case Problem::empty:
-            return "ファイルにデータがありません。";
+            return std::string(says.empty(lang));
         case Problem::unknown_column:
-            return "列「" + error.text + "」が1行目（見出し）にありません。";
+            return fill(says.unknown_column(lang), {{"column", error.text}});
         case Problem::column_out_of_range:
-            return "列番号 " + error.text + " は1行目の列の数を超えています。";
+            return fill(says.column_out_of_range(lang), {{"column", error.text}});
         case Problem::no_header:
-            return "列「" + error.text + "」を名前で指定するには、1行目が見出しでなければなりません。";
+            return fill(says.no_header(lang), {{"column", error.text}});
         case Problem::bad_items:
-            return "項目の列の指定「" + error.text + "」を読めません（例：3-22、問1,問2）。";
+            return fill(says.bad_items(lang), {{"items", error.text}});
         case Problem::not_a_number:
-            return place(error.line, error.column) + "「" + one_line(error.text) + "」は数値ではありません。";
+            return place(error.line, error.column, lang) +
+                   fill(says.not_a_number(lang), {{"text", one_line(error.text)}});
         case Problem::no_scores:
-            return "得点のある受験者がいません。";
+            return std::string(words::common_words.no_scores(lang));
         case Problem::too_many_examinees:
-            return "受験者が多すぎます（2147483647人まで）。";
+            return std::string(says.too_many_examinees(lang));
         case Problem::no_reliability:
-            return "信頼性係数がありません。--reliability で指定するか、--items "
-                   "で項目の列を指定してください。";
+            return std::string(says.no_reliability(lang));
         case Problem::alpha_undefined:
-            switch (error.alpha_status) {
-                case estimate::AlphaStatus::too_few_items:
-                    return "項目が2つ未満のため、α係数を計算できません。" + alternative;
-                case estimate::AlphaStatus::too_few_examinees:
-                    return "全項目に得点のある受験者が2人未満のため、α係数を計算できません。" + alternative;
-                case estimate::AlphaStatus::constant_total:
-                    return "全員の合計点が同じため、α係数を計算できません。" + alternative;
-                case estimate::AlphaStatus::defined:
-                    break;
-            }
-            return "α係数を計算できません。" + alternative;
-        case Problem::alpha_out_of_range: {
+            return alpha_undefined(error.alpha_status, lang) + std::string(says.give_reliability(lang));
+        case Problem::alpha_out_of_range:
             // Alpha to three decimals, as reports give it.
-            return "α係数（" + numbers::format_shortest(std::round(error.value * 1000) / 1000, fmt) +
-                   "）が0から1の範囲にないため、信頼性係数として使えません。" + alternative;
-        }
+            return fill(says.alpha_out_of_range(lang),
+                        {{"alpha", numbers::format_shortest(std::round(error.value * 1000) / 1000, fmt)}}) +
+                   std::string(says.give_reliability(lang));
     }
-    return "";
+    return {};
 }
 
-std::string describe_more(std::size_t more)
-{
-    return "ほかに" + std::to_string(more) + "個のセルが数値ではありません。";
-}
-
-std::vector<std::string> summary_lines(const report::Summary& s, const numbers::NumberFormat& fmt)
+std::vector<std::string> describe_all(const Errors& errors, const numbers::NumberFormat& fmt, Lang lang)
 {
     std::vector<std::string> lines;
-    std::string n = "受験者数N = " + std::to_string(s.examinees);
+    lines.reserve(errors.errors.size() + 1);
+    for (const Error& e : errors.errors) {
+        lines.push_back(describe(e, fmt, lang));
+    }
+    if (errors.more > 0) {
+        lines.push_back(fill(says.more_not_numbers(lang), {{"n", std::to_string(errors.more)}}));
+    }
+    return lines;
+}
+
+std::vector<std::string> summary_lines(const report::Summary& s, const numbers::NumberFormat& fmt, Lang lang)
+{
+    std::vector<std::string> lines;
+    std::string n = fill(says.examinees(lang), {{"n", std::to_string(s.examinees)}});
     if (s.missing > 0) {
-        n += "（得点なし " + std::to_string(s.missing) + "人）";
+        n += fill(says.missing(lang), {{"n", std::to_string(s.missing)}});
     }
     lines.push_back(n);
-    const std::string alpha_name = s.kr20 ? "KR-20" : "α係数";
-    std::string r = "信頼性係数r = " + numbers::format_shortest(s.reliability, fmt);
-    r += s.source == report::ReliabilitySource::given ? "（指定）" : "（" + alpha_name + "）";
+    const std::string alpha_name = s.kr20 ? std::string("KR-20") : std::string(says.alpha_name(lang));
+    std::string r = fill(says.reliability(lang), {{"r", numbers::format_shortest(s.reliability, fmt)}});
+    r += s.source == report::ReliabilitySource::given ? std::string(says.given(lang))
+                                                      : fill(says.source(lang), {{"name", alpha_name}});
     lines.push_back(r);
     if (s.items > 0) {
-        std::string a = alpha_name + "（" + std::to_string(s.items) + "項目、" +
-                        std::to_string(s.alpha_examinees) + "人）";
+        std::string a = fill(says.alpha_items(lang), {{"name", alpha_name},
+                                                      {"items", std::to_string(s.items)},
+                                                      {"n", std::to_string(s.alpha_examinees)}});
         if (s.alpha) {
-            a += " = " + rounded(*s.alpha, 3, fmt) + "    95%区間（Feldt） = [" +
-                 rounded(*s.alpha_lower, 3, fmt) + ", " + rounded(*s.alpha_upper, 3, fmt) + "]";
+            a += fill(says.alpha_value(lang), {{"alpha", rounded(*s.alpha, 3, fmt)},
+                                               {"lower", rounded(*s.alpha_lower, 3, fmt)},
+                                               {"upper", rounded(*s.alpha_upper, 3, fmt)}});
         } else {
-            a += "：計算できません";
+            a += says.alpha_none(lang);
         }
         lines.push_back(a);
     }
     if (s.mean) {
-        std::string m = "得点：平均 = " + rounded(*s.mean, 2, fmt);
+        std::string m = fill(says.mean(lang), {{"mean", rounded(*s.mean, 2, fmt)}});
         if (s.sd) {
-            m += "    標準偏差 = " + rounded(*s.sd, 2, fmt);
+            m += fill(says.sd(lang), {{"sd", rounded(*s.sd, 2, fmt)}});
         }
         lines.push_back(m);
     }

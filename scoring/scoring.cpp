@@ -272,9 +272,10 @@ report::Row ScoredClass::row(std::size_t i) const
     return row;
 }
 
-report::ClassReport ScoredClass::to_report() const
+report::ClassReport ScoredClass::to_report(words::Lang lang) const
 {
     report::ClassReport r;
+    r.lang = lang;
     r.has_id = has_id;
     r.id_header = id_header;
     r.summary = summary;

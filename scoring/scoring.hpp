@@ -92,8 +92,8 @@ struct ScoredClass {
     std::size_t size() const { return scores.size(); }
     // Examinee i's row, figures included.
     report::Row row(std::size_t i) const;
-    // All rows, for the writers that need them at once.
-    report::ClassReport to_report() const;
+    // All rows, for the writers that need them at once, headed in lang.
+    report::ClassReport to_report(words::Lang lang) const;
 };
 
 // Reads the class in a CSV file's bytes (decoded once, by encoding::decode),

@@ -10,9 +10,10 @@
 namespace scoring {
 
 void stream_csv(const ScoredClass& scored, const numbers::NumberFormat& fmt, const report::CsvStyle& style,
-                unsigned threads, const std::function<void(std::string_view)>& put)
+                words::Lang lang, unsigned threads, const std::function<void(std::string_view)>& put)
 {
     report::ClassReport heading;
+    heading.lang = lang;
     heading.has_id = scored.has_id;
     heading.id_header = scored.id_header;
     put(report::csv_header(heading, style));

@@ -63,7 +63,7 @@ std::string scored_csv(const std::string& csv, unsigned threads)
         return {};
     }
     std::string out;
-    scoring::stream_csv(*scored, fmt, report::csv_file_style(fmt), threads,
+    scoring::stream_csv(*scored, fmt, report::csv_file_style(fmt), words::Lang::ja, threads,
                         [&](std::string_view piece) { out += piece; });
     return out;
 }

@@ -108,6 +108,10 @@ struct ClassWords {
     // Why a class cannot be scored.  {place} is where_line or where_cell.
     Text where_line{"{line}行目: ", "line {line}: "};
     Text where_cell{"{line}行目{column}列目: ", "line {line}, column {column}: "};
+    Text utf8{"UTF-8", "UTF-8"};
+    Text utf16le{"UTF-16LE", "UTF-16LE"};
+    Text utf16be{"UTF-16BE", "UTF-16BE"};
+    Text cp932{"Shift_JIS (CP932)", "Shift_JIS (CP932)"};
     Text invalid_bytes{"{encoding}として読めない文字があります。", "characters that are not valid {encoding}."};
     Text unterminated_quote{"引用符（\"）が閉じられていません。", "a quote (\") is never closed."};
     Text text_after_quote{"閉じた引用符（\"）の後に区切り文字以外の文字があります。",
