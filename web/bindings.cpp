@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <iterator>
 #include <optional>
+#include <utility>
 #include <variant>
 
 #include "cells.hpp"
@@ -36,10 +37,10 @@ std::optional<std::string> chosen(std::string_view text)
 }
 
 // The class program's summary, on one line.
-std::string summary(const report::Summary& s, const numbers::NumberFormat& fmt)
+std::string summary(const report::Summary& s, const numbers::NumberFormat& fmt, words::Lang lang)
 {
     std::string text;
-    for (const std::string& line : scoring::summary_lines(s, fmt)) {
+    for (const std::string& line : scoring::summary_lines(s, fmt, lang)) {
         text += text.empty() ? "" : "    ";
         text += line;
     }
@@ -48,17 +49,12 @@ std::string summary(const report::Summary& s, const numbers::NumberFormat& fmt)
 
 }  // namespace
 
-std::vector<std::string> questions()
-{
-    return {std::string(words::question_r), std::string(words::question_n), std::string(words::question_k)};
-}
-
 std::vector<std::string> dialogue(std::string_view r, std::string_view n, std::string_view k,
-                                  const numbers::NumberFormat& fmt)
+                                  const numbers::NumberFormat& fmt, words::Lang lang)
 {
     std::vector<std::string> out(5);
-    const words::Answer<double> r_answer = words::read_r(r, fmt);
-    const words::Answer<std::int32_t> n_answer = words::read_n(n);
+    const words::Answer<double> r_answer = words::read_r(r, fmt, lang);
+    const words::Answer<std::int32_t> n_answer = words::read_n(n, lang);
     if (!blank(r)) {
         out[0] = refusal(r_answer);
     }
@@ -69,7 +65,7 @@ std::vector<std::string> dialogue(std::string_view r, std::string_view n, std::s
     if (N == nullptr) {
         return out;
     }
-    const words::Answer<double> k_answer = words::read_k(k, *N, fmt);
+    const words::Answer<double> k_answer = words::read_k(k, *N, fmt, lang);
     if (!blank(k)) {
         out[2] = refusal(k_answer);
     }
@@ -77,8 +73,8 @@ std::vector<std::string> dialogue(std::string_view r, std::string_view n, std::s
     const double* kv = std::get_if<double>(&k_answer);
     if (rv != nullptr && kv != nullptr) {
         const auto e = std::get<estimate::Estimate>(estimate::estimate(*rv, *N, *kv));
-        out[3] = words::uniform_line(e, fmt);
-        out[4] = words::normal_line(e, fmt);
+        out[3] = words::uniform_line(e, fmt, lang);
+        out[4] = words::normal_line(e, fmt, lang);
     }
     return out;
 }
@@ -104,7 +100,7 @@ std::string from_query(std::string_view text, bool integer, const numbers::Numbe
 
 std::vector<std::string> score_class(std::string_view bytes, std::string_view score, std::string_view id,
                                      std::string_view items, std::string_view reliability,
-                                     const numbers::NumberFormat& fmt)
+                                     const numbers::NumberFormat& fmt, words::Lang lang)
 {
     scoring::Choices choices;
     choices.score = chosen(score);
@@ -112,38 +108,25 @@ std::vector<std::string> score_class(std::string_view bytes, std::string_view sc
     choices.items = chosen(items);
     choices.threads = 1;
     if (!blank(reliability)) {
-        // As truescore-class reads --reliability: '.' first, then fmt.
-        std::optional<double> r = numbers::parse_decimal(reliability, numbers::NumberFormat{});
-        if (!r) {
-            r = numbers::parse_decimal(reliability, fmt);
+        choices.reliability = words::read_r_either(reliability, fmt);
+        if (!choices.reliability) {
+            return {"error", words::refuse_r(fmt, lang)};
         }
-        if (!r || estimate::check_reliability(*r)) {
-            return {"error", words::refuse_r(fmt)};
-        }
-        choices.reliability = r;
     }
 
     const auto result = scoring::score_class(bytes, choices, fmt);
     if (const auto* errors = std::get_if<scoring::Errors>(&result)) {
         std::vector<std::string> out{"error"};
-        std::transform(errors->errors.begin(), errors->errors.end(), std::back_inserter(out),
-                       [&fmt](const scoring::Error& e) { return scoring::describe(e, fmt); });
-        if (errors->more > 0) {
-            out.push_back(scoring::describe_more(errors->more));
+        for (std::string& message : scoring::describe_all(*errors, fmt, lang)) {
+            out.push_back(std::move(message));
         }
         return out;
     }
-    const auto& scored = std::get<scoring::ScoredClass>(result);
-    const report::ClassReport whole = scored.to_report();
-    const report::CsvStyle style = report::csv_file_style(fmt);
-
-    std::string csv = report::csv_header(whole, style);
-    for (const report::Row& row : whole.rows) {
-        csv += report::csv_row(row, whole.has_id, fmt, style);
-    }
+    const report::ClassReport whole = std::get<scoring::ScoredClass>(result).to_report(lang);
     const std::vector<std::string> headers = report::column_headers(whole);
-    std::vector<std::string> out{"ok", std::move(csv), report::write_svg(whole, fmt).value_or(""),
-                                 summary(whole.summary, fmt), std::to_string(headers.size())};
+    std::vector<std::string> out{"ok", report::write_csv(whole, fmt, report::csv_file_style(fmt)),
+                                 report::write_svg(whole, fmt).value_or(""),
+                                 summary(whole.summary, fmt, lang), std::to_string(headers.size())};
     out.insert(out.end(), headers.begin(), headers.end());
     for (const report::Row& row : whole.rows) {
         if (whole.has_id) {

@@ -10,21 +10,19 @@
 #include <string_view>
 #include <vector>
 
+#include "language.hpp"
 #include "numbers.hpp"
 
 namespace web {
-
-// The dialogue's three questions (words::question_r, _n, _k), the labels of
-// the page's fields.
-std::vector<std::string> questions();
 
 // The dialogue on three answers as typed.  Gives five texts: the refusals of
 // r, N and k (empty for an answer that is accepted, not yet typed, or, for
 // k, not checkable while N is refused), then the uniform and the normal
 // result line (both empty unless all three answers are accepted).  The
-// texts are the dialogue's, byte for byte (words::).
+// texts are the dialogue's (words::), in lang: in Japanese byte for byte
+// what the dialogue says, in English the same figures and layout.
 std::vector<std::string> dialogue(std::string_view r, std::string_view n, std::string_view k,
-                                  const numbers::NumberFormat& fmt);
+                                  const numbers::NumberFormat& fmt, words::Lang lang);
 
 // An answer as the URL query holds it ('.' for decimals, no grouping), from
 // the field's text in fmt, and back.  integer reads it as N is read.  Gives
@@ -33,14 +31,16 @@ std::string to_query(std::string_view text, bool integer, const numbers::NumberF
 std::string from_query(std::string_view text, bool integer, const numbers::NumberFormat& fmt);
 
 // A class scored as truescore-class scores it, one thread.  reliability is
-// read with '.' or fmt's separator; empty texts are choices not made.  Gives
-// "error" and each message (scoring::describe), or "ok", the CSV file
-// truescore-class --output writes (report::csv_file_style of fmt), the SVG
-// picture (empty beyond report::svg_max_examinees), a one-line summary, the
-// number of columns and then the table's cells row by row, header first.
+// read as truescore-class reads --reliability (words::read_r_either); empty
+// texts are choices not made.  Gives "error" and each message
+// (scoring::describe_all), or "ok", the CSV file truescore-class --output
+// writes (report::write_csv with report::csv_file_style of fmt), the SVG
+// picture (empty beyond report::svg_max_examinees), a one-line summary
+// (scoring::summary_lines), the number of columns and then the table's cells
+// row by row, header first.  Every text in lang.
 std::vector<std::string> score_class(std::string_view bytes, std::string_view score, std::string_view id,
                                      std::string_view items, std::string_view reliability,
-                                     const numbers::NumberFormat& fmt);
+                                     const numbers::NumberFormat& fmt, words::Lang lang);
 
 // Calcz::calc_z_normal(0.5 / 2147483647), the costliest rank's quantile,
 // repetitions times; gives the sum, so that no call is left out.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bindings.hpp"
+#include "language.hpp"
 
 namespace {
 
@@ -47,19 +48,22 @@ numbers::NumberFormat format(const char* decimal, const char* group, const char*
     return {decimal, group, grouping};
 }
 
+// The page's language, "ja" or "en"; Japanese for anything else.
+words::Lang language(const char* lang)
+{
+    words::Lang l = words::Lang::ja;
+    words::parse_language(lang, l);
+    return l;
+}
+
 }  // namespace
 
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE unsigned char* ts_questions()
-{
-    return pack(web::questions());
-}
-
-EMSCRIPTEN_KEEPALIVE unsigned char* ts_dialogue(const char* r, const char* n, const char* k,
+EMSCRIPTEN_KEEPALIVE unsigned char* ts_dialogue(const char* r, const char* n, const char* k, const char* lang,
                                                 const char* decimal, const char* group, const char* grouping)
 {
-    return pack(web::dialogue(r, n, k, format(decimal, group, grouping)));
+    return pack(web::dialogue(r, n, k, format(decimal, group, grouping), language(lang)));
 }
 
 EMSCRIPTEN_KEEPALIVE unsigned char* ts_to_query(const char* text, int integer, const char* decimal,
@@ -77,11 +81,11 @@ EMSCRIPTEN_KEEPALIVE unsigned char* ts_from_query(const char* text, int integer,
 // bytes: size bytes the caller allocated (and frees).
 EMSCRIPTEN_KEEPALIVE unsigned char* ts_score_class(const char* bytes, int size, const char* score,
                                                    const char* id, const char* items, const char* reliability,
-                                                   const char* decimal, const char* group,
+                                                   const char* lang, const char* decimal, const char* group,
                                                    const char* grouping)
 {
     return pack(web::score_class(std::string_view(bytes, static_cast<std::size_t>(size)), score, id, items,
-                                 reliability, format(decimal, group, grouping)));
+                                 reliability, format(decimal, group, grouping), language(lang)));
 }
 
 EMSCRIPTEN_KEEPALIVE double ts_quantile_loop(int repetitions)

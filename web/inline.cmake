@@ -1,15 +1,67 @@
 cmake_minimum_required(VERSION 3.20)
-# Writes the page: SHELL with its placeholders replaced by STYLE, SCRIPT and
-# MODULE, so that OUTPUT is one file that needs nothing else.
-#   cmake -DSHELL=.. -DSTYLE=.. -DSCRIPT=.. -DMODULE=.. -DOUTPUT=.. -P inline.cmake
+# Writes the page: SHELL with its texts in Japanese, and its placeholders
+# replaced by STYLE, SCRIPT, MODULE and TEXTS, so that OUTPUT is one file
+# that needs nothing else.
+#   cmake -DSHELL=.. -DSTYLE=.. -DSCRIPT=.. -DMODULE=.. -DTEXTS=.. -DOUTPUT=.. -P inline.cmake
+# TEXTS is the JSON object that truescore_page_texts writes: {"ja": {name:
+# text}, "en": {...}}.  In SHELL, an empty element with data-t="name" gets
+# the Japanese text as its content, and data-t-label="name" gets it as the
+# element's aria-label, so that the page reads in Japanese before its script
+# runs, and without it; the script puts the other language in their place
+# from the same object, which the page holds in <script id="texts">.
 file(READ ${SHELL} page)
 file(READ ${STYLE} style)
 file(READ ${SCRIPT} script)
 file(READ ${MODULE} module)
-# Inside <script>, "</script" would end the element early.
+file(READ ${TEXTS} texts)
+string(STRIP "${texts}" texts)
+
+function(html_escape out text)
+  string(REPLACE "&" "&amp;" text "${text}")
+  string(REPLACE "<" "&lt;" text "${text}")
+  string(REPLACE ">" "&gt;" text "${text}")
+  string(REPLACE "\"" "&quot;" text "${text}")
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+# Every name the shell uses must have a text.
+string(JSON count LENGTH "${texts}" ja)
+set(names)
+math(EXPR last "${count} - 1")
+foreach(i RANGE ${last})
+  string(JSON name MEMBER "${texts}" ja ${i})
+  list(APPEND names ${name})
+endforeach()
+string(REGEX MATCHALL "data-t(-label)?=\"[^\"]*\"" uses "${page}")
+foreach(use IN LISTS uses)
+  string(REGEX REPLACE "^[^\"]*\"([^\"]*)\"$" "\\1" name "${use}")
+  if(NOT name IN_LIST names)
+    message(FATAL_ERROR "${SHELL}: no text named \"${name}\" in ${TEXTS}")
+  endif()
+endforeach()
+
+# data-t is the element's last attribute, and the element empty.
+string(REGEX MATCHALL "data-t=\"[^\"]*\"" elements "${page}")
+string(REGEX MATCHALL "data-t=\"[^\"]*\"></" empty "${page}")
+list(LENGTH elements elements)
+list(LENGTH empty empty)
+if(NOT elements EQUAL empty)
+  message(FATAL_ERROR "${SHELL}: each data-t must be its element's last attribute, the element empty")
+endif()
+
+foreach(name IN LISTS names)
+  string(JSON text GET "${texts}" ja ${name})
+  html_escape(text "${text}")
+  string(REPLACE "data-t=\"${name}\"></" "data-t=\"${name}\">${text}</" page "${page}")
+  string(REPLACE "data-t-label=\"${name}\"" "data-t-label=\"${name}\" aria-label=\"${text}\"" page "${page}")
+endforeach()
+
+# Inside <script>, "</script" would end the element early (the texts have no
+# '<' but as \u003c).
 string(REPLACE "</script" "<\\/script" module "${module}")
 string(REPLACE "</script" "<\\/script" script "${script}")
 string(REPLACE "/*@STYLE@*/" "${style}" page "${page}")
+string(REPLACE "/*@TEXTS@*/" "${texts}" page "${page}")
 string(REPLACE "/*@MODULE@*/" "${module}" page "${page}")
 string(REPLACE "/*@SCRIPT@*/" "${script}" page "${page}")
 file(WRITE ${OUTPUT} "${page}")

@@ -1,14 +1,46 @@
-// The page's script: reads the fields and the file, asks the C++ module
-// (createTruescore) and shows its answers.  Nothing leaves the machine.
+// The page's script: puts the page in its reader's language, reads the
+// fields and the file, asks the C++ module (createTruescore) and shows its
+// answers.  Nothing leaves the machine.
 "use strict";
 
 (async () => {
-  const api = await createTruescore();
   const $ = (id) => document.getElementById(id);
+
+  // --- the language ------------------------------------------------------------
+  // Japanese for a browser whose first language is Japanese, English for any
+  // other; lang=ja or lang=en in the query chooses.  The page was written
+  // with the Japanese texts in place; the texts of both languages are in
+  // <script id="texts"> (words/page_words.hpp).
+  const pageTexts = JSON.parse($("texts").textContent);
+  const given = new URLSearchParams(location.search);
+  const firstLanguage = (navigator.languages || [])[0];
+  const asked = (given.get("lang") || "").toLowerCase();
+  const lang = asked === "ja" || asked === "en" ? asked : /^ja(?:[-_]|$)/i.test(firstLanguage || "") ? "ja" : "en";
+  const other = lang === "ja" ? "en" : "ja";
+  const words = pageTexts[lang];
+  document.documentElement.lang = lang;
+  for (const e of document.querySelectorAll("[data-t]")) e.textContent = words[e.dataset.t];
+  for (const e of document.querySelectorAll("[data-t-label]")) e.setAttribute("aria-label", words[e.dataset.tLabel]);
+  $("other-language").lang = other;
+
+  // The module's script comes after this one, so that the words above are
+  // in place before it is read.
+  if (document.readyState === "loading") {
+    await new Promise((resolve) => document.addEventListener("DOMContentLoaded", resolve));
+  }
+  let api;
+  try {
+    if (typeof WebAssembly !== "object") throw new Error("no WebAssembly");
+    api = await createTruescore();
+  } catch (e) {
+    $("loading").hidden = true;
+    $("no-webassembly").hidden = false;
+    return;
+  }
 
   // The browser's number format, as numbers::NumberFormat holds it.
   function browserFormat() {
-    const parts = new Intl.NumberFormat().formatToParts(123456789012.5);
+    const parts = new Intl.NumberFormat(firstLanguage).formatToParts(123456789012.5);
     const value = (type) => (parts.find((p) => p.type === type) || { value: "" }).value;
     const sizes = parts.filter((p) => p.type === "integer").map((p) => p.value.length).reverse();
     const group = value("group");
@@ -43,11 +75,10 @@
 
   // --- one examinee ----------------------------------------------------------
   const fields = ["r", "n", "k"];
-  texts(call("ts_questions", [], [])).forEach((q, i) => { $(fields[i] + "-label").textContent = q; });
 
   function answer() {
     const [rMsg, nMsg, kMsg, uniform, normal] = texts(
-      call("ts_dialogue", strings(6), [...fields.map((f) => $(f).value), ...format]));
+      call("ts_dialogue", strings(7), [...fields.map((f) => $(f).value), lang, ...format]));
     [rMsg, nMsg, kMsg].forEach((msg, i) => {
       $(fields[i] + "-msg").textContent = msg;
       $(fields[i]).setAttribute("aria-invalid", msg ? "true" : "false");
@@ -61,26 +92,38 @@
   function convert(name, text, f) {
     return texts(call(name, ["string", "number", ...strings(3)], [text, f === "n" ? 1 : 0, ...format]))[0];
   }
-  function followQuery() {
-    const query = new URLSearchParams();
+  // The query keeps the language asked for; the link to the other language
+  // keeps the answers.
+  function query() {
+    const q = new URLSearchParams();
+    if (given.has("lang")) q.set("lang", given.get("lang"));
     for (const f of fields) {
       const v = $(f).value.trim();
-      if (v) query.set(f, convert("ts_to_query", v, f));
+      if (v) q.set(f, convert("ts_to_query", v, f));
     }
-    const search = query.toString();
+    return q;
+  }
+  function linkOtherLanguage(q) {
+    q.set("lang", other);
+    $("other-language").href = "?" + q.toString();
+  }
+  function followQuery() {
+    const q = query();
+    const search = q.toString();
     try {
       history.replaceState(null, "", search ? "?" + search : location.pathname);
     } catch (e) {
       // Some browsers refuse it for files opened from disk: the page works on.
     }
+    linkOtherLanguage(q);
   }
-  const given = new URLSearchParams(location.search);
   for (const f of fields) {
     if (given.has(f)) $(f).value = convert("ts_from_query", given.get(f), f);
     $(f).addEventListener("input", () => { answer(); followQuery(); });
   }
   $("one").addEventListener("submit", (e) => e.preventDefault());
   answer();
+  linkOtherLanguage(query());
 
   // --- a class ---------------------------------------------------------------
   let bytes = null;
@@ -137,8 +180,8 @@
     const ptr = api._malloc(Math.max(bytes.length, 1));
     api.HEAPU8.set(bytes, ptr);
     const choices = ["score", "id", "items", "reliability"].map((f) => $(f).value);
-    const out = call("ts_score_class", ["number", "number", ...strings(7)],
-                     [ptr, bytes.length, ...choices, ...format]);
+    const out = call("ts_score_class", ["number", "number", ...strings(8)],
+                     [ptr, bytes.length, ...choices, lang, ...format]);
     api._free(ptr);
     const status = decoder.decode(out[0]);
     $("errors").replaceChildren();
@@ -164,7 +207,7 @@
       // The picture has no scripts or links (report::write_svg): inline it.
       const picture = new DOMParser().parseFromString(svg, "image/svg+xml").documentElement;
       picture.setAttribute("role", "img");
-      picture.setAttribute("aria-label", "クラス全員の推定値と95%区間の図");
+      picture.setAttribute("aria-label", words.picture_label);
       $("picture-box").replaceChildren(document.importNode(picture, true));
       $("picture-box").hidden = false;
     }
@@ -177,7 +220,8 @@
     if (!csv) return;
     const a = document.createElement("a");
     a.href = URL.createObjectURL(new Blob([csv], { type: "text/csv" }));
-    a.download = (fileName.replace(/\.[^.]*$/, "") || "class") + "-結果.csv";
+    const name = fileName.replace(/\.[^.]*$/, "") || words.unnamed;
+    a.download = words.saved_name.replace("{name}", () => name);
     document.body.appendChild(a);
     a.click();
     a.remove();

@@ -19,7 +19,7 @@ export async function launch(lang) {
     executablePath: chromium,
     headless: true,
     userDataDir: profile,
-    args: ["--no-sandbox", `--lang=${lang}`, "--no-first-run", "--disable-background-networking",
+    args: ["--no-sandbox", `--lang=${lang}`, `--accept-lang=${lang}`, "--no-first-run", "--disable-background-networking",
            "--disable-component-update", "--disable-sync"],
     env: { ...process.env, LANG: `${lang.replace("-", "_")}.UTF-8`, LANGUAGE: lang },
   });

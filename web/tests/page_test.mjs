@@ -1,14 +1,16 @@
-// The page in a real browser: the dialogue's answers for a table of cases
-// in English and German, refusals, a link with a query, a class scored and
-// saved byte for byte as truescore-class writes it, no network request, the
-// page's size, and a screenshot.
+// The page in a real browser: in Japanese for a Japanese browser and in
+// English for others, or as lang= asks; the dialogue's answers for a table
+// of cases in Japanese, English and German number formats, refusals, a link
+// with a query, a class scored and saved byte for byte as truescore-class
+// writes it in the same language, no network request, the page without
+// JavaScript or WebAssembly, the page's size, and a screenshot.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { close, launch, nativeDir, open, pagePath } from "./browser.mjs";
+import { close, launch, nativeDir, open, pagePath, pageUrl } from "./browser.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const classFile = path.join(here, "class.csv");
@@ -22,52 +24,98 @@ async function type(page, id, text) {
 const text = (page, id) => page.$eval(`#${id}`, (e) => e.textContent);
 const value = (page, id) => page.$eval(`#${id}`, (e) => e.value);
 
-// The figures as the dialogue prints them (README, docs/performance.md).
+// The figures as the dialogue prints them (README, docs/performance.md),
+// for a browser whose number format is format.  The page says them with
+// the dialogue's words in Japanese, with English words otherwise.
 const cases = [
-  { lang: "en-US", r: "0.9", n: "40", k: "1",
-    uniform: "一様分布：　Mean = 27.6    95%Invl = [21.4, 33.8]",
-    normal: "正規分布：　Mean = 29.6    95%Invl = [23.7, 35.5]" },
-  { lang: "en-US", r: "0.5", n: "200", k: "100.5",
-    uniform: "一様分布：　Mean = 50.0    95%Invl = [36.1, 63.9]",
-    normal: "正規分布：　Mean = 50.0    95%Invl = [38.7, 61.3]" },
-  { lang: "en-US", r: "0.9", n: "2147483647", k: "1",
-    uniform: "一様分布：　Mean = -12.3    95%Invl = [-18.5, -6.1]",
-    normal: "正規分布：　Mean = -6.6    95%Invl = [-12.5, -0.7]" },
+  { format: "dot", r: "0.9", n: "40", k: "1",
+    uniform: "Mean = 27.6    95%Invl = [21.4, 33.8]", normal: "Mean = 29.6    95%Invl = [23.7, 35.5]" },
+  { format: "dot", r: "0.5", n: "200", k: "100.5",
+    uniform: "Mean = 50.0    95%Invl = [36.1, 63.9]", normal: "Mean = 50.0    95%Invl = [38.7, 61.3]" },
+  { format: "dot", r: "0.9", n: "2147483647", k: "1",
+    uniform: "Mean = -12.3    95%Invl = [-18.5, -6.1]", normal: "Mean = -6.6    95%Invl = [-12.5, -0.7]" },
   // Typed as a Japanese input method types them.
-  { lang: "en-US", r: "０．９", n: "４０", k: "４０",
-    uniform: "一様分布：　Mean = 72.4    95%Invl = [66.2, 78.6]",
-    normal: "正規分布：　Mean = 70.4    95%Invl = [64.5, 76.3]" },
-  { lang: "de-DE", r: "0,9", n: "40", k: "1",
-    uniform: "一様分布：　Mean = 27,6    95%Invl = [21,4, 33,8]",
-    normal: "正規分布：　Mean = 29,6    95%Invl = [23,7, 35,5]" },
-  { lang: "de-DE", r: "0,9", n: "2147483647", k: "1",
-    uniform: "一様分布：　Mean = -12,3    95%Invl = [-18,5, -6,1]",
-    normal: "正規分布：　Mean = -6,6    95%Invl = [-12,5, -0,7]" },
+  { format: "dot", r: "０．９", n: "４０", k: "４０",
+    uniform: "Mean = 72.4    95%Invl = [66.2, 78.6]", normal: "Mean = 70.4    95%Invl = [64.5, 76.3]" },
+  { format: "comma", r: "0,9", n: "40", k: "1",
+    uniform: "Mean = 27,6    95%Invl = [21,4, 33,8]", normal: "Mean = 29,6    95%Invl = [23,7, 35,5]" },
+  { format: "comma", r: "0,9", n: "2147483647", k: "1",
+    uniform: "Mean = -12,3    95%Invl = [-18,5, -6,1]", normal: "Mean = -6,6    95%Invl = [-12,5, -0,7]" },
 ];
 
-// The native dialogue's two result lines for the same answers, when the
-// native build and its test locales are there.
-function nativeLines(c) {
+// Each browser language: the page's language, the number format, the
+// native programs' locale.
+const browsers = [
+  { lang: "ja-JP", page: "ja", format: "dot", locale: "ja_JP.UTF-8" },
+  { lang: "en-US", page: "en", format: "dot", locale: "en_US.UTF-8" },
+  { lang: "de-DE", page: "en", format: "comma", locale: "de_DE.UTF-8" },
+];
+
+// What the page says, by its language: the labels, the result lines' words,
+// the refusals (d is the decimal separator), the place of a bad cell.
+const said = {
+  ja: {
+    labels: ["信頼性係数", "受験者総数N", "順位k（1：最下位 <= k <= N：最上位）"],
+    classTitle: "クラス全員（CSVファイル）",
+    run: "計算する",
+    uniform: "一様分布：　",
+    normal: "正規分布：　",
+    refuseR: (d) => `信頼性係数は0から1までの数値で入力してください（例：0${d}9）。`,
+    refuseK: (d) => `順位kは0${d}5より大きく40${d}5より小さい数値で入力してください。`,
+    edgeK: (d) => `順位kが0${d}5または40${d}5に近すぎるため計算できません。`,
+    refuseN: "受験者総数Nは1から2147483647までの整数で入力してください。",
+    badCell: "3行目2列目: 「abc」は数値ではありません。",
+    noWebAssembly: /WebAssembly/,
+  },
+  en: {
+    labels: ["Reliability coefficient", "Number of examinees N", "Rank k (1: lowest <= k <= N: highest)"],
+    classTitle: "A whole class (CSV file)",
+    run: "Compute",
+    uniform: "Uniform:   ",
+    normal: "Normal:    ",
+    refuseR: (d) => `Enter the reliability coefficient as a number from 0 to 1 (e.g. 0${d}9).`,
+    refuseK: (d) => `Enter the rank k as a number greater than 0${d}5 and less than 40${d}5.`,
+    edgeK: (d) => `The rank k is too close to 0${d}5 or 40${d}5 to be computed.`,
+    refuseN: "Enter the number of examinees N as a whole number from 1 to 2147483647.",
+    badCell: 'line 3, column 2: "abc" is not a number.',
+    noWebAssembly: /JavaScript and WebAssembly/,
+  },
+};
+
+// The native dialogue's two result lines for the same answers, from "Mean
+// = " on (the dialogue speaks Japanese in every locale), when the native
+// build and its test locales are there.
+function nativeLines(c, locale) {
   const program = path.join(nativeDir, "truescore");
-  const locale = c.lang === "de-DE" ? "de_DE.UTF-8" : "C.UTF-8";
-  if (!fs.existsSync(program) || (c.lang === "de-DE" && !fs.existsSync(locales))) return null;
+  if (!fs.existsSync(program) || !fs.existsSync(locales)) return null;
   const out = execFileSync(program, { input: `${c.r}\n${c.n}\n${c.k}\n\n`,
                                       env: { ...process.env, LC_ALL: locale, LOCPATH: locales } }).toString();
-  return out.split("\n").filter((l) => l.includes("Mean = ")).map((l) => l.replace(/^.*?(一様|正規)/, "$1"));
+  return out.split("\n").filter((l) => l.includes("Mean = ")).map((l) => l.slice(l.indexOf("Mean = ")));
 }
 
-// truescore-class --output for the fixture, or the committed file it wrote.
-function classCsv(lang) {
-  const locale = lang === "de-DE" ? "de_DE.UTF-8" : "C.UTF-8";
-  if (fs.existsSync(truescoreClass) && (lang !== "de-DE" || fs.existsSync(locales))) {
+// truescore-class --output for the fixture in the browser's locale, or the
+// committed file it writes in a Japanese one.
+function classCsv(b) {
+  if (fs.existsSync(truescoreClass) && fs.existsSync(locales)) {
     const out = path.join(fs.mkdtempSync(path.join(os.tmpdir(), "truescore-class-")), "x.csv");
     execFileSync(truescoreClass, ["--reliability", "0.8", "--output", out, classFile],
-                 { env: { ...process.env, LC_ALL: locale, LOCPATH: locales }, stdio: ["ignore", "ignore", "ignore"] });
-    return { bytes: fs.readFileSync(out), from: truescoreClass };
+                 { env: { ...process.env, LC_ALL: b.locale, LOCPATH: locales },
+                   stdio: ["ignore", "ignore", "ignore"] });
+    return { bytes: fs.readFileSync(out), from: `${truescoreClass} under ${b.locale}` };
   }
-  if (lang !== "en-US") return null;
+  if (b.page !== "ja") return null;
   console.log(`no ${truescoreClass}: comparing with the committed class-expected.csv`);
   return { bytes: fs.readFileSync(path.join(here, "class-expected.csv")), from: "class-expected.csv" };
+}
+
+// What the page shows in its language.
+const labels = (page) => page.$$eval("#one label", (ls) => ls.map((l) => [l.htmlFor, l.textContent]));
+async function showsLanguage(page, lang) {
+  const w = said[lang];
+  assert.equal(await page.evaluate(() => document.documentElement.lang), lang);
+  assert.deepEqual(await labels(page), [["r", w.labels[0]], ["n", w.labels[1]], ["k", w.labels[2]]]);
+  assert.equal(await text(page, "class-title"), w.classTitle);
+  assert.equal(await text(page, "run"), w.run);
 }
 
 async function saveCsv(page) {
@@ -89,50 +137,54 @@ const size = fs.statSync(pagePath).size;
 assert.ok(size < 500 * 1024, `the page is ${size} bytes, above 500 KB`);
 console.log(`page size: ${size} bytes`);
 
-for (const lang of ["en-US", "de-DE"]) {
-  const browser = await launch(lang);
+for (const b of browsers) {
+  const browser = await launch(b.lang);
+  const w = said[b.page];
   try {
     const page = await open(browser);
+    assert.equal(await page.evaluate(() => navigator.languages[0]), b.lang);
 
     // The labels are the dialogue's questions, tied to their fields.
-    assert.deepEqual(
-      await page.$$eval("#one label", (ls) => ls.map((l) => [l.htmlFor, l.textContent])),
-      [["r", "信頼性係数"], ["n", "受験者総数N"], ["k", "順位k（1：最下位 <= k <= N：最上位）"]]);
+    await showsLanguage(page, b.page);
 
-    for (const c of cases.filter((x) => x.lang === lang)) {
+    for (const c of cases.filter((x) => x.format === b.format)) {
       for (const id of ["r", "n", "k"]) await type(page, id, c[id]);
       const lines = [await text(page, "uniform"), await text(page, "normal")];
-      assert.deepEqual(lines, [c.uniform, c.normal], `${lang} ${c.r} ${c.n} ${c.k}`);
-      const native = nativeLines(c);
-      if (native) assert.deepEqual(lines, native, `the native dialogue on ${lang} ${c.r} ${c.n} ${c.k}`);
+      assert.deepEqual(lines, [w.uniform + c.uniform, w.normal + c.normal], `${b.lang} ${c.r} ${c.n} ${c.k}`);
+      const native = nativeLines(c, b.locale);
+      if (native) assert.deepEqual([c.uniform, c.normal], native, `the native dialogue on ${b.locale} ${c.r} ${c.n} ${c.k}`);
     }
 
     // Refusals beside their fields, in the user's format; no results then.
-    const dot = lang === "de-DE" ? "," : ".";
+    const dot = b.format === "comma" ? "," : ".";
     await type(page, "r", `1${dot}5`);
-    assert.equal(await text(page, "r-msg"), `信頼性係数は0から1までの数値で入力してください（例：0${dot}9）。`);
+    assert.equal(await text(page, "r-msg"), w.refuseR(dot));
     assert.equal(await page.$eval("#r", (e) => e.getAttribute("aria-invalid")), "true");
     assert.equal(await text(page, "uniform"), "");
     await type(page, "r", `0${dot}9`);
     await type(page, "n", "40");
     await type(page, "k", "41");
-    assert.equal(await text(page, "k-msg"), `順位kは0${dot}5より大きく40${dot}5より小さい数値で入力してください。`);
+    assert.equal(await text(page, "k-msg"), w.refuseK(dot));
     await type(page, "k", `0${dot}50000000001`);
-    assert.equal(await text(page, "k-msg"), `順位kが0${dot}5または40${dot}5に近すぎるため計算できません。`);
+    assert.equal(await text(page, "k-msg"), w.edgeK(dot));
     await type(page, "n", "0");
-    assert.equal(await text(page, "n-msg"), "受験者総数Nは1から2147483647までの整数で入力してください。");
+    assert.equal(await text(page, "n-msg"), w.refuseN);
     assert.equal(await text(page, "k-msg"), "");
 
-    // The query follows the fields, with '.' whatever the language.
+    // The query follows the fields, with '.' whatever the language; the
+    // link to the other language keeps them.
     await type(page, "n", "40");
     await type(page, "k", `2${dot}5`);
     assert.equal(await page.evaluate(() => location.search), "?r=0.9&n=40&k=2.5");
+    const other = b.page === "ja" ? "en" : "ja";
+    assert.equal(await page.$eval("#other-language", (a) => a.search), `?r=0.9&n=40&k=2.5&lang=${other}`);
+    assert.equal(await page.$eval("#other-language", (a) => a.lang), other);
 
     // A link with a query fills the fields in the user's format.
     const linked = await open(browser, "?r=0.9&n=40&k=1");
     assert.deepEqual([await value(linked, "r"), await value(linked, "n"), await value(linked, "k")],
                      [`0${dot}9`, "40", "1"]);
-    assert.equal(await text(linked, "uniform"), cases.find((x) => x.lang === lang).uniform);
+    assert.equal(await text(linked, "uniform"), w.uniform + cases.find((x) => x.format === b.format).uniform);
 
     // A class: the file chosen, the table, the picture, the saved CSV.
     await (await linked.$("#file")).uploadFile(classFile);
@@ -141,7 +193,7 @@ for (const lang of ["en-US", "de-DE"]) {
     await linked.waitForSelector("#table-box:not([hidden])");
     assert.equal(await linked.$$eval("#table tbody tr", (rows) => rows.length), 40);
     assert.equal(await linked.$$eval("#picture-box svg g.examinee", (g) => g.length), 39);
-    const expected = classCsv(lang);
+    const expected = classCsv(b);
     if (expected) {
       assert.ok((await saveCsv(linked)).equals(expected.bytes), `the saved CSV differs from ${expected.from}`);
     }
@@ -149,9 +201,16 @@ for (const lang of ["en-US", "de-DE"]) {
     fs.writeFileSync(path.join(bad, "bad.csv"), "氏名,得点\r\nA,12\r\nB,abc\r\n");
     await (await linked.$("#file")).uploadFile(path.join(bad, "bad.csv"));
     await linked.waitForFunction(() => document.querySelectorAll("#errors li").length > 0);
-    assert.match(await text(linked, "errors"), /3行目/);
+    assert.equal(await text(linked, "errors"), w.badCell);
 
-    if (lang === "en-US" && process.env.TRUESCORE_SCREENSHOT) {
+    // lang= in the query chooses the other language, and stays in the query.
+    const asked = await open(browser, `?lang=${other}&r=0.9&n=40&k=1`);
+    await showsLanguage(asked, other);
+    assert.equal(await text(asked, "uniform"), said[other].uniform + cases.find((x) => x.format === b.format).uniform);
+    await type(asked, "k", "2");
+    assert.equal(await asked.evaluate(() => location.search), `?lang=${other}&r=0.9&n=40&k=2`);
+
+    if (b.lang === "en-US" && process.env.TRUESCORE_SCREENSHOT) {
       await (await linked.$("#file")).uploadFile(classFile);
       await linked.waitForSelector("#table-box:not([hidden])");
       await linked.setViewport({ width: 1000, height: 900 });
@@ -159,12 +218,41 @@ for (const lang of ["en-US", "de-DE"]) {
       await linked.screenshot({ path: process.env.TRUESCORE_SCREENSHOT });
     }
 
-    for (const p of [page, linked]) {
+    for (const p of [page, linked, asked]) {
       assert.deepEqual(p.foreign, [], "requests beyond the page itself");
       assert.deepEqual(p.errors, [], "script errors");
     }
   } finally {
     await close(browser);
   }
-  console.log(`${lang}: ok`);
+  console.log(`${b.lang}: ok`);
+}
+
+// Without JavaScript the form still reads (in Japanese, as the page is
+// written) and says what the page needs; without WebAssembly the page says
+// so in its language instead of "loading".
+for (const b of [browsers[0], browsers[1]]) {
+  const browser = await launch(b.lang);
+  try {
+    if (b.page === "ja") {
+      const page = await browser.newPage();
+      await page.setJavaScriptEnabled(false);
+      await page.goto(pageUrl);
+      assert.deepEqual(await labels(page), said.ja.labels.map((l, i) => [["r", "n", "k"][i], l]));
+      assert.match(await page.$eval("noscript p", (e) => e.innerText), /JavaScript.*WebAssembly/);
+      await page.close();
+    }
+    const page = await browser.newPage();
+    page.errors = [];
+    page.on("pageerror", (e) => page.errors.push(String(e)));
+    await page.evaluateOnNewDocument(() => { delete globalThis.WebAssembly; });
+    await page.goto(pageUrl);
+    await page.waitForSelector("#no-webassembly:not([hidden])", { timeout: 30000 });
+    assert.match(await page.$eval("#no-webassembly", (e) => e.innerText), said[b.page].noWebAssembly);
+    assert.equal(await page.$eval("#loading", (e) => e.hidden), true);
+    assert.deepEqual(page.errors, [], "script errors");
+  } finally {
+    await close(browser);
+  }
+  console.log(`${b.lang} without JavaScript or WebAssembly: ok`);
 }

@@ -1,0 +1,253 @@
+// What the web page asks of the C++ underneath, natively: the dialogue's
+// lines and refusals in either language, a class scored with the CSV that
+// truescore-class writes, its errors, and the page's own texts as the build
+// writes them into the page.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "bindings.hpp"
+#include "class_words.hpp"
+#include "csv_writer.hpp"
+#include "page_texts.hpp"
+#include "page_words.hpp"
+#include "scoring.hpp"
+
+namespace {
+
+using words::Lang;
+
+const numbers::NumberFormat dot{".", "", ""};
+const numbers::NumberFormat german{",", ".", "\3"};
+
+// r = 0.9, N = 100, k = 50: p = 0.495, z = -0.0125335 (a table of the
+// normal quantile), T = 49.875, SE = sqrt(10), M = (100 T + 10 * 50) / 110
+// = 49.886 and S = sqrt(1000 / 110) = 3.015.
+TEST(Bindings, DialogueLinesInBothLanguages)
+{
+    struct Case {
+        Lang lang;
+        numbers::NumberFormat fmt;
+        std::vector<std::string> answers;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        // The dialogue's own bytes.
+        {Lang::ja,
+         dot,
+         {"0.9", "100", "50"},
+         {"", "", "", "一様分布：　Mean = 49.9    95%Invl = [43.7, 56.1]",
+          "正規分布：　Mean = 49.9    95%Invl = [44.0, 55.8]"}},
+        // The same figures and layout in English, numbers in German.
+        {Lang::en,
+         german,
+         {"0,9", "100", "50"},
+         {"", "", "", "Uniform:   Mean = 49,9    95%Invl = [43,7, 56,1]",
+          "Normal:    Mean = 49,9    95%Invl = [44,0, 55,8]"}},
+        // Refusals beside their fields; no k refusal while N is refused.
+        {Lang::en,
+         dot,
+         {"1.5", "0", "7"},
+         {"Enter the reliability coefficient as a number from 0 to 1 (e.g. 0.9).",
+          "Enter the number of examinees N as a whole number from 1 to 2147483647.", "", "", ""}},
+        {Lang::ja,
+         german,
+         {"0,9", "40", "41"},
+         {"", "", "順位kは0,5より大きく40,5より小さい数値で入力してください。", "", ""}},
+        {Lang::en,
+         dot,
+         {"0.9", "40", "0.50000000001"},
+         {"", "", "The rank k is too close to 0.5 or 40.5 to be computed.", "", ""}},
+        // Nothing typed yet: nothing said.
+        {Lang::en, dot, {"", " ", ""}, {"", "", "", "", ""}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(web::dialogue(c.answers[0], c.answers[1], c.answers[2], c.fmt, c.lang), c.expected)
+            << c.answers[0] << " " << c.answers[1] << " " << c.answers[2];
+    }
+}
+
+// Three examinees with a score (two tied) and one without, no header.
+constexpr std::string_view small_class = "A,12\nB,15\nC,15\nD,\n";
+
+TEST(Bindings, ClassTableAndCsvInEitherLanguage)
+{
+    struct Case {
+        Lang lang;
+        numbers::NumberFormat fmt;
+        std::string reliability;
+        std::vector<std::string> headers;
+        std::string_view csv_start;
+        std::string_view summary_start;
+    };
+    const std::vector<Case> cases = {
+        {Lang::ja,
+         dot,
+         "0.9",
+         {"受験者", "得点", "順位k", "一様分布 Mean", "一様分布 95%下限", "一様分布 95%上限", "正規分布 Mean",
+          "正規分布 95%下限", "正規分布 95%上限"},
+         "\xEF\xBB\xBF受験者,得点,順位k,",
+         "受験者数N = 3"},
+        // The reliability as a script writes it, in a German page.
+        {Lang::en,
+         german,
+         "0.9",
+         {"Examinee", "Score", "Rank k", "Uniform Mean", "Uniform 95% lower", "Uniform 95% upper",
+          "Normal Mean", "Normal 95% lower", "Normal 95% upper"},
+         "\xEF\xBB\xBF"
+         "Examinee;Score;Rank k;",
+         "Examinees N = 3"},
+        {Lang::en,
+         german,
+         "0,9",
+         {},
+         "\xEF\xBB\xBF"
+         "Examinee;",
+         "Examinees N = 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reliability);
+        const std::vector<std::string> out =
+            web::score_class(small_class, "", "", "", c.reliability, c.fmt, c.lang);
+        ASSERT_GE(out.size(), 5U + 9 * 5);
+        EXPECT_EQ(out[0], "ok");
+        EXPECT_EQ(out[4], "9");
+        if (!c.headers.empty()) {
+            EXPECT_EQ(std::vector<std::string>(out.begin() + 5, out.begin() + 14), c.headers);
+        }
+        EXPECT_TRUE(out[1].starts_with(c.csv_start)) << out[1];
+        EXPECT_TRUE(out[3].starts_with(c.summary_start)) << out[3];
+
+        // The CSV is the one truescore-class --output writes for the class.
+        scoring::Choices choices;
+        choices.reliability = 0.9;
+        const auto scored = scoring::score_class(small_class, choices, c.fmt);
+        ASSERT_TRUE(std::holds_alternative<scoring::ScoredClass>(scored));
+        EXPECT_EQ(out[1], report::write_csv(std::get<scoring::ScoredClass>(scored).to_report(c.lang), c.fmt,
+                                            report::csv_file_style(c.fmt)));
+
+        // Rows: A ranks 1, B and C share 2.5, D has no figures; A's figures
+        // are the dialogue's for r = 0.9, N = 3, k = 1.
+        const auto row = [&](std::size_t i) {
+            return std::vector<std::string>(out.begin() + 14 + 9 * static_cast<std::ptrdiff_t>(i),
+                                            out.begin() + 23 + 9 * static_cast<std::ptrdiff_t>(i));
+        };
+        const std::string half = c.fmt.decimal == "," ? "2,5" : "2.5";
+        EXPECT_EQ(row(0)[2], "1");
+        EXPECT_EQ(row(1)[2], half);
+        EXPECT_EQ(row(2)[2], half);
+        EXPECT_EQ(row(3), (std::vector<std::string>{"D", "", "", "", "", "", "", "", ""}));
+        const std::vector<std::string> lines =
+            web::dialogue("0" + c.fmt.decimal + "9", "3", "1", c.fmt, c.lang);
+        EXPECT_EQ(lines[3].substr(lines[3].find("Mean = ")),
+                  "Mean = " + row(0)[3] + "    95%Invl = [" + row(0)[4] + ", " + row(0)[5] + "]");
+        EXPECT_EQ(lines[4].substr(lines[4].find("Mean = ")),
+                  "Mean = " + row(0)[6] + "    95%Invl = [" + row(0)[7] + ", " + row(0)[8] + "]");
+    }
+}
+
+TEST(Bindings, ClassErrorsInEitherLanguage)
+{
+    const std::string_view bad = "氏名,得点\r\nA,12\r\nB,abc\r\n";
+    EXPECT_EQ(web::score_class(bad, "", "", "", "0.9", dot, Lang::ja),
+              (std::vector<std::string>{"error", "3行目2列目: 「abc」は数値ではありません。"}));
+    EXPECT_EQ(web::score_class(bad, "", "", "", "0.9", dot, Lang::en),
+              (std::vector<std::string>{"error", "line 3, column 2: \"abc\" is not a number."}));
+
+    // Past the cells described, a count of the rest.
+    std::string many = "氏名,得点\n";
+    for (std::size_t i = 0; i < scoring::max_cell_errors + 2; ++i) {
+        many += "S,x\n";
+    }
+    const std::vector<std::string> ja = web::score_class(many, "", "", "", "0.9", dot, Lang::ja);
+    ASSERT_EQ(ja.size(), 1 + scoring::max_cell_errors + 1);
+    EXPECT_EQ(ja.back(), "ほかに2個のセルが数値ではありません。");
+    EXPECT_EQ(web::score_class(many, "", "", "", "0.9", dot, Lang::en).back(),
+              "2 more cells are not numbers.");
+
+    // A reliability that neither '.' nor the user's format reads is refused
+    // as the dialogue refuses r.
+    EXPECT_EQ(web::score_class(small_class, "", "", "", "1,5", german, Lang::en),
+              (std::vector<std::string>{
+                  "error", "Enter the reliability coefficient as a number from 0 to 1 (e.g. 0,9)."}));
+    EXPECT_EQ(
+        web::score_class(small_class, "", "", "", "0.9.", dot, Lang::ja),
+        (std::vector<std::string>{"error", "信頼性係数は0から1までの数値で入力してください（例：0.9）。"}));
+}
+
+// The help's text with its lines joined: each line break and the indent
+// after it as join (a space in English, nothing in Japanese).
+std::string joined(std::string_view text, std::string_view join)
+{
+    std::string s;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] != '\n') {
+            s += text[at];
+            continue;
+        }
+        while (at + 1 < text.size() && text[at + 1] == ' ') {
+            ++at;
+        }
+        s += join;
+    }
+    return s;
+}
+
+// The page's class fields say what truescore-class --help says of its
+// options.
+TEST(PageTexts, ClassFieldsAgreeWithTheClassProgramsHelp)
+{
+    const words::PageWords& page = words::page_words;
+    struct Case {
+        words::Text page_text;
+        std::string_view ja, en;  // in the page's text and in the help
+    };
+    const std::vector<Case> cases = {
+        {page.reliability_hint, "0以上1以下。小数点は「.」か地域設定の記号",
+         "decimal point \".\" or your locale's"},
+        {page.items, "項目得点の列（例：3-22、問1,問2）", "(3-22, Q1,Q2, say)"},
+        {page.items_hint, "α係数（0/1の項目ならKR-20）とFeldtの95%区間",
+         "alpha (KR-20 for 0/1 items) with Feldt's 95%"},
+        {page.score_hint, "見出しの名前か、1から数えた番号。既定：最後の列", "default: the last column"},
+        {page.id_hint, "既定：2列以上あって得点の列でなければ1列目",
+         "default: the first, when there are two or more and it is not the score"},
+    };
+    const std::string help_ja = joined(words::class_words.help.ja, "");
+    const std::string help_en = joined(words::class_words.help.en, " ");
+    for (const Case& c : cases) {
+        EXPECT_NE(c.page_text.ja.find(c.ja), std::string_view::npos) << c.ja;
+        EXPECT_NE(help_ja.find(c.ja), std::string::npos) << c.ja;
+        EXPECT_NE(c.page_text.en.find(c.en), std::string_view::npos) << c.en;
+        EXPECT_NE(help_en.find(c.en), std::string::npos) << c.en;
+    }
+}
+
+TEST(PageTexts, EveryTextNamedOnceInJson)
+{
+    // Each of page_words's texts, and the dialogue's questions, once.
+    std::vector<std::string_view> named;
+    for (const words::PageText& t : words::page_texts) {
+        EXPECT_FALSE(t.text.ja.empty() || t.text.en.empty()) << t.name;
+        named.push_back(t.text.ja);
+    }
+    for (const words::Text& t : words::entries(words::page_words)) {
+        EXPECT_EQ(std::count(named.begin(), named.end(), t.ja), 1) << t.ja;
+    }
+
+    EXPECT_EQ(web::json_string("a\"b\\c\nd</script>&\x01"), R"("a\"b\\c\nd\u003c/script\u003e\u0026\u0001")");
+    const std::string json = web::page_texts_json();
+    EXPECT_TRUE(json.starts_with(R"({"ja":{"title":"truescore 真の得点の推定",)")) << json;
+    EXPECT_NE(json.find(R"(,"en":{"title":"truescore: estimating true scores",)"), std::string::npos);
+    EXPECT_NE(json.find(R"x("question_k":"Rank k (1: lowest \u003c= k \u003c= N: highest)")x"),
+              std::string::npos);
+    EXPECT_NE(json.find(R"("reliability_hint":"0 to 1; decimal point \".\" or)"), std::string::npos);
+    EXPECT_TRUE(json.ends_with("}}"));
+}
+
+}  // namespace
