@@ -15,6 +15,8 @@
 #include <variant>
 
 #include "class_words.hpp"
+#include "report_words.hpp"
+#include "words.hpp"
 #include "csv_writer.hpp"
 #include "estimate.hpp"
 #include "messages.hpp"
@@ -238,11 +240,11 @@ bool same_file(const fs::path& a, const fs::path& b)
     if (fs::equivalent(a, b, ec)) {
         return true;
     }
-    const fs::path ca = fs::weakly_canonical(a, ec);
+    const fs::path ca = fs::weakly_canonical(fs::absolute(a, ec), ec);
     if (ec) {
         return a.lexically_normal() == b.lexically_normal();
     }
-    const fs::path cb = fs::weakly_canonical(b, ec);
+    const fs::path cb = fs::weakly_canonical(fs::absolute(b, ec), ec);
     return !ec && ca == cb;
 }
 
@@ -592,7 +594,8 @@ int finish(const Error& error, console::Console& con, Lang lang)
 int run(console::Console& con, const std::vector<std::string>& args, Lang lang)
 {
     std::optional<Error> error;
-    Lang speaks = lang;
+    // --lang holds even when the other options are refused.
+    Lang speaks = language(args, lang);
     try {
         auto plan = make_plan(args, con, lang);
         if (Error* refused = std::get_if<Error>(&plan)) {
@@ -607,9 +610,8 @@ int run(console::Console& con, const std::vector<std::string>& args, Lang lang)
     return error ? finish(*error, con, speaks) : exit_done;
 }
 
-Lang language(const std::vector<std::string>& args, std::string_view user_language)
+Lang language(const std::vector<std::string>& args, Lang lang)
 {
-    Lang lang = words::language_of(user_language);
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--") {
             break;

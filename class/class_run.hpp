@@ -23,9 +23,8 @@ inline constexpr int exit_output_failed = 3;  // an output could not be written
 // lang unless --lang says otherwise.
 int run(console::Console& con, const std::vector<std::string>& args, words::Lang lang = words::Lang::ja);
 
-// The language a run speaks: --lang's when it names one, else the user's
-// (a locale name or language tag, as console::user_language gives it).
-words::Lang language(const std::vector<std::string>& args, std::string_view user_language);
+// The language a run speaks: --lang's when it names one, else lang.
+words::Lang language(const std::vector<std::string>& args, words::Lang lang);
 
 // Every option the program takes ("--items", "-h", ...), as its parser
 // knows them.

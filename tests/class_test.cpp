@@ -325,10 +325,11 @@ TEST(ClassRun, LanguageOfTheUser)
         {"en-US", Lang::en},       {"fr_FR@euro", Lang::en}, {"jv_ID", Lang::en}, {"ca_ES", Lang::en},
     };
     for (const auto& [name, lang] : cases) {
-        EXPECT_EQ(truescore_class::language({}, name), lang) << name;
+        EXPECT_EQ(words::language_of(name), lang) << name;
     }
-    EXPECT_EQ(truescore_class::language({"--lang", "EN"}, "ja_JP.UTF-8"), Lang::en);
-    EXPECT_EQ(truescore_class::language({"--", "--lang=en"}, "ja_JP.UTF-8"), Lang::ja);
+    EXPECT_EQ(truescore_class::language({"--lang", "EN"}, Lang::ja), Lang::en);
+    EXPECT_EQ(truescore_class::language({"--lang=ja"}, Lang::en), Lang::ja);
+    EXPECT_EQ(truescore_class::language({"--", "--lang=en"}, Lang::ja), Lang::ja);
 }
 
 TEST(ClassRun, EnglishReportsAndMessages)
