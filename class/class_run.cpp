@@ -325,7 +325,8 @@ std::variant<Plan, Error> make_plan(const std::vector<std::string>& args, consol
 // Shows the phase of a run on a terminal once it has taken a second.
 class Progress {
 public:
-    Progress(console::Console& con, std::string_view first) : con_(con), phase_(first), thread_([this] { show(); })
+    Progress(console::Console& con, std::string_view first)
+        : con_(con), phase_(first), thread_([this] { show(); })
     {
     }
     ~Progress() { stop(); }
@@ -386,8 +387,8 @@ std::variant<std::string, Error> read_input(const Plan& plan, console::Console& 
     return std::get<std::string>(std::move(read));
 }
 
-std::optional<Error> write_outputs(const Plan& plan, const scoring::ScoredClass& scored, console::Console& con,
-                                   Progress& progress)
+std::optional<Error> write_outputs(const Plan& plan, const scoring::ScoredClass& scored,
+                                   console::Console& con, Progress& progress)
 {
     const numbers::NumberFormat& fmt = con.numbers();
     const fs::path* const never_over = plan.from_stdin() ? nullptr : &plan.input;
@@ -406,7 +407,8 @@ std::optional<Error> write_outputs(const Plan& plan, const scoring::ScoredClass&
         }
     }
     if (plan.xlsx) {
-        return failed(*plan.xlsx, report::write_xlsx(scored.to_report(plan.lang), plan.xlsx->path, never_over));
+        return failed(*plan.xlsx,
+                      report::write_xlsx(scored.to_report(plan.lang), plan.xlsx->path, never_over));
     }
     if (plan.csv) {
         const auto write_rows = [&](const fs::path& temporary) {
@@ -513,7 +515,7 @@ std::string write_reason(const files::WriteFailure& failure, Lang lang)
         return reason(failure.error, lang);
     }
     return std::string(failure.what == files::WriteError::cannot_create ? says.cannot_create(lang)
-                                                                         : says.cannot_replace(lang));
+                                                                        : says.cannot_replace(lang));
 }
 
 std::string usage_message(const UsageError& e, Lang lang)
@@ -563,7 +565,8 @@ int finish(const Error& error, console::Console& con, Lang lang)
                 }
                 return exit_usage;
             } else if constexpr (std::is_same_v<E, ReadError>) {
-                con.report(words::fill(says.cannot_read(lang), {{"file", e.file}, {"reason", reason(e.error, lang)}}));
+                con.report(words::fill(says.cannot_read(lang),
+                                       {{"file", e.file}, {"reason", reason(e.error, lang)}}));
                 return exit_bad_input;
             } else if constexpr (std::is_same_v<E, ScoreError>) {
                 for (const std::string& line : scoring::describe_all(e.errors, fmt, lang)) {
@@ -572,8 +575,9 @@ int finish(const Error& error, console::Console& con, Lang lang)
                 return exit_bad_input;
             } else if constexpr (std::is_same_v<E, WriteError>) {
                 if (!e.failure) {
-                    con.report(words::fill(says.too_many_for_svg(lang),
-                                           {{"n", std::to_string(report::svg_max_examinees)}, {"file", e.file}}));
+                    con.report(
+                        words::fill(says.too_many_for_svg(lang),
+                                    {{"n", std::to_string(report::svg_max_examinees)}, {"file", e.file}}));
                 } else {
                     con.report(words::fill(says.not_written(lang),
                                            {{"file", e.file}, {"reason", write_reason(*e.failure, lang)}}));

@@ -142,10 +142,11 @@ std::optional<std::string> write_svg(const ClassReport& report, const numbers::N
     const words::Lang lang = report.lang;
     s += fmt::format("<text x=\"16\" y=\"28\" font-size=\"18\" font-weight=\"bold\">{}</text>\n",
                      escape(w.title(lang)));
-    s += fmt::format("<text x=\"16\" y=\"50\">{}</text>\n",
-                     escape(words::fill(w.subtitle(lang),
-                                        {{"r", numbers::format_shortest(report.summary.reliability, fmt, numbers::Notation::general)},
-                                         {"n", std::to_string(report.summary.examinees)}})));
+    s += fmt::format(
+        "<text x=\"16\" y=\"50\">{}</text>\n",
+        escape(words::fill(w.subtitle(lang), {{"r", numbers::format_shortest(report.summary.reliability, fmt,
+                                                                             numbers::Notation::general)},
+                                              {"n", std::to_string(report.summary.examinees)}})));
     const auto legend = [&](double x, std::string_view fill, std::string_view point, std::string_view text) {
         s += fmt::format("<rect x=\"{}\" y=\"64\" width=\"28\" height=\"8\" fill=\"{}\"/>", num(x), fill);
         s += fmt::format("<circle cx=\"{}\" cy=\"68\" r=\"3.5\" fill=\"{}\"/>", num(x + 14), point);

@@ -23,8 +23,8 @@ inline constexpr std::size_t svg_max_examinees = 2000;
 // distribution's 95% interval above the normal prior's, with T and M as
 // points on them; hovering shows the figures as the dialogue prints them.  A
 // dashed vertical line marks T = 50; a T axis with a tick every 10, top and
-// bottom; a title with r and N; a legend in the dialogue's words (一様分布,
-// 正規分布).  Numbers shown follow fmt.
+// bottom; a title with r and N; a legend in report.lang, the dialogue's words
+// in Japanese (words::report_words).  Numbers shown follow fmt.
 //
 // Guarantees: a self-contained SVG 1.1 document in UTF-8 (no scripts, links,
 // fonts or images from elsewhere; generic font families), every text

@@ -138,8 +138,8 @@ void write_summary(lxw_worksheet* sheet, const Summary& s, words::Lang lang, con
     label(w.reliability);
     number(1, s.reliability, nullptr);
     const std::string source(s.source == ReliabilitySource::given ? w.given(lang)
-                             : s.kr20                              ? std::string_view("KR-20")
-                                                                   : w.alpha(lang));
+                             : s.kr20                             ? std::string_view("KR-20")
+                                                                  : w.alpha(lang));
     status(worksheet_write_string(sheet, r, 2, source.c_str(), nullptr));
     ++r;
     if (s.alpha) {

@@ -11,16 +11,17 @@
 namespace report {
 
 // Writes the workbook to target whole, through files::write_file_whole_by
-// (see there for never_over and the failures).  Two sheets:
+// (see there for never_over and the failures).  Two sheets, named and
+// labelled in report.lang (words::report_words):
 //
-// "結果": the CSV's header row and columns (write_csv), the header bold and
+// The results: the CSV's header row and columns (write_csv), the header bold and
 // frozen, column widths fitted to the texts.  The id is text; the score a
 // number where the row has one, else its text; k a number; each figure the
 // double nearest its F1 text (27.6 when the dialogue prints 27.6) in the
 // number format "0.0".  The values do not depend on the user's locale.
 //
-// "集計": N, the missing rows, r and where it came from (指定, α係数 or
-// KR-20), alpha with Feldt's 95% interval, the items and examinees it was
+// The summary: N, the missing rows, r and where it came from (given, alpha
+// or KR-20), alpha with Feldt's 95% interval, the items and examinees it was
 // computed over when there is one, and the mean and standard deviation of the
 // scores.  Numbers are numbers.
 //

@@ -21,7 +21,8 @@ std::string describe(const Error& error, const numbers::NumberFormat& fmt, words
 
 // Every error of a class that cannot be scored, a line each, then the count
 // of not-a-number cells beyond those described, when there are any.
-std::vector<std::string> describe_all(const Errors& errors, const numbers::NumberFormat& fmt, words::Lang lang);
+std::vector<std::string> describe_all(const Errors& errors, const numbers::NumberFormat& fmt,
+                                      words::Lang lang);
 
 // The summary of a scored class, a line each: N and the missing, r and
 // where it came from, alpha with Feldt's interval (when items were given),

@@ -41,8 +41,9 @@ Outcome run_in(const fs::path& dir, const std::string& program, const std::strin
 {
     std::ofstream(dir / ".in", std::ios::binary) << input;
     const std::string command =
-        "cd '" + dir.string() + "' && env -u LANG -u LANGUAGE -u LC_ALL -u LC_CTYPE -u LC_NUMERIC -u LC_MESSAGES " + env +
-        " '" + program + "' " + args + " < .in " + (stdout_to.empty() ? "> .out" : stdout_to) + " 2> .err";
+        "cd '" + dir.string() +
+        "' && env -u LANG -u LANGUAGE -u LC_ALL -u LC_CTYPE -u LC_NUMERIC -u LC_MESSAGES " + env + " '" +
+        program + "' " + args + " < .in " + (stdout_to.empty() ? "> .out" : stdout_to) + " 2> .err";
     const int raw = std::system(command.c_str());
     Outcome r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(dir / ".out"), slurp(dir / ".err")};
     for (const char* name : {".in", ".out", ".err"}) {
@@ -170,7 +171,8 @@ TEST_F(ClassProgram, GermanLocale)
         const std::string written = slurp(dir_ / "aus.csv");
         EXPECT_EQ(written.rfind("\xEF\xBB\xBFNr;Score;Rank k;", 0), 0U) << r;
         EXPECT_EQ(written.substr(written.find('\n') + 1), rows) << r;
-        EXPECT_NE(o.err.find("Reliability r = 0,9 (given)\nScores: mean = 344,00"), std::string::npos) << o.err;
+        EXPECT_NE(o.err.find("Reliability r = 0,9 (given)\nScores: mean = 344,00"), std::string::npos)
+            << o.err;
     }
 }
 
@@ -184,10 +186,12 @@ TEST_F(ClassProgram, SpeaksTheUsersLanguage)
         const char* err;
     };
     const Case cases[] = {
-        {"LC_ALL=en_US.UTF-8", "--bogus", "Unknown option: --bogus\ntruescore-class --help shows how to use it.\n"},
+        {"LC_ALL=en_US.UTF-8", "--bogus",
+         "Unknown option: --bogus\ntruescore-class --help shows how to use it.\n"},
         {"LC_ALL=ja_JP.UTF-8", "--bogus",
          "知らないオプションです：--bogus\n使い方は truescore-class --help で表示します。\n"},
-        {"LC_ALL=C", "--bogus", "知らないオプションです：--bogus\n使い方は truescore-class --help で表示します。\n"},
+        {"LC_ALL=C", "--bogus",
+         "知らないオプションです：--bogus\n使い方は truescore-class --help で表示します。\n"},
         {"LANG=de_DE.UTF-8", "--reliability 2", "--reliability takes a number from 0 to 1: 2\n"},
         {"LANG=de_DE.UTF-8 LC_MESSAGES=ja_JP.UTF-8", "--reliability 2",
          "--reliability には0以上1以下の数値を指定してください：2\n"},
@@ -214,7 +218,8 @@ TEST_F(ClassProgram, UnreadableInputSaysWhy)
         }
         as = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
     }
-    const Outcome denied = run_in(dir_, "/usr/bin/env", "", as + "'" TRUESCORE_CLASS_PROGRAM "' --reliability 0.9 class.csv");
+    const Outcome denied =
+        run_in(dir_, "/usr/bin/env", "", as + "'" TRUESCORE_CLASS_PROGRAM "' --reliability 0.9 class.csv");
     EXPECT_EQ(denied.status, 1) << denied.err;
     EXPECT_EQ(denied.err, "class.csv: ファイルを読めません（アクセスが拒否されました）。\n");
     const Outcome missing = run("LC_ALL=en_US.UTF-8", "--reliability 0.9 none.csv");

@@ -247,7 +247,11 @@ TEST(ClassRun, RefusalsWriteNothing)
          2,
          "--reliability には0以上1以下の数値を指定してください：1.5\n"},
         {"reliability not a number", "a,1\n", {"--reliability", "high"}, 2, "--reliability には"},
-        {"unknown option", "a,1\n", {"--reliability", "0.9", "--bogus"}, 2, "知らないオプションです：--bogus\n"},
+        {"unknown option",
+         "a,1\n",
+         {"--reliability", "0.9", "--bogus"},
+         2,
+         "知らないオプションです：--bogus\n"},
         {"output neither .csv nor .xlsx",
          "a,1\n",
          {"--reliability", "0.9", "--output", "out.txt"},
@@ -273,36 +277,47 @@ TEST(ClassRun, OptionsRefusedInEitherLanguage)
     };
     const Case cases[] = {
         {{"--bogus"}, "知らないオプションです：--bogus\n", "Unknown option: --bogus\n"},
-        {{"--reliability"}, "オプション --reliability には値が必要です。\n", "Option --reliability needs a value.\n"},
-        {{"--reliability", "0.9", "--output"}, "オプション --output には値が必要です。\n",
+        {{"--reliability"},
+         "オプション --reliability には値が必要です。\n",
+         "Option --reliability needs a value.\n"},
+        {{"--reliability", "0.9", "--output"},
+         "オプション --output には値が必要です。\n",
          "Option --output needs a value.\n"},
-        {{"--score", "2", "--score", "3"}, "オプション --score が2回指定されています。\n",
+        {{"--score", "2", "--score", "3"},
+         "オプション --score が2回指定されています。\n",
          "Option --score is given twice.\n"},
         {{"a.csv", "b.csv"}, "読むファイルは1つだけです：b.csv\n", "Only one file can be read: b.csv\n"},
-        {{"--score", "0"}, "列は見出しの名前か、1から数えた番号で指定してください：--score 0\n",
+        {{"--score", "0"},
+         "列は見出しの名前か、1から数えた番号で指定してください：--score 0\n",
          "A column is a header name or a number counted from 1: --score 0\n"},
         {{"--lang", "fr"}, "--lang には ja か en を指定してください：fr\n", "--lang takes ja or en: fr\n"},
-        {{"--reliability", "1.5"}, "--reliability には0以上1以下の数値を指定してください：1.5\n",
+        {{"--reliability", "1.5"},
+         "--reliability には0以上1以下の数値を指定してください：1.5\n",
          "--reliability takes a number from 0 to 1: 1.5\n"},
-        {{"--output", "out.txt"}, "--output のファイル名は .csv か .xlsx で終わる必要があります：out.txt\n",
+        {{"--output", "out.txt"},
+         "--output のファイル名は .csv か .xlsx で終わる必要があります：out.txt\n",
          "The --output file name must end in .csv or .xlsx: out.txt\n"},
-        {{"--output", "x.csv", "--svg", "./x.csv"}, "--output と --svg が同じファイルです：./x.csv\n",
+        {{"--output", "x.csv", "--svg", "./x.csv"},
+         "--output と --svg が同じファイルです：./x.csv\n",
          "--output and --svg name the same file: ./x.csv\n"},
     };
     for (const Case& c : cases) {
-        for (const auto& [lang, expected] : {std::pair(words::Lang::ja, c.ja), std::pair(words::Lang::en, c.en)}) {
+        for (const auto& [lang, expected] :
+             {std::pair(words::Lang::ja, c.ja), std::pair(words::Lang::en, c.en)}) {
             const Outcome o = run("a,1\n", c.args, {}, lang);
             EXPECT_EQ(o.status, truescore_class::exit_usage) << expected;
             EXPECT_EQ(o.out, "") << expected;
             EXPECT_EQ(o.err.substr(0, expected.size()), expected);
             // Nothing after the message but our own hint.
             const std::string rest = o.err.substr(std::min(expected.size(), o.err.size()));
-            EXPECT_TRUE(rest.empty() || rest == std::string(words::class_words.usage_hint(lang)) + "\n") << rest;
+            EXPECT_TRUE(rest.empty() || rest == std::string(words::class_words.usage_hint(lang)) + "\n")
+                << rest;
         }
     }
     // --lang in the arguments wins over the user's language.
     EXPECT_EQ(run("a,1\n", {"--lang", "en", "--bogus"}).err.rfind("Unknown option: --bogus\n", 0), 0U);
-    EXPECT_EQ(run("a,1\n", {"--bogus", "--lang=ja"}, {}, words::Lang::en).err.rfind("知らないオプション", 0), 0U);
+    EXPECT_EQ(run("a,1\n", {"--bogus", "--lang=ja"}, {}, words::Lang::en).err.rfind("知らないオプション", 0),
+              0U);
 }
 
 TEST(ClassRun, HelpNamesEveryOption)
@@ -320,8 +335,8 @@ TEST(ClassRun, LanguageOfTheUser)
 {
     using words::Lang;
     const std::pair<const char*, Lang> cases[] = {
-        {"ja_JP.UTF-8", Lang::ja}, {"ja", Lang::ja},  {"ja-JP", Lang::ja},       {"C", Lang::ja},
-        {"POSIX", Lang::ja},       {"C.UTF-8", Lang::ja}, {"", Lang::ja},       {"de_DE.UTF-8", Lang::en},
+        {"ja_JP.UTF-8", Lang::ja}, {"ja", Lang::ja},         {"ja-JP", Lang::ja}, {"C", Lang::ja},
+        {"POSIX", Lang::ja},       {"C.UTF-8", Lang::ja},    {"", Lang::ja},      {"de_DE.UTF-8", Lang::en},
         {"en-US", Lang::en},       {"fr_FR@euro", Lang::en}, {"jv_ID", Lang::en}, {"ca_ES", Lang::en},
     };
     for (const auto& [name, lang] : cases) {
@@ -345,8 +360,9 @@ TEST(ClassRun, EnglishReportsAndMessages)
               "Reliability r = 0.9 (given)\n"
               "Scores: mean = 15.00    standard deviation = 7.07\n");
     const Outcome kr20 = run(binary_class, {"--items", "3-8", "--reliability", "0.8"}, {}, words::Lang::en);
-    EXPECT_NE(kr20.err.find("KR-20 (6 items, 10 examinees) = 0.755    95% interval (Feldt) = [0.410, 0.930]\n"),
-              std::string::npos)
+    EXPECT_NE(
+        kr20.err.find("KR-20 (6 items, 10 examinees) = 0.755    95% interval (Feldt) = [0.410, 0.930]\n"),
+        std::string::npos)
         << kr20.err;
     const Outcome bad = run("id,score\na,1\nb,x\n", {"--reliability", "0.9"}, {}, words::Lang::en);
     EXPECT_EQ(bad.status, truescore_class::exit_bad_input);
@@ -510,7 +526,8 @@ TEST_F(ClassFiles, AnInputThatCannotBeReadSaysWhy)
          at("folder.csv") + ": cannot read the file (it is a folder).\n"},
     };
     for (const Case& c : cases) {
-        for (const auto& [lang, expected] : {std::pair(words::Lang::ja, c.ja), std::pair(words::Lang::en, c.en)}) {
+        for (const auto& [lang, expected] :
+             {std::pair(words::Lang::ja, c.ja), std::pair(words::Lang::en, c.en)}) {
             const Outcome o = run("", {"--reliability", "0.9", c.file, "--output", at("out.csv")}, {}, lang);
             EXPECT_EQ(o.status, truescore_class::exit_bad_input) << c.file;
             EXPECT_EQ(o.err, expected);

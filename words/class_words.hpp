@@ -86,12 +86,14 @@ struct ClassWords {
 
     // Files and progress.
     Text standard_input{"（標準入力）", "(standard input)"};
-    Text cannot_read{"{file}: ファイルを読めません（{reason}）。", "{file}: cannot read the file ({reason})."};
+    Text cannot_read{"{file}: ファイルを読めません（{reason}）。",
+                     "{file}: cannot read the file ({reason})."};
     Text not_written{"書き込めませんでした：{file}（{reason}）", "Not written: {file} ({reason})"};
     Text too_many_for_svg{"図は{n}人までしか描けないため、書きませんでした：{file}",
                           "Not written: {file} (a picture shows at most {n} examinees)"};
     Text is_input{"入力ファイルと同じです", "it is the input file"};
-    Text cannot_create{"同じフォルダーに一時ファイルを作れません", "no temporary file can be made in its folder"};
+    Text cannot_create{"同じフォルダーに一時ファイルを作れません",
+                       "no temporary file can be made in its folder"};
     Text cannot_replace{"ファイルを置き換えられません", "the file cannot be replaced"};
     Text reading{"読み込み中…", "Reading..."};
     Text scoring{"順位と推定値を計算中…", "Computing ranks and estimates..."};
@@ -112,7 +114,8 @@ struct ClassWords {
     Text utf16le{"UTF-16LE", "UTF-16LE"};
     Text utf16be{"UTF-16BE", "UTF-16BE"};
     Text cp932{"Shift_JIS (CP932)", "Shift_JIS (CP932)"};
-    Text invalid_bytes{"{encoding}として読めない文字があります。", "characters that are not valid {encoding}."};
+    Text invalid_bytes{"{encoding}として読めない文字があります。",
+                       "characters that are not valid {encoding}."};
     Text unterminated_quote{"引用符（\"）が閉じられていません。", "a quote (\") is never closed."};
     Text text_after_quote{"閉じた引用符（\"）の後に区切り文字以外の文字があります。",
                           "text after a closing quote (\") other than a delimiter."};
@@ -132,15 +135,17 @@ struct ClassWords {
     Text more_not_numbers{"ほかに{n}個のセルが数値ではありません。", "{n} more cells are not numbers."};
     Text too_many_examinees{"受験者が多すぎます（2147483647人まで）。",
                             "Too many examinees (2147483647 at most)."};
-    Text no_reliability{"信頼性係数がありません。--reliability で指定するか、--items で項目の列を指定してください。",
-                        "No reliability coefficient: give it with --reliability, or the item columns with "
-                        "--items."};
+    Text no_reliability{
+        "信頼性係数がありません。--reliability で指定するか、--items で項目の列を指定してください。",
+        "No reliability coefficient: give it with --reliability, or the item columns with "
+        "--items."};
     Text give_reliability{"--reliability で信頼性係数を指定してください。",
                           " Give the reliability coefficient with --reliability."};
     Text alpha_too_few_items{"項目が2つ未満のため、α係数を計算できません。",
                              "Alpha cannot be computed: fewer than two items."};
-    Text alpha_too_few_examinees{"全項目に得点のある受験者が2人未満のため、α係数を計算できません。",
-                                 "Alpha cannot be computed: fewer than two examinees have every item scored."};
+    Text alpha_too_few_examinees{
+        "全項目に得点のある受験者が2人未満のため、α係数を計算できません。",
+        "Alpha cannot be computed: fewer than two examinees have every item scored."};
     Text alpha_constant_total{"全員の合計点が同じため、α係数を計算できません。",
                               "Alpha cannot be computed: every examinee has the same total."};
     Text alpha_undefined{"α係数を計算できません。", "Alpha cannot be computed."};

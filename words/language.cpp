@@ -51,7 +51,8 @@ bool parse_language(std::string_view text, Lang& lang)
     return false;
 }
 
-std::string fill(std::string_view text, std::initializer_list<std::pair<std::string_view, std::string_view>> values)
+std::string fill(std::string_view text,
+                 std::initializer_list<std::pair<std::string_view, std::string_view>> values)
 {
     std::string out;
     out.reserve(text.size());
@@ -66,8 +67,8 @@ std::string fill(std::string_view text, std::initializer_list<std::pair<std::str
             break;
         }
         const std::string_view name = text.substr(open + 1, close - open - 1);
-        const auto* value = std::find_if(values.begin(), values.end(),
-                                         [&](const auto& v) { return v.first == name; });
+        const auto* value =
+            std::find_if(values.begin(), values.end(), [&](const auto& v) { return v.first == name; });
         if (value == values.end()) {
             out += text.substr(at, open + 1 - at);
             at = open + 1;

@@ -36,7 +36,8 @@ Lang language_of(std::string_view name);
 bool parse_language(std::string_view text, Lang& lang);
 
 // text with each "{name}" replaced by its value, every occurrence.
-std::string fill(std::string_view text, std::initializer_list<std::pair<std::string_view, std::string_view>> values);
+std::string fill(std::string_view text,
+                 std::initializer_list<std::pair<std::string_view, std::string_view>> values);
 
 // Every Text of a table: a struct whose members are all Text, and nothing
 // else.  Lets the checks of what a console can show, and the tests, see
