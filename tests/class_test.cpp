@@ -511,7 +511,7 @@ TEST_F(ClassFiles, WorkbookHoldsThePrintedFigures)
     EXPECT_EQ(values(6), std::vector<double>{});  // E has no score
 }
 
-TEST_F(ClassFiles, AnInputThatCannotBeReadSaysWhy)
+TEST_F(ClassFiles, FilesThatCannotBeReadOrWrittenSayWhy)
 {
     fs::create_directories(dir_ / "folder.csv");
     struct Case {
@@ -532,6 +532,15 @@ TEST_F(ClassFiles, AnInputThatCannotBeReadSaysWhy)
             EXPECT_EQ(o.status, truescore_class::exit_bad_input) << c.file;
             EXPECT_EQ(o.err, expected);
         }
+    }
+    // An output in a folder that does not exist.
+    const std::string out = at("missing/out.csv");
+    for (const auto& [lang, expected] :
+         {std::pair(words::Lang::ja, "書き込めませんでした：" + out + "（見つかりません）\n"),
+          std::pair(words::Lang::en, "Not written: " + out + " (not found)\n")}) {
+        const Outcome o = run("", {"--reliability", "0.9", at("class.csv"), "--output", out}, {}, lang);
+        EXPECT_EQ(o.status, truescore_class::exit_output_failed);
+        EXPECT_EQ(o.err, expected);
     }
     EXPECT_EQ(listing(), (std::vector<std::string>{"class.csv", "folder.csv"}));
 }

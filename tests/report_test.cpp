@@ -18,6 +18,7 @@
 #endif
 
 #include "csv_writer.hpp"
+#include "language.hpp"
 #include "estimate.hpp"
 #include "numbers.hpp"
 #include "ranks.hpp"
@@ -168,8 +169,9 @@ std::vector<std::string> split(std::string_view line, char delimiter)
 }
 
 // r = 0.9, N = 40, k = 1 prints 27.6 [21.4, 33.8] and 29.6 [23.7, 35.5] (the
-// program's documented output); every row's cells read as the dialogue's two
-// result lines for the same r, N and k.
+// program's documented output); k = 40 is its mirror image about 50, since
+// the quantile of 1 - p is minus that of p.  Every row against the dialogue
+// program itself: tests/class_program_test.cpp.
 TEST(Csv, FiguresAreTheDialoguesText)
 {
     const std::string csv = report::write_csv(forty(), german, report::csv_stream_style(german));
@@ -180,19 +182,8 @@ TEST(Csv, FiguresAreTheDialoguesText)
     ASSERT_EQ(rows.size(), 40u);
     EXPECT_EQ(rows[0],
               (std::vector<std::string>{"S100", "20", "1", "27,6", "21,4", "33,8", "29,6", "23,7", "35,5"}));
-    for (const auto& cells : rows) {
-        ASSERT_EQ(cells.size(), 9u);
-        const double k = *numbers::parse_decimal(cells[2], german);
-        const auto e = std::get<estimate::Estimate>(estimate::estimate(0.9, 40, k));
-        const auto line = [&](std::string_view label, double mean, double lower, double upper) {
-            return std::string(label) + numbers::format_f1(mean, german) + "    95%Invl = [" +
-                   numbers::format_f1(lower, german) + ", " + numbers::format_f1(upper, german) + "]";
-        };
-        EXPECT_EQ("一様分布：　Mean = " + cells[3] + "    95%Invl = [" + cells[4] + ", " + cells[5] + "]",
-                  line("一様分布：　Mean = ", e.T, e.uniform_lower, e.uniform_upper));
-        EXPECT_EQ("正規分布：　Mean = " + cells[6] + "    95%Invl = [" + cells[7] + ", " + cells[8] + "]",
-                  line("正規分布：　Mean = ", e.M, e.normal_lower, e.normal_upper));
-    }
+    EXPECT_EQ(rows[39],
+              (std::vector<std::string>{"S139", "59", "40", "72,4", "66,2", "78,6", "70,4", "64,5", "76,3"}));
 }
 
 // A fresh, empty folder for each test, removed afterwards.
@@ -333,76 +324,102 @@ private:
 };
 #endif
 
+// The workbook in either language: its sheets and labels, the figures as
+// the dialogue prints them, and where r came from.
 TEST_F(Files, WorkbookHoldsThePrintedValues)
 {
-    ClassReport c = forty();
-    c.rows.push_back(report::Row{"S999", "欠席", std::nullopt, std::nullopt, std::nullopt});
-    c.summary.missing = 1;
-    // A name beyond ASCII, which libxlsxwriter gets in the Windows code page.
-    const fs::path name = beyond_ascii(u8"組の結果.xlsx", "class.xlsx");
-    const fs::path target = dir_ / name;
-    {
+    struct Case {
+        words::Lang lang;
+        const char* results;
+        const char* summary_sheet;
+        std::vector<const char*> labels;
+        const char* given;
+        const char* interval;
+    };
+    const Case cases[] = {
+        {words::Lang::ja,
+         "結果",
+         "集計",
+         {"受験者", "得点", "順位k", "一様分布 Mean", "一様分布 95%下限", "正規分布 95%上限", "受験者数N",
+          "信頼性係数r", "得点の平均"},
+         "指定",
+         "α係数の95%区間（Feldt）"},
+        {words::Lang::en,
+         "Results",
+         "Summary",
+         {"Examinee", "Score", "Rank k", "Uniform Mean", "Uniform 95% lower", "Normal 95% upper",
+          "Examinees N", "Reliability r", "Mean score"},
+         "given",
+         "alpha's 95% interval (Feldt)"},
+    };
+    for (const Case& c : cases) {
+        ClassReport given = forty();
+        given.lang = c.lang;
+        given.rows.push_back(report::Row{"S999", "欠席", std::nullopt, std::nullopt, std::nullopt});
+        given.summary.missing = 1;
+        // A name beyond ASCII, which libxlsxwriter gets in the Windows code page.
+        const fs::path name = beyond_ascii(u8"組の結果.xlsx", "class.xlsx");
+        const fs::path target = dir_ / name;
+        {
 #ifndef _WIN32
-        const ThreadLocale german_locale("de_DE.UTF-8");
-        ASSERT_TRUE(german_locale.loaded());
+            const ThreadLocale german_locale("de_DE.UTF-8");
+            ASSERT_TRUE(german_locale.loaded());
 #endif
-        ASSERT_EQ(report::write_xlsx(c, target), std::nullopt);
-    }
-    EXPECT_EQ(listing(), std::vector<std::string>{utf8(name)});
-    const std::string zip = read(target);
-    const auto member = [&](std::string_view part) { return ziptest::read_member(zip, part).value_or(""); };
+            ASSERT_EQ(report::write_xlsx(given, target), std::nullopt);
+        }
+        EXPECT_EQ(listing(), std::vector<std::string>{utf8(name)});
+        std::string zip = read(target);
+        auto member = [&](std::string_view part) { return ziptest::read_member(zip, part).value_or(""); };
 
-    const std::string workbook = member("xl/workbook.xml");
-    EXPECT_NE(workbook.find("name=\"結果\""), std::string::npos);
-    EXPECT_NE(workbook.find("name=\"集計\""), std::string::npos);
+        const std::string workbook = member("xl/workbook.xml");
+        EXPECT_NE(workbook.find(std::string("name=\"") + c.results + "\""), std::string::npos);
+        EXPECT_NE(workbook.find(std::string("name=\"") + c.summary_sheet + "\""), std::string::npos);
+        std::string strings = member("xl/sharedStrings.xml");
+        for (const char* text : c.labels) {
+            EXPECT_NE(strings.find(std::string(">") + text + "<"), std::string::npos) << text;
+        }
+        EXPECT_NE(strings.find(std::string(">") + c.given + "<"), std::string::npos);
+        EXPECT_NE(strings.find(">欠席<"), std::string::npos);
 
-    const std::string strings = member("xl/sharedStrings.xml");
-    for (const char* text : {"受験者", "得点", "順位k", "一様分布 Mean", "一様分布 95%下限",
-                             "正規分布 95%上限", "欠席", "受験者数N", "信頼性係数r", "指定", "得点の平均"}) {
-        EXPECT_NE(strings.find(std::string(">") + text + "<"), std::string::npos) << text;
-    }
+        // The worked example's row: the score, k and the six figures as the
+        // dialogue prints them, numbers with '.' whatever the locale.
+        const std::string sheet = member("xl/worksheets/sheet1.xml");
+        const std::size_t row2 = sheet.find("<row r=\"2\"");
+        ASSERT_NE(row2, std::string::npos);
+        const std::string second = sheet.substr(row2, sheet.find("</row>", row2) - row2);
+        std::string values;
+        for (std::size_t at = second.find("<v>"); at != std::string::npos; at = second.find("<v>", at + 1)) {
+            values += second.substr(at + 3, second.find("</v>", at) - at - 3) + " ";
+        }
+        // After the id S100 (a shared string's index).
+        EXPECT_EQ(values.substr(values.find(' ') + 1), "20 1 27.6 21.4 33.8 29.6 23.7 35.5 ");
+        EXPECT_NE(sheet.find("ySplit=\"1\""), std::string::npos);  // the header row stays in view
 
-    // The worked example's row: the score, k and the six figures as the
-    // dialogue prints them, numbers with '.' whatever the locale.
-    const std::string sheet = member("xl/worksheets/sheet1.xml");
-    const std::size_t row2 = sheet.find("<row r=\"2\"");
-    ASSERT_NE(row2, std::string::npos);
-    const std::string second = sheet.substr(row2, sheet.find("</row>", row2) - row2);
-    std::string values;
-    for (std::size_t at = second.find("<v>"); at != std::string::npos; at = second.find("<v>", at + 1)) {
-        values += second.substr(at + 3, second.find("</v>", at) - at - 3) + " ";
-    }
-    // After the id S100 (a shared string's index).
-    EXPECT_EQ(values.substr(values.find(' ') + 1), "20 1 27.6 21.4 33.8 29.6 23.7 35.5 ");
-    EXPECT_NE(sheet.find("ySplit=\"1\""), std::string::npos);  // the header row stays in view
+        std::string summary = member("xl/worksheets/sheet2.xml");
+        EXPECT_NE(summary.find("<v>40</v>"), std::string::npos);
+        EXPECT_NE(summary.find("<v>0.9</v>"), std::string::npos);
+        EXPECT_NE(summary.find("<v>39.5</v>"), std::string::npos);
 
-    const std::string summary = member("xl/worksheets/sheet2.xml");
-    EXPECT_NE(summary.find("<v>40</v>"), std::string::npos);
-    EXPECT_NE(summary.find("<v>0.9</v>"), std::string::npos);
-    EXPECT_NE(summary.find("<v>39.5</v>"), std::string::npos);
-}
-
-TEST_F(Files, SummarySaysWhereRCameFrom)
-{
-    ClassReport c = forty();
-    report::Summary& s = c.summary;
-    s.source = report::ReliabilitySource::alpha;
-    s.kr20 = true;
-    s.reliability = s.alpha.emplace(0.8125);
-    s.alpha_lower = 0.6875;
-    s.alpha_upper = 0.90625;
-    s.items = 20;
-    s.alpha_examinees = 40;
-    const fs::path target = dir_ / "class.xlsx";
-    ASSERT_EQ(report::write_xlsx(c, target), std::nullopt);
-    const std::string zip = read(target);
-    const std::string strings = ziptest::read_member(zip, "xl/sharedStrings.xml").value_or("");
-    EXPECT_NE(strings.find(">KR-20<"), std::string::npos);
-    EXPECT_NE(strings.find(">α係数の95%区間（Feldt）<"), std::string::npos);
-    EXPECT_EQ(strings.find(">指定<"), std::string::npos);
-    const std::string summary = ziptest::read_member(zip, "xl/worksheets/sheet2.xml").value_or("");
-    for (const char* v : {"<v>0.8125</v>", "<v>0.6875</v>", "<v>0.90625</v>", "<v>20</v>"}) {
-        EXPECT_NE(summary.find(v), std::string::npos) << v;
+        // r from KR-20, with Feldt's interval.
+        report::Summary& s = given.summary;
+        s.source = report::ReliabilitySource::alpha;
+        s.kr20 = true;
+        s.reliability = s.alpha.emplace(0.8125);
+        s.alpha_lower = 0.6875;
+        s.alpha_upper = 0.90625;
+        s.items = 20;
+        s.alpha_examinees = 40;
+        ASSERT_EQ(report::write_xlsx(given, target), std::nullopt);
+        zip = read(target);
+        strings = member("xl/sharedStrings.xml");
+        EXPECT_NE(strings.find(">KR-20<"), std::string::npos);
+        EXPECT_NE(strings.find(std::string(">") + c.interval + "<"), std::string::npos);
+        EXPECT_EQ(strings.find(std::string(">") + c.given + "<"), std::string::npos);
+        summary = member("xl/worksheets/sheet2.xml");
+        for (const char* v : {"<v>0.8125</v>", "<v>0.6875</v>", "<v>0.90625</v>", "<v>20</v>"}) {
+            EXPECT_NE(summary.find(v), std::string::npos) << v;
+        }
+        fs::remove(target);
     }
 }
 
@@ -522,6 +539,17 @@ TEST(Svg, OneEscapedRowPerExamineeSortedByT)
     }
     // The same bytes every time.
     EXPECT_EQ(report::write_svg(c, german), svg);
+
+    // In English: the title, the legend and the figures' lines, and no word
+    // of Japanese.
+    c.lang = words::Lang::en;
+    const std::string en = report::write_svg(c, german).value_or("");
+    for (const char* text :
+         {">True score estimates with 95% intervals<", ">Reliability r = 0,8   Examinees N = 4<",
+          "Uniform (point: Mean T, bar: 95% interval)", "\nUniform:   Mean = ", "\nNormal:    Mean = "}) {
+        EXPECT_NE(en.find(text), std::string::npos) << text;
+    }
+    EXPECT_TRUE(std::all_of(en.begin(), en.end(), [](char ch) { return (ch & 0x80) == 0; }));
 }
 
 TEST(Svg, RowNumbersWithoutIdsAndTheSizeLimit)

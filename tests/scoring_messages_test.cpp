@@ -1,0 +1,147 @@
+// Why a class cannot be scored, and the summary of one that was, in both
+// languages: every message path once.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "messages.hpp"
+
+namespace {
+
+using scoring::Error;
+using scoring::Problem;
+using words::Lang;
+
+Error error(Problem problem, std::string text = {}, std::size_t line = 0, std::size_t column = 0)
+{
+    Error e;
+    e.problem = problem;
+    e.text = std::move(text);
+    e.line = line;
+    e.column = column;
+    return e;
+}
+
+Error file_error(table::ErrorKind kind, table::Encoding encoding = table::Encoding::utf8)
+{
+    Error e = error(Problem::file, {}, 4, 7);
+    e.parse_error.kind = kind;
+    e.parse_error.encoding = encoding;
+    return e;
+}
+
+Error alpha(estimate::AlphaStatus status)
+{
+    Error e = error(Problem::alpha_undefined);
+    e.alpha_status = status;
+    return e;
+}
+
+TEST(ScoringMessages, EveryProblemInBothLanguages)
+{
+    Error negative = error(Problem::alpha_out_of_range);
+    negative.value = -2.6666666666666665;
+    struct Case {
+        Error error;
+        std::string ja;
+        std::string en;
+    };
+    const std::string use_r_ja = "--reliability で信頼性係数を指定してください。";
+    const std::string use_r_en = " Give the reliability coefficient with --reliability.";
+    const Case cases[] = {
+        {file_error(table::ErrorKind::invalid_bytes, table::Encoding::cp932),
+         "4行目7列目: Shift_JIS (CP932)として読めない文字があります。",
+         "line 4, column 7: characters that are not valid Shift_JIS (CP932)."},
+        {file_error(table::ErrorKind::unterminated_quote), "4行目7列目: 引用符（\"）が閉じられていません。",
+         "line 4, column 7: a quote (\") is never closed."},
+        {file_error(table::ErrorKind::text_after_quote),
+         "4行目7列目: 閉じた引用符（\"）の後に区切り文字以外の文字があります。",
+         "line 4, column 7: text after a closing quote (\") other than a delimiter."},
+        {file_error(table::ErrorKind::too_many_rows), "4行目7列目: 行が多すぎます。",
+         "line 4, column 7: too many rows."},
+        {file_error(table::ErrorKind::too_many_cells), "4行目7列目: セルが多すぎます。",
+         "line 4, column 7: too many cells."},
+        {file_error(table::ErrorKind::cell_too_long), "4行目7列目: セルが長すぎます（1 MiB まで）。",
+         "line 4, column 7: a cell is too long (1 MiB at most)."},
+        {error(Problem::empty), "ファイルにデータがありません。", "The file holds no data."},
+        {error(Problem::unknown_column, "英語"), "列「英語」が1行目（見出し）にありません。",
+         "The first line (the header) has no column \"英語\"."},
+        {error(Problem::column_out_of_range, "9"), "列番号 9 は1行目の列の数を超えています。",
+         "Column number 9 is beyond the columns of the first line."},
+        {error(Problem::no_header, "q1"), "列「q1」を名前で指定するには、1行目が見出しでなければなりません。",
+         "To choose column \"q1\" by name, the first line must be a header."},
+        {error(Problem::bad_items, "3-"), "項目の列の指定「3-」を読めません（例：3-22、問1,問2）。",
+         "The item columns \"3-\" cannot be read (3-22, Q1,Q2, say)."},
+        {error(Problem::not_a_number, "a\nb", 3, 2), "3行目2列目: 「a b」は数値ではありません。",
+         "line 3, column 2: \"a b\" is not a number."},
+        {error(Problem::no_scores), "得点のある受験者がいません。", "No examinee has a score."},
+        {error(Problem::too_many_examinees), "受験者が多すぎます（2147483647人まで）。",
+         "Too many examinees (2147483647 at most)."},
+        {error(Problem::no_reliability),
+         "信頼性係数がありません。--reliability で指定するか、--items で項目の列を指定してください。",
+         "No reliability coefficient: give it with --reliability, or the item columns with --items."},
+        {alpha(estimate::AlphaStatus::too_few_items),
+         "項目が2つ未満のため、α係数を計算できません。" + use_r_ja,
+         "Alpha cannot be computed: fewer than two items." + use_r_en},
+        {alpha(estimate::AlphaStatus::too_few_examinees),
+         "全項目に得点のある受験者が2人未満のため、α係数を計算できません。" + use_r_ja,
+         "Alpha cannot be computed: fewer than two examinees have every item scored." + use_r_en},
+        {alpha(estimate::AlphaStatus::constant_total),
+         "全員の合計点が同じため、α係数を計算できません。" + use_r_ja,
+         "Alpha cannot be computed: every examinee has the same total." + use_r_en},
+        {negative, "α係数（-2.667）が0から1の範囲にないため、信頼性係数として使えません。" + use_r_ja,
+         "Alpha (-2.667) lies outside 0 to 1 and cannot serve as the reliability." + use_r_en},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(scoring::describe(c.error, {}, Lang::ja), c.ja);
+        EXPECT_EQ(scoring::describe(c.error, {}, Lang::en), c.en);
+    }
+    scoring::Errors many;
+    many.errors.push_back(cases[11].error);
+    many.more = 5;
+    EXPECT_EQ(scoring::describe_all(many, {}, Lang::ja),
+              (std::vector<std::string>{cases[11].ja, "ほかに5個のセルが数値ではありません。"}));
+    EXPECT_EQ(scoring::describe_all(many, {}, Lang::en),
+              (std::vector<std::string>{cases[11].en, "5 more cells are not numbers."}));
+}
+
+TEST(ScoringMessages, SummaryInBothLanguages)
+{
+    report::Summary s;
+    s.examinees = 10;
+    s.missing = 2;
+    s.reliability = 0.75529411764705878;
+    s.source = report::ReliabilitySource::alpha;
+    s.kr20 = true;
+    s.items = 6;
+    s.alpha_examinees = 10;
+    s.alpha = 0.75529411764705878;
+    s.alpha_lower = 0.40971932844830006;
+    s.alpha_upper = 0.92982119919378081;
+    s.mean = 3;
+    s.sd = 1.9436506316151;
+    const numbers::NumberFormat german{",", ".", "\3"};
+    EXPECT_EQ(scoring::summary_lines(s, german, Lang::ja),
+              (std::vector<std::string>{"受験者数N = 10（得点なし 2人）",
+                                        "信頼性係数r = 0,7552941176470588（KR-20）",
+                                        "KR-20（6項目、10人） = 0,755    95%区間（Feldt） = [0,410, 0,930]",
+                                        "得点：平均 = 3,00    標準偏差 = 1,94"}));
+    EXPECT_EQ(scoring::summary_lines(s, german, Lang::en),
+              (std::vector<std::string>{
+                  "Examinees N = 10 (2 without a score)", "Reliability r = 0,7552941176470588 (KR-20)",
+                  "KR-20 (6 items, 10 examinees) = 0,755    95% interval (Feldt) = [0,410, 0,930]",
+                  "Scores: mean = 3,00    standard deviation = 1,94"}));
+    s.kr20 = false;
+    s.alpha.reset();
+    s.source = report::ReliabilitySource::given;
+    s.reliability = 0.9;
+    EXPECT_EQ(scoring::summary_lines(s, {}, Lang::ja)[1], "信頼性係数r = 0.9（指定）");
+    EXPECT_EQ(scoring::summary_lines(s, {}, Lang::ja)[2], "α係数（6項目、10人）：計算できません");
+    EXPECT_EQ(scoring::summary_lines(s, {}, Lang::en)[1], "Reliability r = 0.9 (given)");
+    EXPECT_EQ(scoring::summary_lines(s, {}, Lang::en)[2],
+              "alpha (6 items, 10 examinees): cannot be computed");
+}
+
+}  // namespace
