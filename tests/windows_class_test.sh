@@ -31,7 +31,7 @@ bom=$'\xEF\xBB\xBF'
 run() {
     local locale="$1" input="$2"
     shift 2
-    (cd "$dir" && env -u LANG -u LANGUAGE -u LC_CTYPE -u LC_NUMERIC LC_ALL="$locale" \
+    (cd "$dir" && env -u LANG -u LANGUAGE -u LC_CTYPE -u LC_NUMERIC -u LC_MESSAGES LC_ALL="$locale" \
         "${emulator[@]}" "$class_program" "$@" <"$input" >out 2>err)
     status=$?
 }
@@ -146,17 +146,31 @@ crlf '使い方は truescore-class --help で表示します。
 ' | cp932 >"$dir/want-hint"
 tail -n1 "$dir/err" | cmp -s - "$dir/want-hint" || fail "unknown option: last message is not the usage hint"
 
-# German regional settings: the reliability with a decimal comma; in the CSV
-# file decimal commas and ';' between cells; Code Page 850 has no Japanese,
-# so the summary is UTF-8.
+# A path that begins with '/' is a file on the current drive, not an option
+# (under Wine the current drive maps the host's root).
+run ja_JP.UTF-8 /dev/null --reliability 0.9 "$dir/クラス.csv"
+expect "path beginning with /" 0
+same "path beginning with /" "$dir/out" "$dir/want-out"
+
+# German regional settings: the user reads English; the reliability with a
+# decimal comma; in the CSV file decimal commas and ';' between cells.
 rm -f "$dir/結果.csv"
-german=${expected//,/;}
-{ printf '%s' "$bom"; crlf "${german//./,}"; } >"$dir/want-csv"
-crlf "${summary//./,}" >"$dir/want-err"
+english=${expected//,/;}
+english=${english/得点;順位k;一様分布 Mean;一様分布 95%下限;一様分布 95%上限;正規分布 Mean;正規分布 95%下限;正規分布 95%上限/Score;Rank k;Uniform Mean;Uniform 95% lower;Uniform 95% upper;Normal Mean;Normal 95% lower;Normal 95% upper}
+{ printf '%s' "$bom"; crlf "${english//./,}"; } >"$dir/want-csv"
+crlf 'Examinees N = 5 (1 without a score)
+Reliability r = 0,9 (given)
+Scores: mean = 66,60    standard deviation = 14,81
+' >"$dir/want-err"
 run de_DE.UTF-8 /dev/null --reliability 0,9 クラス.csv --output 結果.csv
 expect "German CSV file" 0
 same "German CSV file" "$dir/結果.csv" "$dir/want-csv"
 same "German CSV file" "$dir/err" "$dir/want-err"
+
+# --lang ja on the same machine: Japanese again.
+run de_DE.UTF-8 /dev/null --lang ja --reliability 2 クラス.csv
+expect "--lang ja" 2
+grep -q '^--reliability' "$dir/err" && ! grep -q 'takes a number' "$dir/err" || fail "--lang ja: not Japanese"
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed"
