@@ -3,6 +3,14 @@ include_guard(GLOBAL)
 # The web page's build (emcmake): WebAssembly, built for size, since the page
 # must stay a small download.  Off the web, nothing here changes anything.
 
+# TRUESCORE_ON_DISK: whether the build has a disk and a console (not in the
+# web page), so that files/, the console and the programs are built.
+if(EMSCRIPTEN)
+  set(TRUESCORE_ON_DISK OFF)
+else()
+  set(TRUESCORE_ON_DISK ON)
+endif()
+
 if(EMSCRIPTEN)
   # {fmt} without std::locale, which would bring every locale facet into the
   # page; no format uses the locale ('L'), numbers/ writes the user's
