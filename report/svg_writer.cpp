@@ -143,8 +143,10 @@ std::optional<std::string> write_svg(const ClassReport& report, const numbers::N
 
     // Title, subtitle and legend.
     s += "<text x=\"16\" y=\"28\" font-size=\"18\" font-weight=\"bold\">真の得点の推定と95%区間</text>\n";
-    s += fmt::format("<text x=\"16\" y=\"50\">信頼性係数 = {}　受験者総数N = {}</text>\n",
-                     escape(numbers::format_shortest(report.summary.reliability, fmt, numbers::Notation::general)), report.summary.examinees);
+    s += fmt::format(
+        "<text x=\"16\" y=\"50\">信頼性係数 = {}　受験者総数N = {}</text>\n",
+        escape(numbers::format_shortest(report.summary.reliability, fmt, numbers::Notation::general)),
+        report.summary.examinees);
     const auto legend = [&](double x, std::string_view fill, std::string_view point, std::string_view text) {
         s += fmt::format("<rect x=\"{}\" y=\"64\" width=\"28\" height=\"8\" fill=\"{}\"/>", num(x), fill);
         s += fmt::format("<circle cx=\"{}\" cy=\"68\" r=\"3.5\" fill=\"{}\"/>", num(x + 14), point);
