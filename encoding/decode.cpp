@@ -98,30 +98,29 @@ Text decode(std::string_view bytes, Encoding e)
     if (valid == body.size()) {
         return Text(e, std::move(text));
     }
-    InvalidBytes invalid = place_after(text);
-    invalid.offset = bom + valid;
-    invalid.text_offset = text.size();
-    invalid.rest_kept = c.ascii_compatible;
+    InvalidBytes fault = place_after(text);
+    fault.offset = bom + valid;
+    fault.text_offset = text.size();
+    fault.rest_kept = c.ascii_compatible;
     if (c.ascii_compatible) {
         text.append(body.substr(valid));
     }
-    return Text(e, std::move(text), invalid);
+    return Text(e, std::move(text), fault);
 }
 
-Text::Text(Encoding e, std::string_view utf8, std::size_t bom, std::size_t valid)
-    : encoding_(e), borrowed_(utf8)
+Text::Text(Encoding e, std::string_view text, std::size_t bom, std::size_t valid)
+    : encoding_(e), borrowed_(text)
 {
-    if (valid < utf8.size()) {
-        InvalidBytes invalid = place_after(utf8.substr(0, valid));
-        invalid.offset = bom + valid;
-        invalid.text_offset = valid;
-        invalid.rest_kept = true;
-        invalid_ = invalid;
+    if (valid < text.size()) {
+        invalid_ = place_after(text.substr(0, valid));
+        invalid_->offset = bom + valid;
+        invalid_->text_offset = valid;
+        invalid_->rest_kept = true;  // UTF-8: its ASCII bytes are ASCII
     }
 }
 
-Text::Text(Encoding e, std::string utf8, std::optional<InvalidBytes> invalid)
-    : encoding_(e), owned_(std::move(utf8)), invalid_(invalid)
+Text::Text(Encoding e, std::string text, std::optional<InvalidBytes> fault)
+    : encoding_(e), owned_(std::move(text)), invalid_(fault)
 {
 }
 

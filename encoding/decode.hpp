@@ -64,9 +64,9 @@ private:
 
     // UTF-8 bytes as they are, the first valid of them well-formed, after a
     // byte order mark of bom bytes.
-    Text(Encoding e, std::string_view utf8, std::size_t bom, std::size_t valid);
-    // A text decoded into UTF-8.
-    Text(Encoding e, std::string utf8, std::optional<InvalidBytes> invalid = std::nullopt);
+    Text(Encoding e, std::string_view text, std::size_t bom, std::size_t valid);
+    // A text decoded into UTF-8, and its fault if it has one.
+    Text(Encoding e, std::string text, std::optional<InvalidBytes> fault = std::nullopt);
 
     Encoding encoding_ = Encoding::utf8;
     std::optional<std::string> owned_;  // the text, where it differs from the bytes

@@ -135,8 +135,8 @@ std::optional<std::string> utf16_to_utf8(std::string_view bytes, bool little_end
 std::size_t utf16_to_utf8(std::string_view bytes, bool little_endian, std::string& out)
 {
     const auto unit = [&](std::size_t i) -> char32_t {
-        const auto first = static_cast<unsigned char>(bytes[i]);
-        const auto second = static_cast<unsigned char>(bytes[i + 1]);
+        const unsigned first = static_cast<unsigned char>(bytes[i]);
+        const unsigned second = static_cast<unsigned char>(bytes[i + 1]);
         return little_endian ? first | (second << 8) : (first << 8) | second;
     };
     out.reserve(out.size() + bytes.size() / 2);
