@@ -73,10 +73,16 @@ struct ScoreError {
     scoring::Errors errors;
 };
 
-// An output could not be written (status 3).
-struct WriteError {
+// One output that could not be written.
+struct OutputFailure {
     std::string file;
     std::optional<files::WriteFailure> failure;  // nothing: too many examinees for the picture
+};
+
+// Outputs that could not be written, each on its own: the others were
+// written (status 3).
+struct WriteError {
+    std::vector<OutputFailure> outputs;
 };
 
 // The console refused what the user should have seen (status 3).
@@ -217,6 +223,19 @@ struct Output {
     fs::path path;
 };
 
+// "<name>-results.xlsx" beside the file given (in UTF-8): the file's name
+// without its extension, the suffix, ".xlsx".
+Output beside(const std::string& given, std::string_view suffix, const console::Console& con)
+{
+    const std::size_t name =
+        given.find_last_of("/\\") == std::string::npos ? 0 : given.find_last_of("/\\") + 1;
+    const std::size_t dot = given.rfind('.');
+    const std::string stem = dot != std::string::npos && dot > name ? given.substr(0, dot) : given;
+    std::string out = stem + std::string(suffix) + ".xlsx";
+    fs::path path = con.path(out);
+    return Output{std::move(out), std::move(path)};
+}
+
 // A run, decided: what to do, what to read, how to score and where to write.
 struct Plan {
     enum class Action { score, help, version, help_and_wait } action = Action::score;
@@ -225,6 +244,9 @@ struct Plan {
     std::string input_given = "-";  // "-": standard input
     fs::path input;
     std::optional<Output> csv, xlsx, svg;
+    // A file dropped on the program's own window: the results go beside it,
+    // and the window waits for Enter before it closes.
+    bool dropped = false;
 
     bool from_stdin() const { return input_given == "-"; }
     std::string input_name() const
@@ -305,6 +327,10 @@ std::variant<Plan, Error> make_plan(const std::vector<std::string>& args, consol
     }
     if (v.svg) {
         plan.svg = Output{*v.svg, con.path(*v.svg)};
+    }
+    if (!plan.from_stdin() && !v.output && !v.svg && con.own_window()) {
+        plan.dropped = true;
+        plan.xlsx = beside(plan.input_given, says.dropped_suffix(plan.lang), con);
     }
     const std::optional<Output>& table = plan.csv ? plan.csv : plan.xlsx;
     if (table && plan.svg && same_file(table->path, plan.svg->path)) {
@@ -387,30 +413,17 @@ std::variant<std::string, Error> read_input(const Plan& plan, console::Console& 
     return std::get<std::string>(std::move(read));
 }
 
-std::optional<Error> write_outputs(const Plan& plan, const scoring::ScoredClass& scored,
-                                   console::Console& con, Progress& progress)
+// The results table: to the workbook or CSV file the plan names, else to
+// standard output.  check gets each file's outcome.
+template <typename Check>
+void write_table(const Plan& plan, const scoring::ScoredClass& scored, console::Console& con,
+                 Progress& progress, const Check& check)
 {
     const numbers::NumberFormat& fmt = con.numbers();
     const fs::path* const never_over = plan.from_stdin() ? nullptr : &plan.input;
-    const auto failed = [](const Output& out, const std::optional<files::WriteFailure>& failure) {
-        return failure ? std::optional<Error>(WriteError{out.given, failure}) : std::nullopt;
-    };
-    // The picture first, so that a picture too large to draw or a folder
-    // that cannot be written stops the run before the table is out.
-    if (plan.svg) {
-        const std::optional<std::string> picture = report::write_svg(scored.to_report(plan.lang), fmt);
-        if (!picture) {
-            return WriteError{plan.svg->given, std::nullopt};
-        }
-        if (auto e = failed(*plan.svg, files::write_file_whole(plan.svg->path, *picture, never_over))) {
-            return e;
-        }
-    }
     if (plan.xlsx) {
-        return failed(*plan.xlsx,
-                      report::write_xlsx(scored.to_report(plan.lang), plan.xlsx->path, never_over));
-    }
-    if (plan.csv) {
+        check(*plan.xlsx, report::write_xlsx(scored.to_report(plan.lang), plan.xlsx->path, never_over));
+    } else if (plan.csv) {
         const auto write_rows = [&](const fs::path& temporary) {
             std::ofstream out(temporary, std::ios::binary);
             scoring::stream_csv(scored, fmt, report::csv_file_style(fmt), plan.lang, plan.choices.threads,
@@ -420,17 +433,42 @@ std::optional<Error> write_outputs(const Plan& plan, const scoring::ScoredClass&
             out.flush();
             return static_cast<bool>(out);
         };
-        return failed(*plan.csv, files::write_file_whole_by(plan.csv->path, write_rows, never_over));
+        check(*plan.csv, files::write_file_whole_by(plan.csv->path, write_rows, never_over));
+    } else {
+        // Rows on a screen show their own progress; a status line would
+        // only break into them.
+        progress.stop();
+        scoring::stream_csv(scored, fmt, report::csv_stream_style(fmt), plan.lang, plan.choices.threads,
+                            [&](std::string_view piece) { con.write(piece); });
     }
-    // Rows on a screen show their own progress; a status line would only
-    // break into them.
-    progress.stop();
-    scoring::stream_csv(scored, fmt, report::csv_stream_style(fmt), plan.lang, plan.choices.threads,
-                        [&](std::string_view piece) { con.write(piece); });
-    return std::nullopt;
 }
 
-// Reads, scores and writes the class; the summary follows the figures.
+// Writes every output the plan names, each on its own: one that fails does
+// not keep the others from being written.  Gives those that failed.
+std::vector<OutputFailure> write_outputs(const Plan& plan, const scoring::ScoredClass& scored,
+                                         console::Console& con, Progress& progress)
+{
+    const fs::path* const never_over = plan.from_stdin() ? nullptr : &plan.input;
+    std::vector<OutputFailure> failures;
+    const auto check = [&](const Output& out, const std::optional<files::WriteFailure>& failure) {
+        if (failure) {
+            failures.push_back(OutputFailure{out.given, failure});
+        }
+    };
+    write_table(plan, scored, con, progress, check);
+    if (plan.svg) {
+        if (const std::optional<std::string> picture =
+                report::write_svg(scored.to_report(plan.lang), con.numbers())) {
+            check(*plan.svg, files::write_file_whole(plan.svg->path, *picture, never_over));
+        } else {
+            failures.push_back(OutputFailure{plan.svg->given, std::nullopt});
+        }
+    }
+    return failures;
+}
+
+// Reads, scores and writes the class; the summary follows the figures, the
+// outputs that could not be written follow the summary.
 std::optional<Error> score_and_write(const Plan& plan, console::Console& con)
 {
     Progress progress(con, says.reading(plan.lang));
@@ -446,12 +484,16 @@ std::optional<Error> score_and_write(const Plan& plan, console::Console& con)
     }
     const scoring::ScoredClass& scored = std::get<scoring::ScoredClass>(result);
     progress.phase(says.writing(plan.lang));
-    if (std::optional<Error> e = write_outputs(plan, scored, con, progress)) {
-        return e;
-    }
+    std::vector<OutputFailure> failures = write_outputs(plan, scored, con, progress);
     progress.stop();
     for (const std::string& line : scoring::summary_lines(scored.summary, con.numbers(), plan.lang)) {
         con.report(line);
+    }
+    if (plan.dropped && failures.empty()) {
+        con.report(words::fill(says.written(plan.lang), {{"file", plan.xlsx->given}}));
+    }
+    if (!failures.empty()) {
+        return WriteError{std::move(failures)};
     }
     return std::nullopt;
 }
@@ -574,13 +616,16 @@ int finish(const Error& error, console::Console& con, Lang lang)
                 }
                 return exit_bad_input;
             } else if constexpr (std::is_same_v<E, WriteError>) {
-                if (!e.failure) {
-                    con.report(
-                        words::fill(says.too_many_for_svg(lang),
-                                    {{"n", std::to_string(report::svg_max_examinees)}, {"file", e.file}}));
-                } else {
-                    con.report(words::fill(says.not_written(lang),
-                                           {{"file", e.file}, {"reason", write_reason(*e.failure, lang)}}));
+                for (const OutputFailure& out : e.outputs) {
+                    if (!out.failure) {
+                        con.report(words::fill(
+                            says.too_many_for_svg(lang),
+                            {{"n", std::to_string(report::svg_max_examinees)}, {"file", out.file}}));
+                    } else {
+                        con.report(
+                            words::fill(says.not_written(lang),
+                                        {{"file", out.file}, {"reason", write_reason(*out.failure, lang)}}));
+                    }
                 }
                 return exit_output_failed;
             } else if constexpr (std::is_same_v<E, ConsoleGone>) {
@@ -600,18 +645,31 @@ int run(console::Console& con, const std::vector<std::string>& args, Lang lang)
     std::optional<Error> error;
     // --lang holds even when the other options are refused.
     Lang speaks = language(args, lang);
+    bool wait = false;
     try {
         auto plan = make_plan(args, con, lang);
         if (Error* refused = std::get_if<Error>(&plan)) {
             error = std::move(*refused);
         } else {
             speaks = std::get<Plan>(plan).lang;
+            wait = std::get<Plan>(plan).dropped;
             error = act(std::get<Plan>(plan), con);
         }
     } catch (const console::OutputError&) {
         error = ConsoleGone{};
     }
-    return error ? finish(*error, con, speaks) : exit_done;
+    const int status = error ? finish(*error, con, speaks) : exit_done;
+    if (wait) {
+        // The window closes with the program: keep what it says in view.
+        try {
+            con.write("\n");
+            con.write(words::common_words.press_enter(speaks));
+            std::string ignored;
+            con.read_line(ignored);
+        } catch (const console::OutputError&) {
+        }
+    }
+    return status;
 }
 
 Lang language(const std::vector<std::string>& args, Lang lang)

@@ -65,6 +65,10 @@ public:
     // Whether the input is typed by the user (a terminal or a console
     // window) rather than read from a file or a pipe.
     virtual bool interactive() const = 0;
+    // Whether the console is a window of the program's own, opened when it
+    // was started from the desktop (double-clicked, or a file dropped on
+    // it), which closes as the program ends.  Never on POSIX.
+    virtual bool own_window() const = 0;
 };
 
 // The language the user reads, as the platform names it: on POSIX the

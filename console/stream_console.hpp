@@ -14,9 +14,10 @@ std::string with_crlf(std::string_view text);
 
 // Where a console's streams lead, for the layout of messages on a screen.
 struct Terminals {
-    bool screen = false;    // output and diagnostics both go to one terminal
-    bool echo = false;      // input comes from a terminal, which echoes Enter
-    bool progress = false;  // diagnostics go to a terminal, which can show a passing status
+    bool screen = false;      // output and diagnostics both go to one terminal
+    bool echo = false;        // input comes from a terminal, which echoes Enter
+    bool progress = false;    // diagnostics go to a terminal, which can show a passing status
+    bool own_window = false;  // the terminal is a window of the program's own (see Console::own_window)
 };
 
 // Whether a screen's cursor was left on a prompt's line, so that a message
@@ -62,6 +63,7 @@ public:
     std::vector<std::string> arguments(int argc, char** argv) const override;
     std::filesystem::path path(std::string_view utf8) const override;
     bool interactive() const override { return terminals_.echo; }
+    bool own_window() const override { return terminals_.own_window; }
 
 private:
     enum class Input { unknown, bytes, utf16le, utf16be };

@@ -411,6 +411,14 @@ public:
 
     bool interactive() const override { return in_.has_value() || streams_.interactive(); }
 
+    bool own_window() const override
+    {
+        // A console that no other process shares was made for this program:
+        // started from Explorer, not from a command prompt.
+        DWORD processes[2] = {};
+        return in_.has_value() && GetConsoleProcessList(processes, 2) == 1;
+    }
+
     std::filesystem::path path(std::string_view utf8) const override
     {
         return std::filesystem::path(to_utf16(utf8).value_or(std::wstring()));

@@ -540,7 +540,7 @@ TEST_F(ClassFiles, FilesThatCannotBeReadOrWrittenSayWhy)
           std::pair(words::Lang::en, "Not written: " + out + " (not found)\n")}) {
         const Outcome o = run("", {"--reliability", "0.9", at("class.csv"), "--output", out}, {}, lang);
         EXPECT_EQ(o.status, truescore_class::exit_output_failed);
-        EXPECT_EQ(o.err, expected);
+        EXPECT_TRUE(o.err.ends_with(expected)) << o.err;
     }
     EXPECT_EQ(listing(), (std::vector<std::string>{"class.csv", "folder.csv"}));
 }
@@ -568,9 +568,6 @@ TEST_F(ClassFiles, FailuresLeaveNoFileBehind)
         {"a workbook in a folder that does not exist",
          {"--reliability", "0.9", at("class.csv"), "--output", at("missing/out.xlsx")},
          3},
-        {"a picture in a folder that does not exist: no table either",
-         {"--reliability", "0.9", at("class.csv"), "--svg", at("missing/x.svg")},
-         3},
         {"no such input", {"--reliability", "0.9", at("none.csv"), "--output", at("out.csv")}, 1},
     };
     for (const Case& c : cases) {
@@ -583,18 +580,80 @@ TEST_F(ClassFiles, FailuresLeaveNoFileBehind)
     }
 }
 
-TEST_F(ClassFiles, PictureTooLargeStopsBeforeAnythingIsWritten)
+// A file dropped on the Windows program (its own console window, one file
+// argument): the workbook beside it, the summary, and a wait for Enter, also
+// when the class cannot be scored.
+TEST_F(ClassFiles, FileDroppedOnItsOwnWindow)
+{
+    put("bad.csv", "id,score\nA,ten\n");
+    struct Case {
+        std::string file;
+        words::Lang lang;
+        int status;
+        std::string written;  // empty: nothing
+    };
+    const Case cases[] = {
+        {"class.csv", words::Lang::ja, truescore_class::exit_done, "class-結果.xlsx"},
+        {"class.csv", words::Lang::en, truescore_class::exit_done, "class-results.xlsx"},
+        {"bad.csv", words::Lang::ja, truescore_class::exit_bad_input, ""},
+    };
+    for (const Case& c : cases) {
+        std::istringstream in("\n");
+        std::ostringstream out;
+        std::ostringstream err;
+        console::Terminals window{true, true, true};
+        window.own_window = true;
+        console::StreamConsole con(in, out, err, {}, std::make_unique<console::Utf8Codec>(), false, window);
+        EXPECT_EQ(truescore_class::run(con, {"--reliability", "0.9", at(c.file)}, c.lang), c.status)
+            << err.str();
+        EXPECT_TRUE(out.str().ends_with(words::common_words.press_enter(c.lang))) << out.str();
+        if (!c.written.empty()) {
+            EXPECT_TRUE(fs::exists(dir_ / fs::path(std::u8string(c.written.begin(), c.written.end()))))
+                << c.written;
+            EXPECT_NE(err.str().find(at(c.written) + "\n"), std::string::npos) << err.str();
+        }
+    }
+    EXPECT_EQ(listing(),
+              (std::vector<std::string>{"bad.csv", "class-results.xlsx", "class-結果.xlsx", "class.csv"}));
+}
+
+// An output that cannot be written does not keep the others from being
+// written: each is reported, the summary still follows, and the status is 3.
+TEST_F(ClassFiles, OutputsAreWrittenEachOnItsOwn)
 {
     std::string large;
     for (int i = 0; i < 2001; ++i) {
         large += std::to_string(i % 97) + "\n";
     }
     put("large.csv", large);
-    const Outcome o =
+    Outcome o =
         run("", {"--reliability", "0.9", at("large.csv"), "--output", at("out.csv"), "--svg", at("x.svg")});
     EXPECT_EQ(o.status, truescore_class::exit_output_failed);
-    EXPECT_EQ(o.err.rfind("図は2000人までしか描けないため、書きませんでした：", 0), 0U) << o.err;
-    EXPECT_EQ(listing(), (std::vector<std::string>{"class.csv", "large.csv"}));
+    EXPECT_NE(o.err.find("受験者数N = 2001\n"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("図は2000人までしか描けないため、書きませんでした：" + at("x.svg") + "\n"),
+              std::string::npos)
+        << o.err;
+    EXPECT_EQ(listing(), (std::vector<std::string>{"class.csv", "large.csv", "out.csv"}));
+    const std::string table = read("out.csv");
+    EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 2002);
+
+    // A picture in a folder that does not exist, a workbook beside it: the
+    // workbook is written.
+    o = run(
+        "",
+        {"--reliability", "0.9", at("class.csv"), "--output", at("out.xlsx"), "--svg", at("missing/x.svg")},
+        {}, words::Lang::en);
+    EXPECT_EQ(o.status, truescore_class::exit_output_failed);
+    EXPECT_NE(o.err.find("Not written: " + at("missing/x.svg") + " (not found)\n"), std::string::npos)
+        << o.err;
+    EXPECT_EQ(listing(), (std::vector<std::string>{"class.csv", "large.csv", "out.csv", "out.xlsx"}));
+
+    // Both fail: both are named.
+    o = run("",
+            {"--reliability", "0.9", at("class.csv"), "--output", at("no/out.csv"), "--svg", at("no/x.svg")});
+    EXPECT_EQ(o.status, truescore_class::exit_output_failed);
+    EXPECT_NE(o.err.find(at("no/out.csv")), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find(at("no/x.svg")), std::string::npos) << o.err;
 }
 
 }  // namespace

@@ -95,6 +95,8 @@ struct ClassWords {
     Text cannot_create{"同じフォルダーに一時ファイルを作れません",
                        "no temporary file can be made in its folder"};
     Text cannot_replace{"ファイルを置き換えられません", "the file cannot be replaced"};
+    Text dropped_suffix{"-結果", "-results"};
+    Text written{"結果を書きました：{file}", "The results are in {file}"};
     Text reading{"読み込み中…", "Reading..."};
     Text scoring{"順位と推定値を計算中…", "Computing ranks and estimates..."};
     Text writing{"書き出し中…", "Writing..."};
