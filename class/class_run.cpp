@@ -247,6 +247,7 @@ struct Plan {
     // A file dropped on the program's own window: the results go beside it,
     // and the window waits for Enter before it closes.
     bool dropped = false;
+    std::string options;  // as typed, for the workbook's summary
 
     bool from_stdin() const { return input_given == "-"; }
     std::string input_name() const
@@ -279,6 +280,9 @@ std::variant<Plan, Error> make_plan(const std::vector<std::string>& args, consol
     OptionValues& v = std::get<OptionValues>(parsed);
     Plan plan;
     plan.lang = lang;
+    for (const std::string& arg : args) {
+        plan.options += (plan.options.empty() ? "" : " ") + arg;
+    }
     if (v.lang && !words::parse_language(*v.lang, plan.lang)) {
         return UsageError{UsageError::Kind::bad_lang, "--lang", *v.lang};
     }
@@ -422,7 +426,10 @@ void write_table(const Plan& plan, const scoring::ScoredClass& scored, console::
     const numbers::NumberFormat& fmt = con.numbers();
     const fs::path* const never_over = plan.from_stdin() ? nullptr : &plan.input;
     if (plan.xlsx) {
-        check(*plan.xlsx, report::write_xlsx(scored.to_report(plan.lang), plan.xlsx->path, never_over));
+        report::ClassReport whole = scored.to_report(plan.lang);
+        whole.made_by = "truescore-class " TRUESCORE_VERSION;
+        whole.options = plan.options;
+        check(*plan.xlsx, report::write_xlsx(whole, plan.xlsx->path, never_over));
     } else if (plan.csv) {
         const auto write_rows = [&](const fs::path& temporary) {
             std::ofstream out(temporary, std::ios::binary);

@@ -529,4 +529,19 @@ std::optional<std::int32_t> parse_int32(std::string_view text)
     return static_cast<std::int32_t>(value);
 }
 
+std::string format_fixed(double v, int decimals, const NumberFormat& fmt)
+{
+    const double scale = std::pow(10.0, decimals);
+    std::string s = format_shortest(std::round(v * scale) / scale + 0.0, fmt);
+    const std::size_t point = s.find(fmt.decimal);
+    if (point == std::string::npos) {
+        s += fmt.decimal;
+        s.append(static_cast<std::size_t>(decimals), '0');
+    } else if (const std::size_t has = s.size() - point - fmt.decimal.size();
+               has < static_cast<std::size_t>(decimals)) {
+        s.append(static_cast<std::size_t>(decimals) - has, '0');
+    }
+    return s;
+}
+
 }  // namespace numbers

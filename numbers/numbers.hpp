@@ -37,6 +37,11 @@ enum class Notation {
 // Not-a-number and the infinities as format_f1 writes them.
 std::string format_shortest(double v, const NumberFormat& fmt, Notation notation = Notation::fixed);
 
+// v rounded to the given number of decimals (1 to 15) and written with
+// exactly that many, fmt's decimal separator, no grouping: 0.41 to three is
+// "0.410".  Assumes |v| * 10^decimals < 2^53, as summary figures are.
+std::string format_fixed(double v, int decimals, const NumberFormat& fmt);
+
 // Reads a decimal number: blanks around it, a leading sign, digit groups
 // where the locale's grouping puts them, the decimal separator and an
 // exponent.  Full-width digits, signs, separators and the ideographic space

@@ -44,6 +44,8 @@ struct ClassReport {
     words::Lang lang = words::Lang::ja;  // of the headers, labels and legend
     bool has_id = false;
     std::string id_header;  // the input's header for the id column, or empty
+    std::string made_by;    // the program and its version, for the workbook's summary; may be empty
+    std::string options;    // the options it was run with, as typed; may be empty
     std::vector<Row> rows;
     Summary summary;
 };

@@ -20,6 +20,10 @@ constexpr double header_height = 118;  // title, subtitle, legend, top axis
 constexpr double row_height = 18;
 constexpr double footer_height = 40;  // bottom axis
 constexpr std::size_t label_columns = 24;
+// In a long picture the T axis's numbers come again in a band of their own
+// after every so many rows, so that the scale stays in view.
+constexpr std::size_t rows_per_band = 50;
+constexpr double band_height = 18;
 
 constexpr std::string_view uniform_colour = "#6baed6";
 constexpr std::string_view uniform_point = "#08519c";
@@ -86,6 +90,14 @@ std::string shorten(std::string_view text, std::size_t max)
     return std::string(text.substr(0, end)) + std::string(words::report_words.ellipsis.ja);
 }
 
+// r as given, or alpha's to three decimals.
+std::string reliability_text(const Summary& s, const numbers::NumberFormat& fmt)
+{
+    return s.source == ReliabilitySource::given
+               ? numbers::format_shortest(s.reliability, fmt, numbers::Notation::general)
+               : numbers::format_fixed(s.reliability, 3, fmt);
+}
+
 // The T scale: whole tens covering 20 to 80 and every interval.
 struct Scale {
     double lo, hi, left, right;
@@ -109,13 +121,14 @@ std::optional<std::string> write_svg(const ClassReport& report, const numbers::N
         return report.rows[a].figures->T < report.rows[b].figures->T;
     });
 
-    std::vector<std::string> labels;
+    std::vector<std::string> labels;  // as shown, cut to label_columns
+    std::vector<std::string> names;   // whole, for the tooltips
     std::size_t widest = 2;
     double lo = 20, hi = 80;
     for (const std::size_t i : order) {
         const Row& row = report.rows[i];
-        labels.push_back(
-            shorten(report.has_id && !row.id.empty() ? row.id : std::to_string(i + 1), label_columns));
+        names.push_back(report.has_id && !row.id.empty() ? row.id : std::to_string(i + 1));
+        labels.push_back(shorten(names.back(), label_columns));
         widest = std::max(widest, display_width(labels.back()));
         const estimate::Estimate& e = *row.figures;
         lo = std::min({lo, e.uniform_lower, e.normal_lower});
@@ -124,8 +137,12 @@ std::optional<std::string> write_svg(const ClassReport& report, const numbers::N
     const Scale scale{std::floor(lo / 10) * 10, std::ceil(hi / 10) * 10,
                       16 + 7 * static_cast<double>(widest) + 12, width - right_margin};
     const double plot_top = header_height;
-    const double plot_bottom =
-        plot_top + row_height * static_cast<double>(std::max<std::size_t>(order.size(), 1));
+    // The top of row n, below the axis bands before it.
+    const auto row_top = [&](std::size_t n) {
+        return plot_top + row_height * static_cast<double>(n) +
+               band_height * static_cast<double>(n == 0 ? 0 : (n - 1) / rows_per_band);
+    };
+    const double plot_bottom = row_top(std::max<std::size_t>(order.size(), 1) - 1) + row_height;
     const double height = plot_bottom + footer_height;
 
     std::string s;
@@ -142,11 +159,10 @@ std::optional<std::string> write_svg(const ClassReport& report, const numbers::N
     const words::Lang lang = report.lang;
     s += fmt::format("<text x=\"16\" y=\"28\" font-size=\"18\" font-weight=\"bold\">{}</text>\n",
                      escape(w.title(lang)));
-    s += fmt::format(
-        "<text x=\"16\" y=\"50\">{}</text>\n",
-        escape(words::fill(w.subtitle(lang), {{"r", numbers::format_shortest(report.summary.reliability, fmt,
-                                                                             numbers::Notation::general)},
-                                              {"n", std::to_string(report.summary.examinees)}})));
+    s +=
+        fmt::format("<text x=\"16\" y=\"50\">{}</text>\n",
+                    escape(words::fill(w.subtitle(lang), {{"r", reliability_text(report.summary, fmt)},
+                                                          {"n", std::to_string(report.summary.examinees)}})));
     const auto legend = [&](double x, std::string_view fill, std::string_view point, std::string_view text) {
         s += fmt::format("<rect x=\"{}\" y=\"64\" width=\"28\" height=\"8\" fill=\"{}\"/>", num(x), fill);
         s += fmt::format("<circle cx=\"{}\" cy=\"68\" r=\"3.5\" fill=\"{}\"/>", num(x + 14), point);
@@ -158,7 +174,7 @@ std::optional<std::string> write_svg(const ClassReport& report, const numbers::N
     // Row shading, grid and axes.
     for (std::size_t n = 0; n < order.size(); n += 2) {
         s += fmt::format("<rect x=\"0\" y=\"{}\" width=\"{}\" height=\"{}\" fill=\"#f3f3f3\"/>\n",
-                         num(plot_top + row_height * static_cast<double>(n)), num(width), num(row_height));
+                         num(row_top(n)), num(width), num(row_height));
     }
     for (double t = scale.lo; t <= scale.hi; t += 10) {
         const std::string x = num(scale.x(t));
@@ -169,6 +185,10 @@ std::optional<std::string> write_svg(const ClassReport& report, const numbers::N
                          tick);
         s += fmt::format("<text x=\"{}\" y=\"{}\" text-anchor=\"middle\">{}</text>\n", x,
                          num(plot_bottom + 18), tick);
+        for (std::size_t n = rows_per_band; n < order.size(); n += rows_per_band) {
+            s += fmt::format("<text x=\"{}\" y=\"{}\" text-anchor=\"middle\" fill=\"#606060\">{}</text>\n", x,
+                             num(row_top(n) - 5), tick);
+        }
     }
     s += fmt::format("<text x=\"16\" y=\"{}\" font-weight=\"bold\">T</text>\n", num(plot_top - 8));
     s += fmt::format(
@@ -182,9 +202,9 @@ std::optional<std::string> write_svg(const ClassReport& report, const numbers::N
     // One group per examinee.
     for (std::size_t n = 0; n < order.size(); ++n) {
         const estimate::Estimate& e = *report.rows[order[n]].figures;
-        const double y = plot_top + row_height * static_cast<double>(n);
+        const double y = row_top(n);
         s += "<g class=\"examinee\"><title>";
-        s += escape(labels[n]);
+        s += escape(names[n]);
         s += "\n";
         s += escape(words::uniform_line(e, fmt, lang));
         s += "\n";

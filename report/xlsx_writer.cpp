@@ -115,9 +115,10 @@ void write_results(lxw_worksheet* sheet, const ClassReport& report, const Format
     widths.apply(sheet, status);
 }
 
-void write_summary(lxw_worksheet* sheet, const Summary& s, words::Lang lang, const Formats& formats,
-                   Status& status)
+void write_summary(lxw_worksheet* sheet, const ClassReport& report, const Formats& formats, Status& status)
 {
+    const Summary& s = report.summary;
+    const words::Lang lang = report.lang;
     const words::ReportWords& w = words::report_words;
     lxw_row_t r = 0;
     const auto label = [&](const words::Text& text) {
@@ -136,7 +137,7 @@ void write_summary(lxw_worksheet* sheet, const Summary& s, words::Lang lang, con
     number(1, static_cast<double>(s.missing), nullptr);
     ++r;
     label(w.reliability);
-    number(1, s.reliability, nullptr);
+    number(1, s.reliability, formats.three_decimals);
     const std::string source(s.source == ReliabilitySource::given ? w.given(lang)
                              : s.kr20                             ? std::string_view("KR-20")
                                                                   : w.alpha(lang));
@@ -162,6 +163,15 @@ void write_summary(lxw_worksheet* sheet, const Summary& s, words::Lang lang, con
     ++r;
     label(w.sd);
     number(1, s.sd, formats.two_decimals);
+    // What made the workbook, so that it can be made again.
+    for (const auto& [text, value] :
+         {std::pair(&w.made_by, &report.made_by), std::pair(&w.options, &report.options)}) {
+        if (!value->empty()) {
+            ++r;
+            label(*text);
+            status(worksheet_write_string(sheet, r, 1, value->c_str(), nullptr));
+        }
+    }
 
     status(worksheet_set_column(sheet, 0, 0, 26, nullptr));
     status(worksheet_set_column(sheet, 1, 2, 12, nullptr));
@@ -191,7 +201,7 @@ bool write_workbook(const ClassReport& report, const std::string& name)
         status(LXW_ERROR_MEMORY_MALLOC_FAILED);
     } else {
         write_results(results, report, formats, status);
-        write_summary(summary, report.summary, report.lang, formats, status);
+        write_summary(summary, report, formats, status);
     }
     status(workbook_close(book));
     return status.error == LXW_NO_ERROR;

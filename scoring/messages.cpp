@@ -64,21 +64,9 @@ std::string parse_problem(const table::ParseError& e, Lang lang)
     return {};
 }
 
-// A summary figure with exactly the given number of decimals (1 to 15):
-// 0.41 to three is "0.410".
 std::string rounded(double v, int decimals, const numbers::NumberFormat& fmt)
 {
-    const double scale = std::pow(10.0, decimals);
-    std::string s = numbers::format_shortest(std::round(v * scale) / scale + 0.0, fmt);
-    const std::size_t point = s.find(fmt.decimal);
-    if (point == std::string::npos) {
-        s += fmt.decimal;
-        s.append(static_cast<std::size_t>(decimals), '0');
-    } else if (const std::size_t has = s.size() - point - fmt.decimal.size();
-               has < static_cast<std::size_t>(decimals)) {
-        s.append(static_cast<std::size_t>(decimals) - has, '0');
-    }
-    return s;
+    return numbers::format_fixed(v, decimals, fmt);
 }
 
 std::string alpha_undefined(estimate::AlphaStatus status, Lang lang)
@@ -155,7 +143,10 @@ std::vector<std::string> summary_lines(const report::Summary& s, const numbers::
     }
     lines.push_back(n);
     const std::string alpha_name = s.kr20 ? std::string("KR-20") : std::string(says.alpha_name(lang));
-    std::string r = fill(says.reliability(lang), {{"r", numbers::format_shortest(s.reliability, fmt)}});
+    // r as given, or alpha's to three decimals as the line below shows it.
+    std::string r = fill(says.reliability(lang), {{"r", s.source == report::ReliabilitySource::given
+                                                            ? numbers::format_shortest(s.reliability, fmt)
+                                                            : rounded(s.reliability, 3, fmt)}});
     r += s.source == report::ReliabilitySource::given ? std::string(says.given(lang))
                                                       : fill(says.source(lang), {{"name", alpha_name}});
     lines.push_back(r);

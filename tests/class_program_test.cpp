@@ -248,7 +248,7 @@ TEST_F(ClassProgram, FailuresAndTheirStatus)
 
     o = run("LC_ALL=C.UTF-8", "--reliability 0.9 class.csv --output no/such/out.csv");
     EXPECT_EQ(o.status, 3);
-    EXPECT_EQ(o.err.rfind("書き込めませんでした：no/such/out.csv", 0), 0U) << o.err;
+    EXPECT_TRUE(o.err.ends_with("書き込めませんでした：no/such/out.csv（見つかりません）\n")) << o.err;
 
     o = run("LC_ALL=C.UTF-8", "--reliability 0.9 class.csv", "> /dev/full");
     EXPECT_EQ(o.status, 3);

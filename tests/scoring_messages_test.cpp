@@ -125,12 +125,12 @@ TEST(ScoringMessages, SummaryInBothLanguages)
     const numbers::NumberFormat german{",", ".", "\3"};
     EXPECT_EQ(scoring::summary_lines(s, german, Lang::ja),
               (std::vector<std::string>{"受験者数N = 10（得点なし 2人）",
-                                        "信頼性係数r = 0,7552941176470588（KR-20）",
+                                        "信頼性係数r = 0,755（KR-20）",
                                         "KR-20（6項目、10人） = 0,755    95%区間（Feldt） = [0,410, 0,930]",
                                         "得点：平均 = 3,00    標準偏差 = 1,94"}));
     EXPECT_EQ(scoring::summary_lines(s, german, Lang::en),
               (std::vector<std::string>{
-                  "Examinees N = 10 (2 without a score)", "Reliability r = 0,7552941176470588 (KR-20)",
+                  "Examinees N = 10 (2 without a score)", "Reliability r = 0,755 (KR-20)",
                   "KR-20 (6 items, 10 examinees) = 0,755    95% interval (Feldt) = [0,410, 0,930]",
                   "Scores: mean = 3,00    standard deviation = 1,94"}));
     s.kr20 = false;

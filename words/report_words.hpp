@@ -35,6 +35,8 @@ struct ReportWords {
     Text alpha_examinees{"α係数の受験者数", "Examinees in alpha"};
     Text mean{"得点の平均", "Mean score"};
     Text sd{"得点の標準偏差", "Standard deviation of the scores"};
+    Text made_by{"作成", "Made by"};
+    Text options{"オプション", "Options"};
 
     // The picture.
     Text title{"真の得点の推定と95%区間", "True score estimates with 95% intervals"};

@@ -18,6 +18,7 @@ and returns 77, which CTest counts as skipped.
 import argparse
 import os
 import re
+import zipfile
 import subprocess
 import sys
 import tempfile
@@ -94,13 +95,20 @@ def class_program_figures(rows, folder):
     with open(path, "w", encoding="utf-8") as f:
         f.write(",".join(f"q{i + 1}" for i in range(len(rows[0]))) + "\n")
         f.writelines(",".join("" if v is None else str(v) for v in row) + "\n" for row in rows)
-    run = subprocess.run([args.class_program, "--items", f"1-{len(rows[0])}", path], capture_output=True,
-                         text=True, env={"LC_ALL": "C.UTF-8"}, check=False)
+    workbook = os.path.join(folder, "items.xlsx")
+    run = subprocess.run([args.class_program, "--items", f"1-{len(rows[0])}", path, "--output", workbook],
+                         capture_output=True, text=True, env={"LC_ALL": "C.UTF-8"}, check=False)
     counts = re.search(r"（(\d+)項目、(\d+)人）", run.stderr)
-    r = re.search(r"信頼性係数r = ([-0-9.e]+)", run.stderr)
     feldt = re.search(r"95%区間（Feldt） = \[([-0-9.]+), ([-0-9.]+)\]", run.stderr)
-    if run.returncode != 0 or not (counts and r and feldt):
+    if run.returncode != 0 or not (counts and feldt):
         return None, run.stderr
+    # The summary shows r to three decimals; the workbook's summary sheet
+    # keeps it whole (its third row, second cell).
+    with zipfile.ZipFile(workbook) as book:
+        summary = book.read("xl/worksheets/sheet2.xml").decode()
+    r = re.search(r'<c r="B3"[^>]*><v>([^<]+)</v>', summary)
+    if not r:
+        return None, summary
     return (int(counts[2]), int(counts[1]), float(r[1]), float(feldt[1]), float(feldt[2])), run.stderr
 
 
