@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <string_view>
@@ -61,20 +62,25 @@ struct UsageError {
     std::string value;   // the value or file refused
 };
 
-// The input file could not be read (status 1).
+// The input file could not be read (status 1).  (The members of these
+// errors are read by finish()'s visitor, which cppcheck does not follow.)
 struct ReadError {
+    // cppcheck-suppress unusedStructMember
     std::string file;
     std::error_code error;
 };
 
 // The class could not be scored (status 1).
 struct ScoreError {
+    // cppcheck-suppress unusedStructMember
     std::string file;
+    // cppcheck-suppress unusedStructMember
     scoring::Errors errors;
 };
 
 // One output that could not be written.
 struct OutputFailure {
+    // cppcheck-suppress unusedStructMember
     std::string file;
     std::optional<files::WriteFailure> failure;  // nothing: too many examinees for the picture
 };
@@ -183,10 +189,12 @@ std::variant<OptionValues, UsageError> parse_options(const std::vector<std::stri
     } catch (const CLI::ParseError& e) {
         return UsageError{UsageError::Kind::unreadable_options, {}, e.what()};
     }
-    for (const std::string& extra : app.remaining()) {
-        if (extra.size() > 1 && extra[0] == '-') {
-            return UsageError{UsageError::Kind::unknown_option, extra, {}};
-        }
+    const std::vector<std::string> extras = app.remaining();
+    const auto unknown = std::find_if(extras.begin(), extras.end(), [](const std::string& extra) {
+        return extra.size() > 1 && extra[0] == '-';
+    });
+    if (unknown != extras.end()) {
+        return UsageError{UsageError::Kind::unknown_option, *unknown, {}};
     }
     if (v.files.size() > 1) {
         return UsageError{UsageError::Kind::too_many_files, {}, v.files[1]};
@@ -701,12 +709,13 @@ std::vector<std::string> option_names()
     add_options(app, v);
     std::vector<std::string> names;
     for (const CLI::Option* option : app.get_options()) {
-        for (const std::string& name : option->get_lnames()) {
-            names.push_back("--" + name);
-        }
-        for (const std::string& name : option->get_snames()) {
-            names.push_back("-" + name);
-        }
+        const auto with = [&](const std::string& dashes) {
+            return [dashes](const std::string& name) { return dashes + name; };
+        };
+        std::transform(option->get_lnames().begin(), option->get_lnames().end(), std::back_inserter(names),
+                       with("--"));
+        std::transform(option->get_snames().begin(), option->get_snames().end(), std::back_inserter(names),
+                       with("-"));
     }
     return names;
 }

@@ -1,5 +1,7 @@
 #include "cells.hpp"
 
+#include <algorithm>
+#include <initializer_list>
 #include <iterator>
 
 #include "report_words.hpp"
@@ -14,10 +16,11 @@ std::vector<std::string> column_headers(const ClassReport& report)
     if (report.has_id) {
         h.push_back(report.id_header.empty() ? std::string(w.examinee(lang)) : report.id_header);
     }
-    for (const words::Text* text : {&w.score, &w.rank, &w.uniform_mean, &w.uniform_lower, &w.uniform_upper,
-                                    &w.normal_mean, &w.normal_lower, &w.normal_upper}) {
-        h.emplace_back((*text)(lang));
-    }
+    const std::initializer_list<const words::Text*> rest = {
+        &w.score,         &w.rank,        &w.uniform_mean, &w.uniform_lower,
+        &w.uniform_upper, &w.normal_mean, &w.normal_lower, &w.normal_upper};
+    std::transform(rest.begin(), rest.end(), std::back_inserter(h),
+                   [lang](const words::Text* text) { return std::string((*text)(lang)); });
     return h;
 }
 
