@@ -187,6 +187,10 @@ TEST(ClassRun, TablesReadAsTheSpreadsheetMeantThem)
          "Name;得点;順位k;一様分布 Mean;一様分布 95%下限;一様分布 95%上限;正規分布 Mean;正規分布 95%下限;"
          "正規分布 95%上限\nA;12.250;1;43,3;37,1;49,5;43,9;38,0;49,8\nB;13;2;56,7;50,5;62,9;56,1;50,2;62,0\n",
          german},
+        {"a last column named but empty below the header", "id,score,note\na,10,\nb,20,\n", r,
+         "id," + columns + "a,10,1," + n2_k1 + "\nb,20,2," + n2_k2 + "\n"},
+        {"the first examinee absent below a header", "氏名,得点\n山田,\n田中,10\n鈴木,20\n", r,
+         "氏名," + columns + "山田,,,,,,,,\n田中,10,1," + n2_k1 + "\n鈴木,20,2," + n2_k2 + "\n"},
         {"scores tie to 15 significant digits", "id,score\na,3.3000000000000003\nb,3.3\n", r,
          "id," + columns + "a,3.3000000000000003,1.5," + middle + "\nb,3.3,1.5," + middle + "\n"},
     };
