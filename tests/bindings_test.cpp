@@ -152,6 +152,28 @@ TEST(Bindings, ClassTableAndCsvInEitherLanguage)
     }
 }
 
+// The file's layout as truescore-class's --header, --no-header, --decimal
+// and --absent give it.
+TEST(Bindings, ClassFileLayout)
+{
+    const auto scores = [](const std::vector<std::string>& out) {
+        std::vector<std::string> s;
+        const std::size_t columns = std::stoul(out.at(4));
+        // After the headers, rows of columns cells: the id, then the score.
+        for (std::size_t i = 5 + columns + 1; i < out.size(); i += columns) {
+            s.push_back(out[i]);
+        }
+        return s;
+    };
+    const std::string_view file = "x;12,5\ny;欠\nz;7\n";
+    const auto guessed = web::score_class(file, "", "", "", "0.9", dot, Lang::en);
+    EXPECT_EQ(guessed.at(0), "error");
+    const auto laid_out =
+        web::score_class(file, "", "", "", "0.9", dot, Lang::en, web::FileLayout{"no", ",", "欠, -"});
+    ASSERT_EQ(laid_out.at(0), "ok") << laid_out.at(1);
+    EXPECT_EQ(scores(laid_out), (std::vector<std::string>{"12,5", "", "7"}));
+}
+
 TEST(Bindings, ClassErrorsInEitherLanguage)
 {
     const std::string_view bad = "氏名,得点\r\nA,12\r\nB,1a\r\n";
