@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -24,6 +25,7 @@
 #include "reason.hpp"
 #include "whole_file.hpp"
 #include "parallel.hpp"
+#include "cell_reader.hpp"
 #include "scoring.hpp"
 #include "stream.hpp"
 #include "svg_writer.hpp"
@@ -57,6 +59,11 @@ struct UsageError {
         bad_output,
         same_file,
         same_outputs,
+        header_twice,
+        bad_header_row,
+        bad_blank_items,
+        bad_decimal,
+        bad_absent,
     } kind;
     std::string option;  // the option concerned, when there is one
     std::string value;   // the value or file refused
@@ -105,14 +112,18 @@ using Error = std::variant<UsageError, ReadError, ScoreError, WriteError, Consol
 
 struct OptionValues {
     std::optional<std::string> reliability, items, score, id, output, svg, lang;
+    std::optional<std::string> header_row, blank_items, decimal, absent;
     std::vector<std::string> files;
+    bool header = false;
+    bool no_header = false;
     bool help = false;
     bool version = false;
 };
 
 // Every option that takes a value, in the order the help lists them.
-constexpr std::string_view value_options[] = {"--reliability", "--items", "--score", "--id",
-                                              "--output",      "--svg",   "--lang"};
+constexpr std::string_view value_options[] = {"--reliability", "--items",       "--score",   "--id",
+                                              "--header-row",  "--blank-items", "--decimal", "--absent",
+                                              "--output",      "--svg",         "--lang"};
 
 void add_options(CLI::App& app, OptionValues& v)
 {
@@ -126,6 +137,12 @@ void add_options(CLI::App& app, OptionValues& v)
     app.add_option("--items", v.items);
     app.add_option("--score", v.score);
     app.add_option("--id", v.id);
+    app.add_flag("--header", v.header);
+    app.add_flag("--no-header", v.no_header);
+    app.add_option("--header-row", v.header_row);
+    app.add_option("--blank-items", v.blank_items);
+    app.add_option("--decimal", v.decimal);
+    app.add_option("--absent", v.absent);
     app.add_option("--output", v.output);
     app.add_option("--svg", v.svg);
     app.add_option("--lang", v.lang);
@@ -226,6 +243,57 @@ bool column_ok(const std::optional<std::string>& spec)
     return !(t.find_first_not_of('0') == std::string_view::npos);
 }
 
+// The options that say how the file is laid out: its header, blank items,
+// decimal separator and absence marks.
+std::optional<UsageError> file_choices(const OptionValues& v, scoring::Choices& choices)
+{
+    using K = UsageError::Kind;
+    if (static_cast<int>(v.header) + static_cast<int>(v.no_header) +
+            static_cast<int>(v.header_row.has_value()) >
+        1) {
+        return UsageError{K::header_twice, v.no_header ? "--no-header" : "--header-row", {}};
+    }
+    choices.header = v.header      ? scoring::Choices::Header::yes
+                     : v.no_header ? scoring::Choices::Header::no
+                                   : scoring::Choices::Header::guess;
+    if (v.header_row) {
+        const std::optional<std::int32_t> row = numbers::parse_int32(*v.header_row);
+        if (!row || *row < 1) {
+            return UsageError{K::bad_header_row, "--header-row", *v.header_row};
+        }
+        choices.header_row = static_cast<std::size_t>(*row);
+    }
+    if (v.blank_items) {
+        if (*v.blank_items != "zero" && *v.blank_items != "missing") {
+            return UsageError{K::bad_blank_items, "--blank-items", *v.blank_items};
+        }
+        choices.blank_items = *v.blank_items == "zero" ? scoring::Choices::BlankItems::zero
+                                                       : scoring::Choices::BlankItems::missing;
+    }
+    if (v.decimal) {
+        if (*v.decimal != "." && *v.decimal != ",") {
+            return UsageError{K::bad_decimal, "--decimal", *v.decimal};
+        }
+        choices.decimal = v.decimal->front();
+    }
+    if (v.absent) {
+        std::string_view marks = *v.absent;
+        for (;;) {
+            const std::size_t comma = marks.find(',');
+            const std::string_view mark = scoring::trim(marks.substr(0, comma));
+            if (mark.empty()) {
+                return UsageError{K::bad_absent, "--absent", *v.absent};
+            }
+            choices.absent.emplace_back(mark);
+            if (comma == std::string_view::npos) {
+                break;
+            }
+            marks.remove_prefix(comma + 1);
+        }
+    }
+    return std::nullopt;
+}
+
 struct Output {
     std::string given;  // as the user wrote it, for messages
     fs::path path;
@@ -317,6 +385,9 @@ std::variant<Plan, Error> make_plan(const std::vector<std::string>& args, consol
         if (!column_ok(*spec)) {
             return UsageError{UsageError::Kind::bad_column, option, **spec};
         }
+    }
+    if (std::optional<UsageError> refused = file_choices(v, plan.choices)) {
+        return *refused;
     }
     if (v.reliability) {
         plan.choices.reliability = words::read_r_either(*v.reliability, con.numbers());
@@ -604,6 +675,16 @@ std::string usage_message(const UsageError& e, Lang lang)
             return with(says.same_file);
         case K::same_outputs:
             return with(says.same_outputs);
+        case K::header_twice:
+            return with(says.header_twice);
+        case K::bad_header_row:
+            return with(says.bad_header_row);
+        case K::bad_blank_items:
+            return with(says.bad_blank_items);
+        case K::bad_decimal:
+            return with(says.bad_decimal);
+        case K::bad_absent:
+            return with(says.bad_absent);
     }
     return {};
 }
@@ -629,7 +710,10 @@ int finish(const Error& error, console::Console& con, Lang lang)
                 for (const std::string& line : scoring::describe_all(e.errors, fmt, lang)) {
                     con.report(e.file + ": " + line);
                 }
-                return exit_bad_input;
+                // Columns chosen that do not fit the file are the options' fault.
+                const bool choices = std::any_of(e.errors.errors.begin(), e.errors.errors.end(),
+                                                 [](const scoring::Error& x) { return x.in_choices; });
+                return choices ? exit_usage : exit_bad_input;
             } else if constexpr (std::is_same_v<E, WriteError>) {
                 for (const OutputFailure& out : e.outputs) {
                     if (!out.failure) {

@@ -38,6 +38,10 @@ struct Summary {
     std::size_t items = 0;            // item columns, when given
     std::size_t alpha_examinees = 0;  // examinees alpha was computed over
     std::optional<double> mean, sd;   // of the scores present (sd with n - 1)
+    // From --items: blank item cells scored 0 (in rows with another item
+    // scored), and the rows that held them.
+    std::size_t blank_items_zeroed = 0;
+    std::size_t rows_with_blank_items = 0;
 };
 
 struct ClassReport {

@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "names.hpp"
+
 namespace scoring {
 
 namespace {
@@ -32,30 +34,56 @@ Error error(Problem problem, std::string text)
     return e;
 }
 
-// Resolves one column against the first record: a number, or a name that
-// the first record holds (which makes it a header).
-std::variant<std::size_t, Error> resolve(std::string_view spec, const std::vector<table::Cell>& first,
-                                         bool& named)
-{
-    const std::string_view s = trim(spec);
-    if (const std::optional<std::size_t> n = column_number(s)) {
-        if (*n < 1 || *n > first.size()) {
-            return error(Problem::column_out_of_range, std::string(s));
-        }
-        return *n - 1;
-    }
-    for (std::size_t c = 0; c < first.size(); ++c) {
-        if (trim(first[c].text) == s) {
-            named = true;
-            return c;
-        }
-    }
-    return error(Problem::unknown_column, std::string(s));
-}
+// Columns named against the first record: a number within width, or a name
+// that the first record holds once (which makes it a header).
+class Resolver {
+public:
+    Resolver(const std::vector<table::Cell>& first, std::size_t width) : first_(first), width_(width) {}
 
-std::variant<std::vector<std::size_t>, Error> resolve_items(std::string_view spec,
-                                                            const std::vector<table::Cell>& first,
-                                                            bool& named)
+    bool named() const { return named_; }
+
+    std::variant<std::size_t, Error> operator()(std::string_view spec)
+    {
+        const std::string_view s = trim(spec);
+        if (const std::optional<std::size_t> n = column_number(s)) {
+            if (*n < 1 || *n > width_) {
+                return error(Problem::column_out_of_range, std::string(s));
+            }
+            return *n - 1;
+        }
+        if (names_.empty()) {
+            for (const table::Cell& cell : first_) {
+                names_.push_back(encoding::fold_name(cell.text));
+            }
+        }
+        const std::string name = encoding::fold_name(s);
+        std::vector<std::size_t> found;
+        for (std::size_t c = 0; c < names_.size(); ++c) {
+            if (!name.empty() && names_[c] == name) {
+                found.push_back(c + 1);
+            }
+        }
+        if (found.empty()) {
+            return error(Problem::unknown_column, std::string(s));
+        }
+        if (found.size() > 1) {
+            Error e = error(Problem::ambiguous_column, std::string(s));
+            e.columns = std::move(found);
+            e.in_choices = true;
+            return e;
+        }
+        named_ = true;
+        return found.front() - 1;
+    }
+
+private:
+    const std::vector<table::Cell>& first_;
+    std::size_t width_;
+    std::vector<std::string> names_;  // folded, when a name was looked up
+    bool named_ = false;
+};
+
+std::variant<std::vector<std::size_t>, Error> resolve_items(std::string_view spec, Resolver& resolve)
 {
     std::vector<std::size_t> items;
     while (true) {
@@ -64,8 +92,8 @@ std::variant<std::vector<std::size_t>, Error> resolve_items(std::string_view spe
         const std::size_t dash = token.find('-');
         if (dash != std::string_view::npos && all_digits(token.substr(0, dash)) &&
             all_digits(token.substr(dash + 1))) {
-            const auto from = resolve(token.substr(0, dash), first, named);
-            const auto to = resolve(token.substr(dash + 1), first, named);
+            const auto from = resolve(token.substr(0, dash));
+            const auto to = resolve(token.substr(dash + 1));
             if (const Error* e = std::get_if<Error>(&from)) {
                 return *e;
             }
@@ -83,7 +111,7 @@ std::variant<std::vector<std::size_t>, Error> resolve_items(std::string_view spe
         } else if (token.empty()) {
             return error(Problem::bad_items, std::string(spec));
         } else {
-            const auto column = resolve(token, first, named);
+            const auto column = resolve(token);
             if (const Error* e = std::get_if<Error>(&column)) {
                 return *e;
             }
@@ -97,56 +125,101 @@ std::variant<std::vector<std::size_t>, Error> resolve_items(std::string_view spe
     return items;
 }
 
+// Whether first holds text that is not a number where next holds a number.
+bool text_over_number(const std::vector<table::Cell>& first, const std::vector<table::Cell>& next,
+                      const CellReader& cells)
+{
+    for (std::size_t c = 0; c < std::min(first.size(), next.size()); ++c) {
+        const std::string_view above = trim(first[c].text);
+        if (!cells.is_blank(above) && !cells.is_number(above) && cells.is_number(trim(next[c].text))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
-std::string_view trim(std::string_view s)
+std::optional<std::size_t> last_filled(const std::vector<table::Cell>& record)
 {
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!s.empty() && blank(s.front())) {
-        s.remove_prefix(1);
+    for (std::size_t c = record.size(); c-- > 0;) {
+        if (!trim(record[c].text).empty()) {
+            return c;
+        }
     }
-    while (!s.empty() && blank(s.back())) {
-        s.remove_suffix(1);
-    }
-    return s;
+    return std::nullopt;
 }
 
 std::variant<Columns, Error> choose_columns(const Choices& choices, const std::vector<table::Cell>& first,
-                                            const numbers::NumberFormat& fmt)
+                                            const std::vector<table::Cell>* next, const CellReader& cells,
+                                            std::optional<std::size_t> last_column)
 {
     Columns columns;
-    bool named = false;
+    Resolver resolve(first, std::max(first.size(), next ? next->size() : 0));
     if (choices.items) {
-        auto items = resolve_items(*choices.items, first, named);
+        auto items = resolve_items(*choices.items, resolve);
         if (const Error* e = std::get_if<Error>(&items)) {
             return *e;
         }
         columns.items = std::get<std::vector<std::size_t>>(std::move(items));
     }
     if (choices.score) {
-        const auto score = resolve(*choices.score, first, named);
+        const auto score = resolve(*choices.score);
         if (const Error* e = std::get_if<Error>(&score)) {
             return *e;
         }
         columns.score = std::get<std::size_t>(score);
     } else if (columns.items.empty()) {
-        columns.score = first.size() - 1;
+        if (!last_column) {
+            last_column = std::max(last_filled(first).value_or(0), next ? last_filled(*next).value_or(0) : 0);
+        }
+        columns.score = *last_column;
     }
     if (choices.id) {
-        const auto id = resolve(*choices.id, first, named);
+        const auto id = resolve(*choices.id);
         if (const Error* e = std::get_if<Error>(&id)) {
             return *e;
         }
         columns.id = std::get<std::size_t>(id);
-    } else if (first.size() >= 2 && columns.score != 0 &&
+    } else if (columns.score != 0 &&
                std::find(columns.items.begin(), columns.items.end(), 0) == columns.items.end()) {
         columns.id = 0;
     }
-    // The first record is a header when a column was named in it, or when
-    // the cell that should hold the first score (or item) is not a number.
-    const std::size_t probe = columns.score ? *columns.score : columns.items.front();
-    const std::string_view cell = trim(first[probe].text);
-    columns.header = named || cell.empty() || !numbers::parse_decimal(cell, fmt);
+
+    const bool stated = choices.header != Choices::Header::guess || choices.header_row > 0;
+    if (stated) {
+        if (resolve.named() && choices.header == Choices::Header::no) {
+            return error(Problem::no_header, std::string(choices.score ? *choices.score
+                                                         : choices.id  ? *choices.id
+                                                                       : *choices.items));
+        }
+        columns.header = choices.header != Choices::Header::no;
+    } else {
+        const std::size_t probe = columns.score ? *columns.score : columns.items.front();
+        const std::string_view cell = probe < first.size() ? trim(first[probe].text) : std::string_view();
+        columns.header = resolve.named() || (!cells.is_blank(cell) && !cells.is_number(cell)) ||
+                         (next != nullptr && text_over_number(first, *next, cells));
+    }
+
+    // The same column twice among the items, or as an item and the score or
+    // the id, would count it twice or score the total as an item.
+    const auto refuse = [&](Problem problem, std::size_t c) {
+        Error e = error(problem, columns.header && c < first.size() ? std::string(trim(first[c].text)) : "");
+        e.column = c + 1;
+        e.in_choices = true;
+        return e;
+    };
+    std::vector<std::size_t> sorted = columns.items;
+    std::sort(sorted.begin(), sorted.end());
+    if (const auto twice = std::adjacent_find(sorted.begin(), sorted.end()); twice != sorted.end()) {
+        return refuse(Problem::duplicate_items, *twice);
+    }
+    if (columns.score && std::binary_search(sorted.begin(), sorted.end(), *columns.score)) {
+        return refuse(Problem::items_take_score, *columns.score);
+    }
+    if (choices.id && std::binary_search(sorted.begin(), sorted.end(), *columns.id)) {
+        return refuse(Problem::items_take_id, *columns.id);
+    }
     return columns;
 }
 

@@ -2,7 +2,7 @@
 
 // Which columns of a class's CSV hold the ids, the scores and the item
 // scores, and whether its first record is a header: the user's choices read
-// against that first record.
+// against the first records.
 
 #include <cstddef>
 #include <optional>
@@ -10,15 +10,11 @@
 #include <variant>
 #include <vector>
 
+#include "cell_reader.hpp"
 #include "csv.hpp"
-#include "numbers.hpp"
 #include "scoring.hpp"
 
 namespace scoring {
-
-// A cell's text as it is matched and read: without the spaces and tabs
-// around it.
-std::string_view trim(std::string_view s);
 
 // The columns chosen, as 0-based indices into the records.
 struct Columns {
@@ -30,16 +26,30 @@ struct Columns {
     friend bool operator==(const Columns&, const Columns&) = default;
 };
 
-// The columns of choices.score, choices.id and choices.items in the first
-// record, first.  A column is a 1-based number, or a name that first holds
-// (which makes it a header); items is a list of such, separated by commas,
-// where "3-22" is a range of numbers.  Without a score column, the score is
-// the last column, or the sum of the items where items are given.  Without
-// an id column, the id is the first column when there are two or more and
-// it holds neither the score nor an item.  first is a header when a column
-// was named in it, or when the cell that should hold the first score (or the
-// first item) is empty or not a number in fmt.  first is not empty.
+// The last column of a record that holds something (0-based), or nothing
+// when every cell is blank.
+std::optional<std::size_t> last_filled(const std::vector<table::Cell>& record);
+
+// The columns of choices.score, choices.id and choices.items, read against
+// first, the first record that is not blank, and next, the one after it (if
+// any).  A column is a 1-based number, or a name that first holds (which
+// makes it a header); names match after encoding::fold_name, so "問１" finds
+// 問1.  items is a list of such, separated by commas, where "3-22" is a
+// range of numbers; a column given twice, a column that two cells of first
+// name, and items that take in the score column or a given id column are
+// refused.  Without a score column, the score is the sum of the items where
+// items are given, else last_column: the last column that holds data below
+// the first record, as the caller found it, or when it has not yet looked,
+// the last one that holds data in first or next.  Without an id column, the
+// id is the first column when it holds neither the score nor an item.
+//
+// Whether first is a header: as choices.header or choices.header_row say;
+// else yes when a column was named in it, when its cell in the score column
+// (or the first item's) is text that is not a number, or when one of its
+// cells holds text where next holds a number (番号 over 1); else it is an
+// examinee, one without a score where that cell is empty.
 std::variant<Columns, Error> choose_columns(const Choices& choices, const std::vector<table::Cell>& first,
-                                            const numbers::NumberFormat& fmt);
+                                            const std::vector<table::Cell>* next, const CellReader& cells,
+                                            std::optional<std::size_t> last_column = std::nullopt);
 
 }  // namespace scoring

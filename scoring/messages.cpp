@@ -70,6 +70,16 @@ std::string rounded(double v, int decimals, const numbers::NumberFormat& fmt)
     return numbers::format_fixed(v, decimals, fmt);
 }
 
+// A column in a message: its number, and its name where it has one.
+std::string column_label(const Error& error, Lang lang)
+{
+    const std::string number = std::to_string(error.column);
+    if (error.text.empty()) {
+        return fill(says.column_numbered(lang), {{"number", number}});
+    }
+    return fill(says.column_named(lang), {{"number", number}, {"name", one_line(error.text)}});
+}
+
 std::string alpha_undefined(estimate::AlphaStatus status, Lang lang)
 {
     switch (status) {
@@ -105,6 +115,32 @@ std::string describe(const Error& error, const numbers::NumberFormat& fmt, Lang 
         case Problem::not_a_number:
             return place(error.line, error.column, lang) +
                    fill(says.not_a_number(lang), {{"text", one_line(error.text)}});
+        case Problem::not_a_mark:
+            return place(error.line, error.column, lang) +
+                   fill(says.not_a_mark(lang), {{"text", one_line(error.text)}});
+        case Problem::percent:
+            return place(error.line, error.column, lang) +
+                   fill(says.percent(lang), {{"text", one_line(error.text)}});
+        case Problem::other_decimal:
+            return place(error.line, error.column, lang) +
+                   fill(says.other_decimal(lang),
+                        {{"text", one_line(error.text)}, {"decimal", error.decimal}});
+        case Problem::ambiguous_decimal:
+            return place(error.line, error.column, lang) +
+                   fill(says.ambiguous_decimal(lang), {{"text", one_line(error.text)}});
+        case Problem::duplicate_items:
+            return fill(says.duplicate_items(lang), {{"column", column_label(error, lang)}});
+        case Problem::items_take_score:
+            return fill(says.items_take_score(lang), {{"column", column_label(error, lang)}});
+        case Problem::items_take_id:
+            return fill(says.items_take_id(lang), {{"column", column_label(error, lang)}});
+        case Problem::ambiguous_column: {
+            std::string columns;
+            for (const std::size_t c : error.columns) {
+                columns += (columns.empty() ? "" : ", ") + std::to_string(c);
+            }
+            return fill(says.ambiguous_column(lang), {{"column", error.text}, {"columns", columns}});
+        }
         case Problem::no_scores:
             return std::string(words::common_words.no_scores(lang));
         case Problem::too_many_examinees:
@@ -162,6 +198,10 @@ std::vector<std::string> summary_lines(const report::Summary& s, const numbers::
             a += says.alpha_none(lang);
         }
         lines.push_back(a);
+    }
+    if (s.blank_items_zeroed > 0) {
+        lines.push_back(fill(says.blanks_zeroed(lang), {{"n", std::to_string(s.blank_items_zeroed)},
+                                                        {"rows", std::to_string(s.rows_with_blank_items)}}));
     }
     if (s.mean) {
         std::string m = fill(says.mean(lang), {{"mean", rounded(*s.mean, 2, fmt)}});

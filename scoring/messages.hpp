@@ -26,7 +26,8 @@ std::vector<std::string> describe_all(const Errors& errors, const numbers::Numbe
 
 // The summary of a scored class, a line each: N and the missing, r and
 // where it came from, alpha with Feldt's interval (when items were given),
-// the scores' mean and standard deviation.  Numbers in fmt.
+// the blank item cells scored 0 (when there were any), the scores' mean and
+// standard deviation.  Numbers in fmt.
 std::vector<std::string> summary_lines(const report::Summary& s, const numbers::NumberFormat& fmt,
                                        words::Lang lang);
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "calc_z.hpp"
+#include "cell_reader.hpp"
 #include "columns.hpp"
 #include "decode.hpp"
 #include "estimate.hpp"
@@ -71,114 +72,275 @@ Error error(Problem problem, std::string text = {})
     return e;
 }
 
+// A score as ties are told: to 15 significant digits, so that a workbook's
+// formula total 3.3000000000000003 ties with a typed 3.3.  Whole numbers
+// are left as they are.
+double tie_form(double v)
+{
+    if (v == std::trunc(v) || !std::isfinite(v)) {
+        return v;
+    }
+    const int exponent = static_cast<int>(std::floor(std::log10(std::abs(v))));
+    const int decimals = 14 - exponent;
+    if (decimals <= 0 || decimals > 300) {
+        return v;
+    }
+    const double scale = std::pow(10.0, decimals);
+    const double rounded = std::round(v * scale) / scale;
+    return std::isfinite(rounded) ? rounded : v;
+}
+
+bool all_blank(const std::vector<table::Cell>& record)
+{
+    return std::all_of(record.begin(), record.end(),
+                       [](const table::Cell& cell) { return trim(cell.text).empty(); });
+}
+
+// One reading of the class's records: the columns chosen once the first two
+// records that are not blank are in, then every examinee's id, score and
+// item scores.  Where the score is the last column that holds data, the
+// reading guesses it from those two records and notes the column that the
+// rows below the first really end in: when the guess was wrong, the class
+// is read again with that column.
+class ClassReading {
+public:
+    ClassReading(const Choices& choices, const numbers::NumberFormat& fmt,
+                 std::optional<std::size_t> last_column)
+        : choices_(choices), fmt_(fmt), cells_(choices, fmt), last_column_(last_column)
+    {
+    }
+
+    void record(const std::vector<table::Cell>& record)
+    {
+        if (column_error_) {
+            return;
+        }
+        if (choices_.header_row > 0 && !record.empty() && record.front().line < choices_.header_row) {
+            return;
+        }
+        if (all_blank(record)) {
+            return;
+        }
+        if (!first_) {
+            first_ = record;
+            return;
+        }
+        if (!columns_) {
+            choose(&record);
+        }
+        note_last_filled(record);
+        examinee(record);
+    }
+
+    // Takes in a first record without a next one.
+    void finish()
+    {
+        if (first_ && !columns_ && !column_error_) {
+            choose(nullptr);
+        }
+    }
+
+    // The column the score should have been read from, when it was not.
+    std::optional<std::size_t> wrong_guess() const
+    {
+        if (!columns_ || !default_score_ || !last_below_) {
+            return std::nullopt;
+        }
+        return *last_below_ == *columns_->score ? std::nullopt : last_below_;
+    }
+
+    bool empty() const { return !first_.has_value(); }
+    std::optional<Error>& column_error() { return column_error_; }
+    Errors& errors() { return errors_; }
+    const Columns& columns() const { return *columns_; }
+    ScoredClass& scored() { return scored_; }
+    std::vector<std::optional<double>>& item_cells() { return item_cells_; }
+    std::size_t blanks_zeroed() const { return blanks_zeroed_; }
+    std::size_t rows_with_blanks() const { return rows_with_blanks_; }
+
+private:
+    void choose(const std::vector<table::Cell>* next)
+    {
+        auto chosen = choose_columns(choices_, *first_, next, cells_, last_column_);
+        if (Error* e = std::get_if<Error>(&chosen)) {
+            column_error_ = std::move(*e);
+            return;
+        }
+        columns_ = std::get<Columns>(chosen);
+        default_score_ = !choices_.score && !choices_.items;
+        scored_.has_id = columns_->id.has_value();
+        if (columns_->header) {
+            if (columns_->id && *columns_->id < first_->size()) {
+                scored_.id_header = trim((*first_)[*columns_->id].text);
+            }
+        } else {
+            examinee(*first_);
+        }
+        if (next == nullptr) {
+            note_last_filled(*first_);
+        }
+    }
+
+    void note_last_filled(const std::vector<table::Cell>& record)
+    {
+        if (default_score_) {
+            const std::size_t last = last_filled(record).value_or(0);
+            last_below_ = std::max(last_below_.value_or(0), last);
+        }
+    }
+
+    std::optional<double> number_in(const table::Cell* cell)
+    {
+        if (cell == nullptr) {
+            return std::nullopt;
+        }
+        const std::string_view text = trim(cell->text);
+        const CellReader::Read read = cells_.read(text);
+        if (!read.problem) {
+            return read.value;
+        }
+        if (errors_.errors.size() < max_cell_errors) {
+            Error e = error(*read.problem, std::string(text));
+            e.line = cell->line;
+            e.column = cell->column;
+            if (*read.problem == Problem::other_decimal) {
+                e.decimal = cells_.other_decimal();
+            }
+            errors_.errors.push_back(std::move(e));
+        } else {
+            ++errors_.more;
+        }
+        return std::nullopt;
+    }
+
+    void examinee(const std::vector<table::Cell>& record)
+    {
+        const Columns& columns = *columns_;
+        const auto cell = [&](std::size_t c) { return c < record.size() ? &record[c] : nullptr; };
+        scored_.ids.push_back(columns.id && cell(*columns.id) != nullptr ? trim(cell(*columns.id)->text)
+                                                                         : "");
+        std::optional<double> sum;
+        if (!columns.items.empty()) {
+            sum = items(record);
+        }
+        if (columns.score) {
+            const table::Cell* score = cell(*columns.score);
+            const std::optional<double> v = number_in(score);
+            scored_.scores.push_back(v ? std::optional<double>(tie_form(*v)) : std::nullopt);
+            scored_.score_texts.push_back(v ? trim(score->text) : "");
+        } else {
+            scored_.scores.push_back(sum ? std::optional<double>(tie_form(*sum)) : std::nullopt);
+            scored_.score_texts.push_back(sum ? numbers::format_shortest(*sum, fmt_) : "");
+        }
+    }
+
+    // Reads a row's item scores into item_cells_ and gives their total:
+    // nothing when every item cell is blank, or when one is and blanks are
+    // missing.  Otherwise a blank item counts 0.
+    std::optional<double> items(const std::vector<table::Cell>& record)
+    {
+        const std::size_t begin = item_cells_.size();
+        std::size_t blanks = 0;
+        double sum = 0;
+        std::optional<int> decimals = 0;
+        for (const std::size_t c : columns_->items) {
+            const std::optional<double> v = number_in(c < record.size() ? &record[c] : nullptr);
+            item_cells_.push_back(v);
+            if (!v) {
+                ++blanks;
+            }
+            sum += v.value_or(0);
+            decimals = most_decimals(decimals, v);
+        }
+        const std::size_t count = columns_->items.size();
+        if (blanks == 0) {
+            return decimal_sum(sum, decimals);
+        }
+        if (blanks == count || choices_.blank_items == Choices::BlankItems::missing) {
+            std::fill(item_cells_.begin() + static_cast<std::ptrdiff_t>(begin), item_cells_.end(),
+                      std::nullopt);
+            return std::nullopt;
+        }
+        for (std::size_t i = begin; i < item_cells_.size(); ++i) {
+            if (!item_cells_[i]) {
+                item_cells_[i] = 0.0;
+            }
+        }
+        blanks_zeroed_ += blanks;
+        ++rows_with_blanks_;
+        return decimal_sum(sum, decimals);
+    }
+
+    const Choices& choices_;
+    const numbers::NumberFormat& fmt_;
+    CellReader cells_;
+    std::optional<std::size_t> last_column_;
+    std::optional<std::vector<table::Cell>> first_;
+    std::optional<Columns> columns_;
+    std::optional<Error> column_error_;
+    bool default_score_ = false;
+    std::optional<std::size_t> last_below_;  // the last column holding data below the first record
+    Errors errors_;
+    ScoredClass scored_;
+    std::vector<std::optional<double>> item_cells_;  // row-major, when items are given
+    std::size_t blanks_zeroed_ = 0;
+    std::size_t rows_with_blanks_ = 0;
+};
+
 }  // namespace
 
 std::variant<ScoredClass, Errors> score_class(std::string_view bytes, const Choices& choices,
                                               const numbers::NumberFormat& fmt)
 {
-    ScoredClass scored;
     Errors errors;
     const auto fail = [&](Error e) {
         errors.errors.push_back(std::move(e));
         return errors;
     };
 
-    std::optional<Columns> columns;
-    std::optional<Error> column_error;
-    std::vector<std::optional<double>> item_cells;  // row-major, when items are given
-    std::size_t records = 0;
-
-    const auto number_in = [&](const table::Cell* cell) -> std::optional<double> {
-        if (cell == nullptr) {
-            return std::nullopt;
-        }
-        const std::string_view text = trim(cell->text);
-        if (text.empty()) {
-            return std::nullopt;
-        }
-        if (const std::optional<double> v = numbers::parse_decimal(text, fmt)) {
-            return *v;
-        }
-        if (errors.errors.size() < max_cell_errors) {
-            Error e = error(Problem::not_a_number, std::string(text));
-            e.line = cell->line;
-            e.column = cell->column;
-            errors.errors.push_back(std::move(e));
-        } else {
-            ++errors.more;
-        }
-        return std::nullopt;
-    };
-
     table::Limits limits;
     limits.rows = std::numeric_limits<std::size_t>::max();
     limits.cells = std::numeric_limits<std::size_t>::max();
-    const auto format = table::for_each_record(
-        encoding::decode(bytes),
-        [&](const std::vector<table::Cell>& record) {
-            if (column_error) {
-                return;
-            }
-            if (records++ == 0) {
-                auto chosen = choose_columns(choices, record, fmt);
-                if (Error* e = std::get_if<Error>(&chosen)) {
-                    column_error = std::move(*e);
-                    return;
-                }
-                columns = std::get<Columns>(chosen);
-                scored.has_id = columns->id.has_value();
-                if (columns->header) {
-                    if (columns->id) {
-                        scored.id_header = trim(record[*columns->id].text);
-                    }
-                    return;
-                }
-            }
-            const auto cell = [&](std::size_t c) { return c < record.size() ? &record[c] : nullptr; };
-            scored.ids.push_back(columns->id && cell(*columns->id) != nullptr ? trim(cell(*columns->id)->text)
-                                                                              : "");
-            bool all_items = true;
-            double sum = 0;
-            std::optional<int> decimals = 0;
-            for (const std::size_t c : columns->items) {
-                const std::optional<double> v = number_in(cell(c));
-                item_cells.push_back(v);
-                all_items = all_items && v.has_value();
-                sum += v.value_or(0);
-                decimals = most_decimals(decimals, v);
-            }
-            sum = decimal_sum(sum, decimals);
-            if (columns->score) {
-                const table::Cell* score = cell(*columns->score);
-                const std::optional<double> v = number_in(score);
-                scored.scores.push_back(v);
-                scored.score_texts.push_back(v ? trim(score->text) : "");
-            } else {
-                scored.scores.push_back(all_items ? std::optional<double>(sum) : std::nullopt);
-                scored.score_texts.push_back(all_items ? numbers::format_shortest(sum, fmt) : "");
-            }
-        },
-        limits);
+    const encoding::Text text = encoding::decode(bytes);
+    std::optional<std::size_t> last_column;
+    std::optional<ClassReading> reading;
+    std::variant<table::Format, table::ParseError> format;
+    do {
+        reading.emplace(choices, fmt, last_column);
+        format = table::for_each_record(
+            text, [&](const std::vector<table::Cell>& record) { reading->record(record); }, limits);
+        if (std::holds_alternative<table::ParseError>(format)) {
+            break;
+        }
+        reading->finish();
+        last_column = reading->wrong_guess();
+    } while (last_column);
+
     if (const table::ParseError* parse = std::get_if<table::ParseError>(&format)) {
         // A file that cannot be read says so alone: the cells before the
         // fault may have been split wrongly.
-        errors = Errors{};
         Error e = error(Problem::file);
         e.parse_error = *parse;
         e.line = parse->line;
         e.column = parse->column;
         return fail(std::move(e));
     }
-    scored.format = std::get<table::Format>(format);
-    if (column_error) {
-        return fail(std::move(*column_error));
+    if (std::optional<Error>& e = reading->column_error()) {
+        return fail(std::move(*e));
     }
-    if (records == 0) {
+    if (reading->empty()) {
         return fail(error(Problem::empty));
     }
-    if (!errors.errors.empty()) {
-        return errors;
+    if (!reading->errors().errors.empty()) {
+        return std::move(reading->errors());
     }
+    ScoredClass scored = std::move(reading->scored());
+    scored.format = std::get<table::Format>(format);
+    const std::optional<Columns> columns = reading->columns();
+    std::vector<std::optional<double>> item_cells = std::move(reading->item_cells());
+    scored.summary.blank_items_zeroed = reading->blanks_zeroed();
+    scored.summary.rows_with_blank_items = reading->rows_with_blanks();
+    reading.reset();
 
     // Reliability: given, or Cronbach's alpha over the items.
     report::Summary& summary = scored.summary;

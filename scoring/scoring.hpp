@@ -28,6 +28,19 @@ struct Choices {
     std::optional<std::string> items;
     std::optional<double> reliability;  // checked to lie in [0, 1]
     unsigned threads = 1;               // for the quantiles and the rows
+
+    // What the first row is: guessed (see choose_columns), or stated.
+    enum class Header { guess, yes, no } header = Header::guess;
+    // When not 0, the header is the first record that starts on this line or
+    // below it; the lines above it (a test's title and date) are skipped.
+    std::size_t header_row = 0;
+    // A blank item cell in a row with another item scored: 0 (an omitted
+    // answer), or missing (the row unscored and out of alpha).
+    enum class BlankItems { zero, missing } blank_items = BlankItems::zero;
+    // The file's decimal separator, '.' or ','; nothing: the user's.
+    std::optional<char> decimal;
+    // Texts that stand for an absent examinee (欠, -), read as empty cells.
+    std::vector<std::string> absent;
 };
 
 // Why a class cannot be scored.
@@ -39,6 +52,15 @@ enum class Problem {
     no_header,            // a column named by name, but the file has no header (text)
     bad_items,            // an --items list that cannot be read (text)
     not_a_number,         // a cell that should hold a number (line, column, text)
+    not_a_mark,           // the same, holding no digit: an absence mark not given (line, column, text)
+    percent,              // the same, ending in '%' (line, column, text)
+    other_decimal,        // the same, a number with the other decimal separator (line, column, text)
+    ambiguous_decimal,    // a number with digit groups that reads as another number where
+                          // '.' and ',' swap roles, the file's separator not given (line, column, text)
+    duplicate_items,      // a column given twice in --items (column, text: its name)
+    items_take_score,     // --items takes in the score column (column, text: its name)
+    items_take_id,        // --items takes in the id column (column, text: its name)
+    ambiguous_column,     // a name that two or more columns bear (text, columns)
     no_scores,            // no examinee has a score
     too_many_examinees,   // more than 2147483647 scores
     no_reliability,       // neither a reliability nor item columns were given
@@ -54,6 +76,11 @@ struct Error {
     table::ParseError parse_error{};
     estimate::AlphaStatus alpha_status = estimate::AlphaStatus::defined;
     double value = 0;
+    std::vector<std::size_t> columns;  // 1-based, where several are concerned
+    std::string decimal;               // the separator that reads the cell (other_decimal)
+    // The user's choices do not fit the file (a column given twice, or
+    // named ambiguously): an error in the options rather than in the file.
+    bool in_choices = false;
 };
 
 // The most cells that are reported as not numbers; the rest are counted.

@@ -7,8 +7,8 @@ namespace table {
 
 namespace {
 
-// The length of the line end at text[i]: 1 for LF, 2 for CRLF, 1 for a CR
-// that ends the text, else 0.
+// The length of the line end at text[i]: 1 for LF or a CR alone, 2 for
+// CRLF, else 0.
 std::size_t line_end_at(std::string_view text, std::size_t i)
 {
     if (i >= text.size()) {
@@ -18,12 +18,21 @@ std::size_t line_end_at(std::string_view text, std::size_t i)
         return 1;
     }
     if (text[i] == '\r') {
-        if (i + 1 == text.size()) {
-            return 1;
-        }
-        return text[i + 1] == '\n' ? 2 : 0;
+        return i + 1 < text.size() && text[i + 1] == '\n' ? 2 : 1;
     }
     return 0;
+}
+
+// The line ends in a part of a text: LF, CRLF and a CR alone each count one.
+std::size_t line_ends_in(std::string_view part)
+{
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < part.size(); ++i) {
+        if (part[i] == '\n' || (part[i] == '\r' && (i + 1 == part.size() || part[i + 1] != '\n'))) {
+            ++n;
+        }
+    }
+    return n;
 }
 
 // The delimiter of the first record (see read_csv).
@@ -118,7 +127,7 @@ private:
                     return fail(ErrorKind::unterminated_quote, line, column);
                 }
                 const std::string_view part = text_.substr(i_ + 1, quote - i_ - 1);
-                line_ += static_cast<std::size_t>(std::count(part.begin(), part.end(), '\n'));
+                line_ += line_ends_in(part);
                 cell += part;
                 i_ = quote + 1;
                 if (i_ == text_.size() || text_[i_] != '"') {
@@ -130,7 +139,7 @@ private:
                 return fail(ErrorKind::text_after_quote, line_, column);
             }
         } else {
-            while (i_ < text_.size() && text_[i_] != delimiter_ && line_end_at(text_, i_) == 0) {
+            while (i_ < text_.size() && text_[i_] != delimiter_ && text_[i_] != '\n' && text_[i_] != '\r') {
                 ++i_;
             }
             cell = text_.substr(start, i_ - start);

@@ -20,8 +20,8 @@ namespace table {
 using encoding::Encoding;
 
 // One field of a record.  line is the 1-based line of the file where the
-// field starts (lines end at LF or CRLF, also inside quotes); column is its
-// 1-based place in the record.
+// field starts (lines end at LF, CRLF or a CR alone, also inside quotes);
+// column is its 1-based place in the record.
 struct Cell {
     std::string text;  // UTF-8, quotes removed, doubled quotes made single
     std::size_t line = 0;
@@ -74,12 +74,13 @@ struct Limits {
 // - The delimiter is taken from the first record, outside quotes: a tab if
 //   it holds one, else ';' if it holds one, else ','.  (A ';' file holds
 //   decimal commas, a tab file may hold both, a ',' file seldom either.)
-// - Records end at LF, CRLF, or a CR that ends the file; a last record needs
-//   no line end.  A line with nothing on it is skipped; one with only
-//   delimiters is a record of empty fields.
+// - Records end at LF, CRLF or a CR alone (the old Macintosh line end that
+//   Excel for Mac still writes); a last record needs no line end.  A line
+//   with nothing on it is skipped; one with only delimiters is a record of
+//   empty fields.
 // - A field in double quotes may hold delimiters, quotes written twice, and
-//   line ends, which are kept as they are (a lone CR included).  A quote
-//   inside an unquoted field is an ordinary character; so is a lone CR.
+//   line ends, which are kept as they are.  A quote inside an unquoted field
+//   is an ordinary character.
 // - No spaces are trimmed.
 // An empty text (the file empty, or holding only a byte order mark or line
 // ends) gives no rows and the delimiter ','.

@@ -152,13 +152,35 @@ TEST(Bindings, ClassTableAndCsvInEitherLanguage)
     }
 }
 
+// The file's layout as truescore-class's --header, --no-header, --decimal
+// and --absent give it.
+TEST(Bindings, ClassFileLayout)
+{
+    const auto scores = [](const std::vector<std::string>& out) {
+        std::vector<std::string> s;
+        const std::size_t columns = std::stoul(out.at(4));
+        // After the headers, rows of columns cells: the id, then the score.
+        for (std::size_t i = 5 + columns + 1; i < out.size(); i += columns) {
+            s.push_back(out[i]);
+        }
+        return s;
+    };
+    const std::string_view file = "x;12,5\ny;欠\nz;7\n";
+    const auto guessed = web::score_class(file, "", "", "", "0.9", dot, Lang::en);
+    EXPECT_EQ(guessed.at(0), "error");
+    const auto laid_out =
+        web::score_class(file, "", "", "", "0.9", dot, Lang::en, web::FileLayout{"no", ",", "欠, -"});
+    ASSERT_EQ(laid_out.at(0), "ok") << laid_out.at(1);
+    EXPECT_EQ(scores(laid_out), (std::vector<std::string>{"12,5", "", "7"}));
+}
+
 TEST(Bindings, ClassErrorsInEitherLanguage)
 {
-    const std::string_view bad = "氏名,得点\r\nA,12\r\nB,abc\r\n";
+    const std::string_view bad = "氏名,得点\r\nA,12\r\nB,1a\r\n";
     EXPECT_EQ(web::score_class(bad, "", "", "", "0.9", dot, Lang::ja),
-              (std::vector<std::string>{"error", "3行目2列目: 「abc」は数値ではありません。"}));
+              (std::vector<std::string>{"error", "3行目2列目: 「1a」は数値ではありません。"}));
     EXPECT_EQ(web::score_class(bad, "", "", "", "0.9", dot, Lang::en),
-              (std::vector<std::string>{"error", "line 3, column 2: \"abc\" is not a number."}));
+              (std::vector<std::string>{"error", "line 3, column 2: \"1a\" is not a number."}));
 
     // Past the cells described, a count of the rest.
     std::string many = "氏名,得点\n";
@@ -214,9 +236,9 @@ TEST(PageTexts, ClassFieldsAgreeWithTheClassProgramsHelp)
         {page.items, "項目得点の列（例：3-22、問1,問2）", "(3-22, Q1,Q2, say)"},
         {page.items_hint, "α係数（0/1の項目ならKR-20）とFeldtの95%区間",
          "alpha (KR-20 for 0/1 items) with Feldt's 95%"},
-        {page.score_hint, "見出しの名前か、1から数えた番号。既定：最後の列", "default: the last column"},
-        {page.id_hint, "既定：2列以上あって得点の列でなければ1列目",
-         "default: the first, when there are two or more and it is not the score"},
+        {page.score_hint, "見出しの名前か、1から数えた番号。既定：データのある最後の列",
+         "default: the last column that holds data"},
+        {page.id_hint, "既定：得点の列でなければ1列目", "default: the first, when it is not the score"},
     };
     const std::string help_ja = joined(words::class_words.help.ja, "");
     const std::string help_en = joined(words::class_words.help.en, " ");

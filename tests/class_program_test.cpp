@@ -243,7 +243,9 @@ TEST_F(ClassProgram, FailuresAndTheirStatus)
     put("bad.csv", "id,score\nA,10\nB,ten\nC,\n");
     Outcome o = run("LC_ALL=C.UTF-8", "--reliability 0.9 bad.csv --output out.csv --svg out.svg");
     EXPECT_EQ(o.status, 1);
-    EXPECT_EQ(o.err, "bad.csv: 3行目2列目: 「ten」は数値ではありません。\n");
+    EXPECT_EQ(o.err,
+              "bad.csv: 3行目2列目: 「ten」は数値ではありません。欠席の受験者ならセルを空にするか、--absent "
+              "でこの印を指定してください。\n");
     EXPECT_EQ(listing(), (std::vector<std::string>{"bad.csv", "class.csv"}));
 
     o = run("LC_ALL=C.UTF-8", "--reliability 0.9 class.csv --output no/such/out.csv");

@@ -44,6 +44,7 @@ Outcome run(const std::string& input, const Args& args, const NumberFormat& fmt 
 }
 
 const NumberFormat german{",", ".", "\3"};
+const NumberFormat english{".", ",", "\3"};
 
 std::vector<std::string> split_commas(const std::string& text)
 {
@@ -127,6 +128,229 @@ TEST(ClassRun, SmallClassesOnStandardOutput)
     }
 }
 
+// Figures for N = 3 at k = 1 and k = 3 (the German case above).
+const std::string n3_k1 = "40.3,34.1,46.5,41.2,35.3,47.1";
+const std::string n3_k3 = "59.7,53.5,65.9,58.8,52.9,64.7";
+
+TEST(ClassRun, TablesReadAsTheSpreadsheetMeantThem)
+{
+    const Args r = {"--reliability", "0.9"};
+    const std::string items = "氏名,問1,問2,問3\n山田,1,,1\n田中,1,1,1\n佐藤,0,0,1\n鈴木,,,\n";
+    const ClassCase cases[] = {
+        {"trailing empty columns and rows of commas left out",
+         "氏名,合計,,\r\n山田,60,,\r\n田中,70,,\r\n,,,\r\n鈴木,80,,\r\n", r,
+         "氏名," + columns + "山田,60,1," + n3_k1 + "\n田中,70,2," + middle + "\n鈴木,80,3," + n3_k3 + "\n"},
+        {"CR-only line ends", "Name,Score\rAnn,60\rBob,70\rCid,80\r", r,
+         "Name," + columns + "Ann,60,1," + n3_k1 + "\nBob,70,2," + middle + "\nCid,80,3," + n3_k3 + "\n"},
+        {"a first examinee without a score is no header", "a,\nb,5\nc,6\n", r,
+         "受験者," + columns + "a,,,,,,,,\nb,5,1," + n2_k1 + "\nc,6,2," + n2_k2 + "\n"},
+        {"a numeric score title over numbered rows is a header", "番号,100\n1,80\n2,90\n", r,
+         "番号," + columns + "1,80,1," + n2_k1 + "\n2,90,2," + n2_k2 + "\n"},
+        {"--header for a numeric score title over names",
+         "氏名,100\n山田,80\n田中,90\n",
+         {"--reliability", "0.9", "--header"},
+         "氏名," + columns + "山田,80,1," + n2_k1 + "\n田中,90,2," + n2_k2 + "\n"},
+        {"--no-header",
+         "x,1\ny,2\n",
+         {"--reliability", "0.9", "--no-header"},
+         "受験者," + columns + "x,1,1," + n2_k1 + "\ny,2,2," + n2_k2 + "\n"},
+        {"--header-row skips a title and a date",
+         "期末テスト,,\n2024/7/1,,\n番号,氏名,得点\n1,A,10\n2,B,20\n",
+         {"--reliability", "0.9", "--header-row", "3", "--id", "氏名"},
+         "氏名," + columns + "A,10,1," + n2_k1 + "\nB,20,2," + n2_k2 + "\n"},
+        {"a blank item counts 0; every item blank is absent",
+         items,
+         {"--reliability", "0.9", "--items", "2-4"},
+         "氏名," + columns + "山田,2,2," + middle + "\n田中,3,3," + n3_k3 + "\n佐藤,1,1," + n3_k1 +
+             "\n鈴木,,,,,,,,\n"},
+        {"--blank-items missing",
+         items,
+         {"--reliability", "0.9", "--items", "2-4", "--blank-items", "missing"},
+         "氏名," + columns + "山田,,,,,,,,\n田中,3,2," + n2_k2 + "\n佐藤,1,1," + n2_k1 + "\n鈴木,,,,,,,,\n"},
+        {"names match in full-width and without spaces",
+         "氏　名,得点１\nA,10\nB,20\n",
+         {"--reliability", "0.9", "--score", "得点1", "--id", "氏名"},
+         "氏　名," + columns + "A,10,1," + n2_k1 + "\nB,20,2," + n2_k2 + "\n"},
+        {"ideographic and no-break spaces are blank", "id,score\na,\u3000\nb,10\u00A0\nc,20\n", r,
+         "id," + columns + "a,,,,,,,,\nb,10,1," + n2_k1 + "\nc,20,2," + n2_k2 + "\n"},
+        {"absence marks",
+         "id,score\na,欠\nb,10\nc,－\nd,20\n",
+         {"--reliability", "0.9", "--absent", "欠, －"},
+         "id," + columns + "a,,,,,,,,\nb,10,1," + n2_k1 + "\nc,,,,,,,,\nd,20,2," + n2_k2 + "\n"},
+        {"--decimal , on an English machine",
+         "Name;Punkte\nA;12,5\nB;7\n",
+         {"--reliability", "0.9", "--decimal", ","},
+         "Name," + columns + "A,\"12,5\",2," + n2_k2 + "\nB,7,1," + n2_k1 + "\n"},
+        {"--decimal . on a German machine",
+         "Name,Points\nA,12.250\nB,13\n",
+         {"--reliability", "0.9", "--decimal", "."},
+         "Name;得点;順位k;一様分布 Mean;一様分布 95%下限;一様分布 95%上限;正規分布 Mean;正規分布 95%下限;"
+         "正規分布 95%上限\nA;12.250;1;43,3;37,1;49,5;43,9;38,0;49,8\nB;13;2;56,7;50,5;62,9;56,1;50,2;62,0\n",
+         german},
+        {"a last column named but empty below the header", "id,score,note\na,10,\nb,20,\n", r,
+         "id," + columns + "a,10,1," + n2_k1 + "\nb,20,2," + n2_k2 + "\n"},
+        {"the first examinee absent below a header", "氏名,得点\n山田,\n田中,10\n鈴木,20\n", r,
+         "氏名," + columns + "山田,,,,,,,,\n田中,10,1," + n2_k1 + "\n鈴木,20,2," + n2_k2 + "\n"},
+        {"scores tie to 15 significant digits", "id,score\na,3.3000000000000003\nb,3.3\n", r,
+         "id," + columns + "a,3.3000000000000003,1.5," + middle + "\nb,3.3,1.5," + middle + "\n"},
+    };
+    for (const ClassCase& c : cases) {
+        const Outcome o = run(c.input, c.args, c.fmt);
+        EXPECT_EQ(o.status, truescore_class::exit_done) << c.name << "\n" << o.err;
+        EXPECT_EQ(o.out, c.out) << c.name;
+    }
+}
+
+// Blank items scored 0 are counted in the summary, and alpha is taken over
+// them: items (1,0,1), (1,1,1), (0,0,1) give item variances 1/3, 1/3, 0 and
+// a total variance of 1, so KR-20 = 3/2 (1 - 2/3) = 0.5; with the blank
+// missing, (1,1,1) and (0,0,1) alone give 3/2 (1 - 1/2) = 0.75.
+TEST(ClassRun, BlankItemsInTheSummary)
+{
+    const std::string items = "氏名,問1,問2,問3\n山田,1,,1\n田中,1,1,1\n佐藤,0,0,1\n鈴木,,,\n";
+    const Args args = {"--reliability", "0.9", "--items", "2-4"};
+    Outcome o = run(items, args);
+    EXPECT_NE(o.err.find("KR-20（3項目、3人） = 0.500"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("\n空欄の項目 1個を0点としました（1人）\n"), std::string::npos) << o.err;
+    o = run(items, args, {}, words::Lang::en);
+    EXPECT_NE(o.err.find("\nBlank item cells scored 0: 1 (in 1 rows)\n"), std::string::npos) << o.err;
+    Args missing = args;
+    missing.insert(missing.end(), {"--blank-items", "missing"});
+    o = run(items, missing);
+    EXPECT_NE(o.err.find("KR-20（3項目、2人） = 0.750"), std::string::npos) << o.err;
+    EXPECT_EQ(o.err.find("空欄の項目"), std::string::npos) << o.err;
+}
+
+// Columns chosen that do not fit the file are refused as options are
+// (status 2); cells that are not sure numbers as bad input (status 1).
+TEST(ClassRun, ColumnsAndCellsRefusedInEitherLanguage)
+{
+    struct Case {
+        const char* name;
+        std::string input;
+        Args args;
+        int status;
+        std::string ja, en;
+        NumberFormat fmt = {};
+    };
+    const std::string test = "氏名,問1,問2,合計\n山田,1,1,2\n田中,0,1,1\n";
+    const Case cases[] = {
+        {"an item twice",
+         test,
+         {"--items", "問1,問１,問2"},
+         2,
+         "--items に2列目（問1）が2回含まれています。",
+         "--items takes in column 2 (\"問1\") twice."},
+        {"an item range over the score",
+         test,
+         {"--items", "2-4", "--score", "4"},
+         2,
+         "--items が得点の列、4列目（合計）を含んでいます。",
+         "--items takes in the score column, column 4 (\"合計\")."},
+        {"an item range over the id",
+         "id,q1,q2\na,1,2\nb,2,1\n",
+         {"--items", "1-3", "--id", "id"},
+         2,
+         "--items が受験者を示す列、1列目（id）を含んでいます。",
+         "--items takes in the id column, column 1 (\"id\")."},
+        {"a name two columns bear",
+         "得点,氏名,得点\n1,a,2\n",
+         {"--reliability", "0.9", "--score", "得点"},
+         2,
+         "列「得点」が複数あります（1, 3列目）。番号で指定してください。",
+         "Several columns are named \"得点\" (columns 1, 3): give the one you mean by its number."},
+        {"12.250 in German",
+         "Name;Punkte\nA;12.250\nB;7\n",
+         {"--reliability", "0.9"},
+         1,
+         "2行目2列目: 「12.250」は小数点を「.」と「,」のどちらとするかで違う数値になります。--decimal . か "
+         "--decimal , でファイルの小数点を指定してください。",
+         "line 2, column 2: \"12.250\" reads as different numbers with \".\" or \",\" as the decimal "
+         "separator: give the file's with --decimal . or --decimal ,.",
+         german},
+        {"12,250 in English",
+         "Name;Points\nA;\"12,250\"\nB;7\n",
+         {"--reliability", "0.9"},
+         1,
+         "2行目2列目: 「12,250」は小数点を「.」と「,」のどちらとするかで違う数値になります。--decimal . か "
+         "--decimal , でファイルの小数点を指定してください。",
+         "line 2, column 2: \"12,250\" reads as different numbers with \".\" or \",\" as the decimal "
+         "separator: give the file's with --decimal . or --decimal ,.",
+         english},
+        {"a decimal comma in English",
+         "Name;Points\nA;12,5\nB;7\n",
+         {"--reliability", "0.9"},
+         1,
+         "2行目2列目: 「12,5」は数値ではありません。ファイルの小数点が「,」なら --decimal , "
+         "を指定してください。",
+         "line 2, column 2: \"12,5\" is not a number.  If the file's decimal separator is \",\", give "
+         "--decimal ,.",
+         english},
+        {"a percent sign",
+         "id,score\na,85%\nb,70\n",
+         {"--reliability", "0.9"},
+         1,
+         "2行目2列目: 「85%」は数値ではありません。「%」を取り除いてください。",
+         "line 2, column 2: \"85%\" is not a number: remove the \"%\"."},
+        {"a full-width percent sign",
+         "id,score\na,７０％\nb,70\n",
+         {"--reliability", "0.9"},
+         1,
+         "2行目2列目: 「７０％」は数値ではありません。「%」を取り除いてください。",
+         "line 2, column 2: \"７０％\" is not a number: remove the \"%\"."},
+        {"a mark not given",
+         "id,score\na,欠\nb,5\n",
+         {"--reliability", "0.9", "--absent", "欠席"},
+         1,
+         "2行目2列目: 「欠」は数値ではありません。欠席の受験者ならセルを空にするか、--absent "
+         "でこの印を指定してください。",
+         "line 2, column 2: \"欠\" is not a number.  For an absent examinee, leave the cell empty or give "
+         "the mark with --absent."},
+        {"--decimal",
+         "a,1\n",
+         {"--reliability", "0.9", "--decimal", ";"},
+         2,
+         "--decimal には . か , を指定してください：;",
+         "--decimal takes . or ,: ;"},
+        {"--blank-items",
+         "a,1\n",
+         {"--blank-items", "none"},
+         2,
+         "--blank-items には zero か missing を指定してください：none",
+         "--blank-items takes zero or missing: none"},
+        {"--header-row",
+         "a,1\n",
+         {"--header-row", "0"},
+         2,
+         "--header-row には1から数えた行の番号を指定してください：0",
+         "--header-row takes a line number counted from 1: 0"},
+        {"--header and --no-header",
+         "a,1\n",
+         {"--header", "--no-header"},
+         2,
+         "--header、--no-header、--header-row は1つだけ指定してください：--no-header",
+         "Give only one of --header, --no-header and --header-row: --no-header"},
+        {"--absent with an empty mark",
+         "a,1\n",
+         {"--absent", "欠,,-"},
+         2,
+         "--absent には欠席の印を「,」で区切って指定してください：欠,,-",
+         "--absent takes marks separated by commas: 欠,,-"},
+    };
+    for (const Case& c : cases) {
+        for (const words::Lang lang : {words::Lang::ja, words::Lang::en}) {
+            const Outcome o = run(c.input, c.args, c.fmt, lang);
+            const bool ja = lang == words::Lang::ja;
+            const std::string file = c.status == 2 && c.name[0] == '-' ? ""
+                                     : ja                              ? "（標準入力）: "
+                                                                       : "(standard input): ";
+            EXPECT_EQ(o.status, c.status) << c.name;
+            EXPECT_EQ(o.out, "") << c.name;
+            EXPECT_EQ(o.err, file + (ja ? c.ja : c.en) + "\n") << c.name;
+        }
+    }
+}
+
 TEST(ClassRun, SummaryCountsTheMissing)
 {
     const Outcome o = run("id,score\na,10\nb,\nc,20\n", {"--reliability", "0.9"});
@@ -181,7 +405,7 @@ TEST(ClassRun, AlphaThatCannotBeTheReliability)
          "（標準入力）: α係数（-2.667）が0から1の範囲にないため、信頼性係数として使えません。" + use_r},
         {"a,1,0\nb,0,1\n", "2-3", "（標準入力）: 全員の合計点が同じため、α係数を計算できません。" + use_r},
         {"a,1\nb,0\n", "2", "（標準入力）: 項目が2つ未満のため、α係数を計算できません。" + use_r},
-        {"a,1,\nb,0,1\n", "2-3",
+        {"a,1,0\nb,,\n", "2-3",
          "（標準入力）: 全項目に得点のある受験者が2人未満のため、α係数を計算できません。" + use_r},
     };
     for (const Case& c : cases) {
@@ -199,12 +423,14 @@ TEST(ClassRun, AlphaThatCannotBeTheReliability)
 TEST(ClassRun, RefusalsWriteNothing)
 {
     const std::string in = "（標準入力）: ";
+    // A cell without a digit may be an absence mark.
+    const std::string mark = "欠席の受験者ならセルを空にするか、--absent でこの印を指定してください。";
     std::string many = "id,score\n";
     std::string twenty;
     for (int i = 1; i <= 25; ++i) {
         many += "r" + std::to_string(i) + ",x\n";
         if (i <= 20) {
-            twenty += in + std::to_string(i + 1) + "行目2列目: 「x」は数値ではありません。\n";
+            twenty += in + std::to_string(i + 1) + "行目2列目: 「x」は数値ではありません。" + mark + "\n";
         }
     }
     struct Case {
@@ -218,15 +444,15 @@ TEST(ClassRun, RefusalsWriteNothing)
     const Case cases[] = {
         {"cells that are not numbers, by line and column (a quoted line break counts)",
          "id,score\na,1\nb,x\nc,\"multi\nline\"\nd,？\n", r, 1,
-         in + "3行目2列目: 「x」は数値ではありません。\n" + in +
-             "4行目2列目: 「multi line」は数値ではありません。\n" + in +
-             "6行目2列目: 「？」は数値ではありません。\n"},
+         in + "3行目2列目: 「x」は数値ではありません。" + mark + "\n" + in +
+             "4行目2列目: 「multi line」は数値ではありません。" + mark + "\n" + in +
+             "6行目2列目: 「？」は数値ではありません。" + mark + "\n"},
         {"twenty cells, then a count", many, r, 1, twenty + in + "ほかに5個のセルが数値ではありません。\n"},
         {"an item cell",
          "id,a,b\nx,1,one\n",
          {"--items", "a,b"},
          1,
-         in + "2行目3列目: 「one」は数値ではありません。\n"},
+         in + "2行目3列目: 「one」は数値ではありません。" + mark + "\n"},
         {"a file that cannot be read says so alone", "id,score\na,x\nb,\"2\"x\n", r, 1,
          in + "3行目2列目: 閉じた引用符（\"）の後に区切り文字以外の文字があります。\n"},
         {"an unknown column name",
@@ -366,7 +592,10 @@ TEST(ClassRun, EnglishReportsAndMessages)
         << kr20.err;
     const Outcome bad = run("id,score\na,1\nb,x\n", {"--reliability", "0.9"}, {}, words::Lang::en);
     EXPECT_EQ(bad.status, truescore_class::exit_bad_input);
-    EXPECT_EQ(bad.err, "(standard input): line 3, column 2: \"x\" is not a number.\n");
+    EXPECT_EQ(
+        bad.err,
+        "(standard input): line 3, column 2: \"x\" is not a number.  For an absent examinee, leave the cell "
+        "empty or give the mark with --absent.\n");
     const Outcome none = run("id,score\n", {"--reliability", "0.9"}, {}, words::Lang::en);
     EXPECT_EQ(none.err, "(standard input): No examinee has a score.\n");
 }

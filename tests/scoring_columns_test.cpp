@@ -44,18 +44,106 @@ struct Case {
     std::vector<std::string> first;
     std::optional<std::string> score, id, items;
     std::variant<Columns, std::pair<Problem, std::string>> expected;
+    std::vector<std::string> next = {};                          // empty: first is the only record
+    void (*more)(scoring::Choices&) = [](scoring::Choices&) {};  // further choices
 };
+
+std::variant<Columns, scoring::Error> choose(const Case& c, const numbers::NumberFormat& fmt = {})
+{
+    scoring::Choices choices;
+    choices.score = c.score;
+    choices.id = c.id;
+    choices.items = c.items;
+    c.more(choices);
+    const std::vector<table::Cell> next = record(c.next);
+    return scoring::choose_columns(choices, record(c.first), c.next.empty() ? nullptr : &next,
+                                   scoring::CellReader(choices, fmt));
+}
 
 TEST(ScoringColumns, ChoosesColumnsAndTellsAHeader)
 {
     using P = std::pair<Problem, std::string>;
+    using H = scoring::Choices::Header;
     const Case cases[] = {
         {"named score", header, "合計", {}, {}, Columns{5, 0, {}, true}},
         {"name with blanks around it", header, " 問3 ", {}, {}, Columns{4, 0, {}, true}},
+        {"names match full-width, half-width and without spaces",
+         {"氏　名", "問１", "ﾃｽﾄ"},
+         "テスト",
+         "氏名",
+         "問1",
+         Columns{2, 0, {1}, true}},
         {"numbered score", data, "3", {}, {}, Columns{2, 0, {}, false}},
         {"last column by default", data, {}, {}, {}, Columns{5, 0, {}, false}},
+        {"last column holding data, trailing empty columns left out",
+         {"氏名", "合計", "", " "},
+         {},
+         {},
+         {},
+         Columns{1, 0, {}, true},
+         {"山田", "60", "", "\u3000"}},
         {"header because the score cell is text", header, {}, {}, {}, Columns{5, 0, {}, true}},
-        {"header because the score cell is empty", {"a", " "}, {}, {}, {}, Columns{1, 0, {}, true}},
+        {"an empty score cell: an examinee without a score",
+         {"a", " "},
+         {},
+         {},
+         {},
+         Columns{1, 0, {}, false},
+         {"b", "5"}},
+        {"an absence mark in the score cell: an examinee",
+         {"a", "欠"},
+         {},
+         {},
+         {},
+         Columns{1, 0, {}, false},
+         {"b", "5"},
+         [](scoring::Choices& c) { c.absent = {"欠"}; }},
+        {"a numeric score title over numbers: header",
+         {"番号", "100"},
+         {},
+         {},
+         {},
+         Columns{1, 0, {}, true},
+         {"1", "80"}},
+        {"a numeric score title over names: an examinee",
+         {"氏名", "100"},
+         {},
+         {},
+         {},
+         Columns{1, 0, {}, false},
+         {"山田", "80"}},
+        {"... unless --header says so",
+         {"氏名", "100"},
+         {},
+         {},
+         {},
+         Columns{1, 0, {}, true},
+         {"山田", "80"},
+         [](scoring::Choices& c) { c.header = H::yes; }},
+        {"--header-row makes a header",
+         {"氏名", "100"},
+         {},
+         {},
+         {},
+         Columns{1, 0, {}, true},
+         {"山田", "80"},
+         [](scoring::Choices& c) { c.header_row = 3; }},
+        {"--no-header",
+         header,
+         {},
+         {},
+         {},
+         Columns{5, 0, {}, false},
+         {},
+         [](scoring::Choices& c) { c.header = H::no; }},
+        {"--no-header with a name",
+         header,
+         "合計",
+         {},
+         {},
+         P{Problem::no_header, "合計"},
+         {},
+         [](scoring::Choices& c) { c.header = H::no; }},
         {"one column: no id", {"80"}, {}, {}, {}, Columns{0, {}, {}, false}},
         {"score in the first column: no id", data, "1", {}, {}, Columns{0, {}, {}, false}},
         {"id named", header, {}, "氏名", {}, Columns{5, 1, {}, true}},
@@ -68,34 +156,50 @@ TEST(ScoringColumns, ChoosesColumnsAndTellsAHeader)
         {"column zero", data, {}, "0", {}, P{Problem::column_out_of_range, "0"}},
         {"range backwards", data, {}, {}, "5-3", P{Problem::bad_items, "5-3"}},
         {"range beyond the record", data, {}, {}, "3-9", P{Problem::column_out_of_range, "9"}},
+        {"an item twice", header, {}, {}, "問1,問１,問2", P{Problem::duplicate_items, "問1"}},
+        {"an item twice, numbered", data, {}, {}, "3-5,4", P{Problem::duplicate_items, ""}},
+        {"items taking in the score", header, "合計", {}, "3-6", P{Problem::items_take_score, "合計"}},
+        {"items taking in the id", header, {}, "2", "2-5", P{Problem::items_take_id, "氏名"}},
+        {"a name two columns bear",
+         {"得点", "氏名", "得点"},
+         "得点",
+         {},
+         {},
+         P{Problem::ambiguous_column, "得点"}},
     };
     for (const Case& c : cases) {
-        scoring::Choices choices;
-        choices.score = c.score;
-        choices.id = c.id;
-        choices.items = c.items;
-        const auto chosen = scoring::choose_columns(choices, record(c.first), numbers::NumberFormat{});
+        const auto chosen = choose(c);
         if (const auto* expected = std::get_if<Columns>(&c.expected)) {
             ASSERT_TRUE(std::holds_alternative<Columns>(chosen)) << c.name;
             EXPECT_EQ(std::get<Columns>(chosen), *expected) << c.name;
         } else {
             const auto& [problem, text] = std::get<P>(c.expected);
             ASSERT_TRUE(std::holds_alternative<scoring::Error>(chosen)) << c.name;
-            EXPECT_EQ(std::get<scoring::Error>(chosen).problem, problem) << c.name;
-            EXPECT_EQ(std::get<scoring::Error>(chosen).text, text) << c.name;
+            const scoring::Error& e = std::get<scoring::Error>(chosen);
+            EXPECT_EQ(e.problem, problem) << c.name;
+            EXPECT_EQ(e.text, text) << c.name;
+            // The column choices that do not fit the file are the options' fault.
+            const bool in_choices = problem == Problem::duplicate_items ||
+                                    problem == Problem::items_take_score ||
+                                    problem == Problem::items_take_id || problem == Problem::ambiguous_column;
+            EXPECT_EQ(e.in_choices, in_choices) << c.name;
         }
     }
+    const auto twice = std::get<scoring::Error>(choose(cases[std::size(cases) - 1]));
+    EXPECT_EQ(twice.columns, (std::vector<std::size_t>{1, 3}));
+    const auto numbered = std::get<scoring::Error>(choose(cases[std::size(cases) - 4]));
+    EXPECT_EQ(numbered.column, 4U);
 }
 
-TEST(ScoringColumns, AScoreIsANumberInTheUsersFormat)
+TEST(ScoringColumns, AScoreIsANumberInTheFilesFormat)
 {
     const numbers::NumberFormat german{",", ".", "\3\3"};
-    const auto chosen = scoring::choose_columns(scoring::Choices{}, record({"S1", "7,5"}), german);
-    ASSERT_TRUE(std::holds_alternative<Columns>(chosen));
-    EXPECT_FALSE(std::get<Columns>(chosen).header);
-    const auto in_c =
-        scoring::choose_columns(scoring::Choices{}, record({"S1", "7,5"}), numbers::NumberFormat{});
-    EXPECT_TRUE(std::get<Columns>(in_c).header);
+    const Case c{"German", {"S1", "7,5"}, {}, {}, {}, Columns{}};
+    EXPECT_FALSE(std::get<Columns>(choose(c, german)).header);
+    EXPECT_TRUE(std::get<Columns>(choose(c)).header);
+    Case stated = c;
+    stated.more = [](scoring::Choices& choices) { choices.decimal = ','; };
+    EXPECT_FALSE(std::get<Columns>(choose(stated)).header);
 }
 
 }  // namespace

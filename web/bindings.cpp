@@ -8,6 +8,7 @@
 #include <utility>
 #include <variant>
 
+#include "cell_reader.hpp"
 #include "cells.hpp"
 #include "csv_writer.hpp"
 #include "estimate.hpp"
@@ -100,13 +101,27 @@ std::string from_query(std::string_view text, bool integer, const numbers::Numbe
 
 std::vector<std::string> score_class(std::string_view bytes, std::string_view score, std::string_view id,
                                      std::string_view items, std::string_view reliability,
-                                     const numbers::NumberFormat& fmt, words::Lang lang)
+                                     const numbers::NumberFormat& fmt, words::Lang lang,
+                                     const FileLayout& layout)
 {
     scoring::Choices choices;
     choices.score = chosen(score);
     choices.id = chosen(id);
     choices.items = chosen(items);
     choices.threads = 1;
+    choices.header = layout.header == "yes"  ? scoring::Choices::Header::yes
+                     : layout.header == "no" ? scoring::Choices::Header::no
+                                             : scoring::Choices::Header::guess;
+    if (layout.decimal == "." || layout.decimal == ",") {
+        choices.decimal = layout.decimal.front();
+    }
+    for (std::string_view marks = layout.absent; !blank(marks);) {
+        const std::size_t comma = marks.find(',');
+        if (const std::string_view mark = scoring::trim(marks.substr(0, comma)); !mark.empty()) {
+            choices.absent.emplace_back(mark);
+        }
+        marks = comma == std::string_view::npos ? std::string_view() : marks.substr(comma + 1);
+    }
     if (!blank(reliability)) {
         choices.reliability = words::read_r_either(reliability, fmt);
         if (!choices.reliability) {

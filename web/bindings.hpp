@@ -38,9 +38,20 @@ std::string from_query(std::string_view text, bool integer, const numbers::Numbe
 // picture (empty beyond report::svg_max_examinees), a one-line summary
 // (scoring::summary_lines), the number of columns and then the table's cells
 // row by row, header first.  Every text in lang.
+// How the file is laid out, as truescore-class's options say it, empty
+// texts for the defaults: header "yes" or "no" (--header, --no-header),
+// decimal "." or "," (--decimal), absent the marks separated by commas
+// (--absent).  Texts that are none of these are taken as the default.
+struct FileLayout {
+    std::string_view header;
+    std::string_view decimal;
+    std::string_view absent;
+};
+
 std::vector<std::string> score_class(std::string_view bytes, std::string_view score, std::string_view id,
                                      std::string_view items, std::string_view reliability,
-                                     const numbers::NumberFormat& fmt, words::Lang lang);
+                                     const numbers::NumberFormat& fmt, words::Lang lang,
+                                     const FileLayout& layout = {});
 
 // Calcz::calc_z_normal(0.5 / 2147483647), the costliest rank's quantile,
 // repetitions times; gives the sum, so that no call is left out.

@@ -37,8 +37,24 @@ struct ClassWords {
         "  --items 列         項目得点の列（例：3-22、問1,問2）。信頼性係数をα係数（0/1の\n"
         "                     項目ならKR-20）とFeldtの95%区間で求め、--score がなければ\n"
         "                     項目の合計を得点とします\n"
-        "  --score 列         得点の列（見出しの名前か、1から数えた番号。既定：最後の列）\n"
-        "  --id 列            受験者を示す列（既定：2列以上あって得点の列でなければ1列目）\n"
+        "  --score 列         得点の列（見出しの名前か、1から数えた番号。既定：データのある\n"
+        "                     最後の列）。名前は全角・半角と空白の違いを問わず照合します\n"
+        "  --id 列            受験者を示す列（既定：得点の列でなければ1列目）\n"
+        "  --header           1行目は見出しです\n"
+        "  --no-header        1行目から受験者です。どちらもなければ、1行目の得点のセルが数値\n"
+        "                     でない文字のとき、または1行目のセルが文字で2行目の同じ列が数値\n"
+        "                     のとき（「番号」の下に「1」）に見出しとします。得点のセルが空なら\n"
+        "                     得点のない受験者です（見出しの得点の名前が「100」のような数値で、\n"
+        "                     受験者が名前だけのときは --header を指定してください）\n"
+        "  --header-row N     見出しはN行目です。その上の行（テスト名や日付）は読みません\n"
+        "  --blank-items zero|missing\n"
+        "                     --items の空欄のセル：zero は0点（無答）とし（既定）、missing は\n"
+        "                     その受験者を得点なしとしてα係数からも除きます。全項目が空欄の\n"
+        "                     受験者はどちらでも欠席です\n"
+        "  --decimal .|,      ファイルの小数点（既定：地域設定の記号）。指定がなく、「12.250」の\n"
+        "                     ように小数点と桁区切りのどちらとも読めるセルは誤りとします\n"
+        "  --absent 印        欠席の印を「,」で区切って指定し（例：欠,欠席,-）、空のセルと同じに\n"
+        "                     読みます（既定：なし）\n"
         "  --output ファイル  結果を .csv（UTF-8、BOM付き）か .xlsx に書きます（既定：標準出力）\n"
         "  --svg ファイル     クラスの図をSVGで書きます（{svg_max}人まで）\n"
         "  --lang ja|en       表示の言語（既定：環境の言語。日本語以外なら英語）\n"
@@ -76,9 +92,30 @@ struct ClassWords {
         "                     Cronbach's alpha (KR-20 for 0/1 items) with Feldt's 95%\n"
         "                     interval, and without --score the score is the items' total\n"
         "  --score COLUMN     the score column (a header name or a number from 1;\n"
-        "                     default: the last column)\n"
+        "                     default: the last column that holds data); names match\n"
+        "                     whether full-width or half-width, with or without spaces\n"
         "  --id COLUMN        the column naming the examinee (default: the first, when\n"
-        "                     there are two or more and it is not the score)\n"
+        "                     it is not the score)\n"
+        "  --header           the first row is the header\n"
+        "  --no-header        the first row is an examinee.  Without either, the first\n"
+        "                     row is the header when its score cell holds text that is\n"
+        "                     not a number, or when a cell of it holds text where the\n"
+        "                     row below holds a number (\"No\" over \"1\"); with its score\n"
+        "                     cell empty it is an examinee without a score.  (A header\n"
+        "                     whose score title is a number such as \"100\", over rows\n"
+        "                     named only by names, needs --header.)\n"
+        "  --header-row N     the header is on line N; the lines above it (a test's\n"
+        "                     title and date) are skipped\n"
+        "  --blank-items zero|missing\n"
+        "                     a blank --items cell: zero scores it 0, an omitted answer\n"
+        "                     (default); missing leaves the examinee without a score\n"
+        "                     and out of alpha.  With every item blank the examinee is\n"
+        "                     absent either way\n"
+        "  --decimal .|,      the file's decimal separator (default: your locale's).\n"
+        "                     Without it, a cell such as \"12.250\" that reads as\n"
+        "                     different numbers with either separator is refused\n"
+        "  --absent MARKS     marks of an absent examinee, separated by commas (such as\n"
+        "                     abs,-), read as empty cells (default: none)\n"
         "  --output FILE      writes the results to .csv (UTF-8 with BOM) or .xlsx\n"
         "                     (default: standard output)\n"
         "  --svg FILE         draws the class as an SVG picture (up to {svg_max} examinees)\n"
@@ -107,6 +144,15 @@ struct ClassWords {
                     "The --output file name must end in .csv or .xlsx: {file}"};
     Text same_file{"出力ファイルが入力ファイルと同じです：{file}",
                    "The output file is the input file: {file}"};
+    Text header_twice{"--header、--no-header、--header-row は1つだけ指定してください：{option}",
+                      "Give only one of --header, --no-header and --header-row: {option}"};
+    Text bad_header_row{"--header-row には1から数えた行の番号を指定してください：{value}",
+                        "--header-row takes a line number counted from 1: {value}"};
+    Text bad_blank_items{"--blank-items には zero か missing を指定してください：{value}",
+                         "--blank-items takes zero or missing: {value}"};
+    Text bad_decimal{"--decimal には . か , を指定してください：{value}", "--decimal takes . or ,: {value}"};
+    Text bad_absent{"--absent には欠席の印を「,」で区切って指定してください：{value}",
+                    "--absent takes marks separated by commas: {value}"};
     Text same_outputs{"--output と --svg が同じファイルです：{file}",
                       "--output and --svg name the same file: {file}"};
 
@@ -160,6 +206,33 @@ struct ClassWords {
     Text bad_items{"項目の列の指定「{items}」を読めません（例：3-22、問1,問2）。",
                    "The item columns \"{items}\" cannot be read (3-22, Q1,Q2, say)."};
     Text not_a_number{"「{text}」は数値ではありません。", "\"{text}\" is not a number."};
+    Text not_a_mark{
+        "「{text}」は数値ではありません。欠席の受験者ならセルを空にするか、--absent "
+        "でこの印を指定してください。",
+        "\"{text}\" is not a number.  For an absent examinee, leave the cell empty or "
+        "give the mark with --absent."};
+    Text percent{"「{text}」は数値ではありません。「%」を取り除いてください。",
+                 "\"{text}\" is not a number: remove the \"%\"."};
+    Text other_decimal{
+        "「{text}」は数値ではありません。ファイルの小数点が「{decimal}」なら --decimal {decimal} "
+        "を指定してください。",
+        "\"{text}\" is not a number.  If the file's decimal separator is \"{decimal}\", "
+        "give --decimal {decimal}."};
+    Text ambiguous_decimal{
+        "「{text}」は小数点を「.」と「,」のどちらとするかで違う数値になります。--decimal . か --decimal , "
+        "でファイルの小数点を指定してください。",
+        "\"{text}\" reads as different numbers with \".\" or \",\" as the decimal separator: give "
+        "the file's with --decimal . or --decimal ,."};
+    Text column_named{"{number}列目（{name}）", "column {number} (\"{name}\")"};
+    Text column_numbered{"{number}列目", "column {number}"};
+    Text duplicate_items{"--items に{column}が2回含まれています。", "--items takes in {column} twice."};
+    Text items_take_score{"--items が得点の列、{column}を含んでいます。",
+                          "--items takes in the score column, {column}."};
+    Text items_take_id{"--items が受験者を示す列、{column}を含んでいます。",
+                       "--items takes in the id column, {column}."};
+    Text ambiguous_column{"列「{column}」が複数あります（{columns}列目）。番号で指定してください。",
+                          "Several columns are named \"{column}\" (columns {columns}): give the one "
+                          "you mean by its number."};
     Text more_not_numbers{"ほかに{n}個のセルが数値ではありません。", "{n} more cells are not numbers."};
     Text too_many_examinees{"受験者が多すぎます（2147483647人まで）。",
                             "Too many examinees (2147483647 at most)."};
@@ -191,6 +264,8 @@ struct ClassWords {
     Text alpha_value{" = {alpha}    95%区間（Feldt） = [{lower}, {upper}]",
                      " = {alpha}    95% interval (Feldt) = [{lower}, {upper}]"};
     Text alpha_none{"：計算できません", ": cannot be computed"};
+    Text blanks_zeroed{"空欄の項目 {n}個を0点としました（{rows}人）",
+                       "Blank item cells scored 0: {n} (in {rows} rows)"};
     Text mean{"得点：平均 = {mean}", "Scores: mean = {mean}"};
     Text sd{"    標準偏差 = {sd}", "    standard deviation = {sd}"};
 };

@@ -52,12 +52,11 @@ struct PageWords {
         "The reliability is Cronbach's alpha (KR-20 for 0/1 items) with Feldt's 95% interval, and "
         "without a score column the score is the items' total."};
     Text score{"得点の列", "The score column"};
-    Text score_hint{"見出しの名前か、1から数えた番号。既定：最後の列",
-                    "A header name or a number from 1; default: the last column."};
+    Text score_hint{"見出しの名前か、1から数えた番号。既定：データのある最後の列",
+                    "A header name or a number from 1; default: the last column that holds data."};
     Text id{"受験者を示す列", "The column naming the examinee"};
-    Text id_hint{"見出しの名前か、1から数えた番号。既定：2列以上あって得点の列でなければ1列目",
-                 "A header name or a number from 1; default: the first, when there are two or more and it is "
-                 "not the score."};
+    Text id_hint{"見出しの名前か、1から数えた番号。既定：得点の列でなければ1列目",
+                 "A header name or a number from 1; default: the first, when it is not the score."};
     Text run{"計算する", "Compute"};
     Text save{"結果をCSVで保存", "Save the results as CSV"};
     Text table_label{"結果の表", "Table of results"};

@@ -96,7 +96,10 @@ def class_program_figures(rows, folder):
         f.write(",".join(f"q{i + 1}" for i in range(len(rows[0]))) + "\n")
         f.writelines(",".join("" if v is None else str(v) for v in row) + "\n" for row in rows)
     workbook = os.path.join(folder, "items.xlsx")
-    run = subprocess.run([args.class_program, "--items", f"1-{len(rows[0])}", path, "--output", workbook],
+    # A missing score leaves its examinee out of alpha, as the figures here
+    # are taken: --blank-items missing (by default a blank item counts 0).
+    run = subprocess.run([args.class_program, "--items", f"1-{len(rows[0])}", "--blank-items", "missing", path,
+                          "--output", workbook],
                          capture_output=True, text=True, env={"LC_ALL": "C.UTF-8"}, check=False)
     counts = re.search(r"（(\d+)項目、(\d+)人）", run.stderr)
     feldt = re.search(r"95%区間（Feldt） = \[([-0-9.]+), ([-0-9.]+)\]", run.stderr)
