@@ -19,6 +19,7 @@
 #include "words.hpp"
 #include "csv_writer.hpp"
 #include "estimate.hpp"
+#include "legacy.hpp"
 #include "messages.hpp"
 #include "reason.hpp"
 #include "whole_file.hpp"
@@ -56,6 +57,7 @@ struct UsageError {
         bad_output,
         same_file,
         same_outputs,
+        bad_encoding,
     } kind;
     std::string option;  // the option concerned, when there is one
     std::string value;   // the value or file refused
@@ -92,15 +94,15 @@ using Error = std::variant<UsageError, ReadError, ScoreError, WriteError, Consol
 // Options into a plan.
 
 struct OptionValues {
-    std::optional<std::string> reliability, items, score, id, output, svg, lang;
+    std::optional<std::string> reliability, items, score, id, output, svg, lang, encoding;
     std::vector<std::string> files;
     bool help = false;
     bool version = false;
 };
 
 // Every option that takes a value, in the order the help lists them.
-constexpr std::string_view value_options[] = {"--reliability", "--items", "--score", "--id",
-                                              "--output",      "--svg",   "--lang"};
+constexpr std::string_view value_options[] = {"--reliability", "--items",  "--score", "--id",
+                                              "--encoding",    "--output", "--svg",   "--lang"};
 
 void add_options(CLI::App& app, OptionValues& v)
 {
@@ -114,6 +116,7 @@ void add_options(CLI::App& app, OptionValues& v)
     app.add_option("--items", v.items);
     app.add_option("--score", v.score);
     app.add_option("--id", v.id);
+    app.add_option("--encoding", v.encoding);
     app.add_option("--output", v.output);
     app.add_option("--svg", v.svg);
     app.add_option("--lang", v.lang);
@@ -248,7 +251,8 @@ bool same_file(const fs::path& a, const fs::path& b)
     return !ec && ca == cb;
 }
 
-std::variant<Plan, Error> make_plan(const std::vector<std::string>& args, console::Console& con, Lang lang)
+std::variant<Plan, Error> make_plan(const std::vector<std::string>& args, console::Console& con, Lang lang,
+                                    encoding::Encoding legacy)
 {
     auto parsed = parse_options(args);
     if (const UsageError* refused = std::get_if<UsageError>(&parsed)) {
@@ -279,6 +283,13 @@ std::variant<Plan, Error> make_plan(const std::vector<std::string>& args, consol
     plan.choices.score = v.score;
     plan.choices.id = v.id;
     plan.choices.threads = scoring::hardware_threads();
+    plan.choices.legacy = legacy;
+    if (v.encoding) {
+        plan.choices.encoding = encoding::encoding_named(*v.encoding);
+        if (!plan.choices.encoding) {
+            return UsageError{UsageError::Kind::bad_encoding, "--encoding", *v.encoding};
+        }
+    }
     for (const auto& [option, spec] : {std::pair("--score", &v.score), std::pair("--id", &v.id)}) {
         if (!column_ok(*spec)) {
             return UsageError{UsageError::Kind::bad_column, option, **spec};
@@ -547,6 +558,8 @@ std::string usage_message(const UsageError& e, Lang lang)
             return with(says.same_file);
         case K::same_outputs:
             return with(says.same_outputs);
+        case K::bad_encoding:
+            return with(says.bad_encoding);
     }
     return {};
 }
@@ -572,6 +585,14 @@ int finish(const Error& error, console::Console& con, Lang lang)
                 for (const std::string& line : scoring::describe_all(e.errors, fmt, lang)) {
                     con.report(e.file + ": " + line);
                 }
+                const bool not_decoded =
+                    std::any_of(e.errors.errors.begin(), e.errors.errors.end(), [](const auto& x) {
+                        return x.problem == scoring::Problem::file &&
+                               x.parse_error.kind == table::ErrorKind::invalid_bytes;
+                    });
+                if (not_decoded) {
+                    con.report(says.encoding_hint(lang));
+                }
                 return exit_bad_input;
             } else if constexpr (std::is_same_v<E, WriteError>) {
                 if (!e.failure) {
@@ -595,13 +616,13 @@ int finish(const Error& error, console::Console& con, Lang lang)
 
 }  // namespace
 
-int run(console::Console& con, const std::vector<std::string>& args, Lang lang)
+int run(console::Console& con, const std::vector<std::string>& args, Lang lang, encoding::Encoding legacy)
 {
     std::optional<Error> error;
     // --lang holds even when the other options are refused.
     Lang speaks = language(args, lang);
     try {
-        auto plan = make_plan(args, con, lang);
+        auto plan = make_plan(args, con, lang, legacy);
         if (Error* refused = std::get_if<Error>(&plan)) {
             error = std::move(*refused);
         } else {

@@ -114,7 +114,7 @@ std::variant<ScoredClass, Errors> score_class(std::string_view bytes, const Choi
     limits.rows = std::numeric_limits<std::size_t>::max();
     limits.cells = std::numeric_limits<std::size_t>::max();
     const auto format = table::for_each_record(
-        encoding::decode(bytes),
+        encoding::decode(bytes, choices.encoding, choices.legacy),
         [&](const std::vector<table::Cell>& record) {
             if (column_error) {
                 return;

@@ -26,6 +26,10 @@ struct ClassWords {
         "                     項目の合計を得点とします\n"
         "  --score 列         得点の列（見出しの名前か、1から数えた番号。既定：最後の列）\n"
         "  --id 列            受験者を示す列（既定：2列以上あって得点の列でなければ1列目）\n"
+        "  --encoding 名前    ファイルの文字コード：utf-8、utf-16、cp932（shift_jis）、euc-jp、\n"
+        "                     windows-1252（既定：BOMがあればそれに従い、UTF-8として読めれば\n"
+        "                     UTF-8、読めなければ環境の言語の文字コード。日本語ならShift_JIS、\n"
+        "                     英語と西欧の言語ならWindows-1252）\n"
         "  --output ファイル  結果を .csv（UTF-8、BOM付き）か .xlsx に書きます（既定：標準出力）\n"
         "  --svg ファイル     クラスの図をSVGで書きます（{svg_max}人まで）\n"
         "  --lang ja|en       表示の言語（既定：環境の言語。日本語以外なら英語）\n"
@@ -53,6 +57,11 @@ struct ClassWords {
         "                     default: the last column)\n"
         "  --id COLUMN        the column naming the examinee (default: the first, when\n"
         "                     there are two or more and it is not the score)\n"
+        "  --encoding NAME    the file's encoding: utf-8, utf-16, cp932 (shift_jis), euc-jp\n"
+        "                     or windows-1252 (default: as its byte order mark says, else\n"
+        "                     UTF-8 when it reads as UTF-8, else your language's code\n"
+        "                     page: Shift_JIS for Japanese, Windows-1252 for English and\n"
+        "                     the Western European languages)\n"
         "  --output FILE      writes the results to .csv (UTF-8 with BOM) or .xlsx\n"
         "                     (default: standard output)\n"
         "  --svg FILE         draws the class as an SVG picture (up to {svg_max} examinees)\n"
@@ -81,6 +90,10 @@ struct ClassWords {
                     "The --output file name must end in .csv or .xlsx: {file}"};
     Text same_file{"出力ファイルが入力ファイルと同じです：{file}",
                    "The output file is the input file: {file}"};
+    Text bad_encoding{
+        "--encoding には utf-8、utf-16、cp932（shift_jis）、euc-jp、windows-1252 のどれかを"
+        "指定してください：{value}",
+        "--encoding takes utf-8, utf-16, cp932 (shift_jis), euc-jp or windows-1252: {value}"};
     Text same_outputs{"--output と --svg が同じファイルです：{file}",
                       "--output and --svg name the same file: {file}"};
 
@@ -114,8 +127,13 @@ struct ClassWords {
     Text utf16le{"UTF-16LE", "UTF-16LE"};
     Text utf16be{"UTF-16BE", "UTF-16BE"};
     Text cp932{"Shift_JIS (CP932)", "Shift_JIS (CP932)"};
+    Text euc_jp{"EUC-JP", "EUC-JP"};
+    Text windows1252{"Windows-1252", "Windows-1252"};
     Text invalid_bytes{"{encoding}として読めない文字があります。",
                        "characters that are not valid {encoding}."};
+    Text encoding_hint{
+        "ファイルの文字コードは --encoding で指定できます（utf-8、utf-16、cp932、euc-jp、windows-1252）。",
+        "Give the file's encoding with --encoding (utf-8, utf-16, cp932, euc-jp, windows-1252)."};
     Text unterminated_quote{"引用符（\"）が閉じられていません。", "a quote (\") is never closed."};
     Text text_after_quote{"閉じた引用符（\"）の後に区切り文字以外の文字があります。",
                           "text after a closing quote (\") other than a delimiter."};
