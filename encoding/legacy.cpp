@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <string>
+#include <utility>
 
 namespace encoding {
 
@@ -21,12 +22,8 @@ std::string folded(std::string_view name)
     return out;
 }
 
-struct Label {
-    std::string_view name;  // folded
-    Encoding encoding;
-};
-
-constexpr Label labels[] = {
+// The names, folded, and what they stand for.
+constexpr std::pair<std::string_view, Encoding> labels[] = {
     {"utf8", Encoding::utf8},
     {"utf16", Encoding::utf16le},
     {"cp932", Encoding::cp932},
@@ -53,8 +50,8 @@ std::optional<Encoding> encoding_named(std::string_view name)
 {
     const std::string key = folded(name);
     const auto* found =
-        std::find_if(std::begin(labels), std::end(labels), [&](const Label& l) { return l.name == key; });
-    return found == std::end(labels) ? std::nullopt : std::optional<Encoding>(found->encoding);
+        std::find_if(std::begin(labels), std::end(labels), [&](const auto& l) { return l.first == key; });
+    return found == std::end(labels) ? std::nullopt : std::optional<Encoding>(found->second);
 }
 
 Encoding legacy_encoding(std::string_view locale)
