@@ -21,6 +21,7 @@
 #include "words.hpp"
 #include "csv_writer.hpp"
 #include "estimate.hpp"
+#include "legacy.hpp"
 #include "messages.hpp"
 #include "reason.hpp"
 #include "whole_file.hpp"
@@ -64,6 +65,7 @@ struct UsageError {
         bad_blank_items,
         bad_decimal,
         bad_absent,
+        bad_encoding,
     } kind;
     std::string option;  // the option concerned, when there is one
     std::string value;   // the value or file refused
@@ -111,7 +113,7 @@ using Error = std::variant<UsageError, ReadError, ScoreError, WriteError, Consol
 // Options into a plan.
 
 struct OptionValues {
-    std::optional<std::string> reliability, items, score, id, output, svg, lang;
+    std::optional<std::string> reliability, items, score, id, output, svg, lang, encoding;
     std::optional<std::string> header_row, blank_items, decimal, absent;
     std::vector<std::string> files;
     bool header = false;
@@ -123,7 +125,7 @@ struct OptionValues {
 // Every option that takes a value, in the order the help lists them.
 constexpr std::string_view value_options[] = {"--reliability", "--items",       "--score",   "--id",
                                               "--header-row",  "--blank-items", "--decimal", "--absent",
-                                              "--output",      "--svg",         "--lang"};
+                                              "--encoding",    "--output",      "--svg",     "--lang"};
 
 void add_options(CLI::App& app, OptionValues& v)
 {
@@ -143,6 +145,7 @@ void add_options(CLI::App& app, OptionValues& v)
     app.add_option("--blank-items", v.blank_items);
     app.add_option("--decimal", v.decimal);
     app.add_option("--absent", v.absent);
+    app.add_option("--encoding", v.encoding);
     app.add_option("--output", v.output);
     app.add_option("--svg", v.svg);
     app.add_option("--lang", v.lang);
@@ -347,7 +350,8 @@ bool same_file(const fs::path& a, const fs::path& b)
     return !ec && ca == cb;
 }
 
-std::variant<Plan, Error> make_plan(const std::vector<std::string>& args, console::Console& con, Lang lang)
+std::variant<Plan, Error> make_plan(const std::vector<std::string>& args, console::Console& con, Lang lang,
+                                    encoding::Encoding legacy)
 {
     auto parsed = parse_options(args);
     if (const UsageError* refused = std::get_if<UsageError>(&parsed)) {
@@ -381,6 +385,13 @@ std::variant<Plan, Error> make_plan(const std::vector<std::string>& args, consol
     plan.choices.score = v.score;
     plan.choices.id = v.id;
     plan.choices.threads = scoring::hardware_threads();
+    plan.choices.legacy = legacy;
+    if (v.encoding) {
+        plan.choices.encoding = encoding::encoding_named(*v.encoding);
+        if (!plan.choices.encoding) {
+            return UsageError{UsageError::Kind::bad_encoding, "--encoding", *v.encoding};
+        }
+    }
     for (const auto& [option, spec] : {std::pair("--score", &v.score), std::pair("--id", &v.id)}) {
         if (!column_ok(*spec)) {
             return UsageError{UsageError::Kind::bad_column, option, **spec};
@@ -685,6 +696,8 @@ std::string usage_message(const UsageError& e, Lang lang)
             return with(says.bad_decimal);
         case K::bad_absent:
             return with(says.bad_absent);
+        case K::bad_encoding:
+            return with(says.bad_encoding);
     }
     return {};
 }
@@ -709,6 +722,14 @@ int finish(const Error& error, console::Console& con, Lang lang)
             } else if constexpr (std::is_same_v<E, ScoreError>) {
                 for (const std::string& line : scoring::describe_all(e.errors, fmt, lang)) {
                     con.report(e.file + ": " + line);
+                }
+                const bool not_decoded =
+                    std::any_of(e.errors.errors.begin(), e.errors.errors.end(), [](const auto& x) {
+                        return x.problem == scoring::Problem::file &&
+                               x.parse_error.kind == table::ErrorKind::invalid_bytes;
+                    });
+                if (not_decoded) {
+                    con.report(says.encoding_hint(lang));
                 }
                 // Columns chosen that do not fit the file are the options' fault.
                 const bool choices = std::any_of(e.errors.errors.begin(), e.errors.errors.end(),
@@ -739,14 +760,14 @@ int finish(const Error& error, console::Console& con, Lang lang)
 
 }  // namespace
 
-int run(console::Console& con, const std::vector<std::string>& args, Lang lang)
+int run(console::Console& con, const std::vector<std::string>& args, Lang lang, encoding::Encoding legacy)
 {
     std::optional<Error> error;
     // --lang holds even when the other options are refused.
     Lang speaks = language(args, lang);
     bool wait = false;
     try {
-        auto plan = make_plan(args, con, lang);
+        auto plan = make_plan(args, con, lang, legacy);
         if (Error* refused = std::get_if<Error>(&plan)) {
             error = std::move(*refused);
         } else {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console.hpp"
+#include "decode.hpp"
 #include "language.hpp"
 
 namespace truescore_class {
@@ -20,8 +21,10 @@ inline constexpr int exit_usage = 2;          // an unknown option or a bad valu
 inline constexpr int exit_output_failed = 3;  // an output could not be written
 
 // Runs the program with the given arguments (argv[1] on, UTF-8), speaking
-// lang unless --lang says otherwise.
-int run(console::Console& con, const std::vector<std::string>& args, words::Lang lang = words::Lang::ja);
+// lang unless --lang says otherwise, reading a file that is not Unicode in
+// legacy unless --encoding says otherwise.
+int run(console::Console& con, const std::vector<std::string>& args, words::Lang lang = words::Lang::ja,
+        encoding::Encoding legacy = encoding::Encoding::cp932);
 
 // The language a run speaks: --lang's when it names one, else lang.
 words::Lang language(const std::vector<std::string>& args, words::Lang lang);

@@ -15,5 +15,5 @@ int main(int argc, char** argv)
     const std::vector<std::string> raw(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
     const words::Lang lang = truescore_class::language(raw, words::language_of(console::user_language()));
     const auto con = console::open_system_console(truescore_class::all_texts(lang));
-    return truescore_class::run(*con, con->arguments(argc, argv), lang);
+    return truescore_class::run(*con, con->arguments(argc, argv), lang, console::legacy_encoding());
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "decode.hpp"
 #include "numbers.hpp"
 
 namespace console {
@@ -76,6 +77,14 @@ public:
 // LC_MESSAGES, then LANG; "C" when none is set), on Windows the user's
 // display language as a tag ("ja-JP").
 std::string user_language();
+
+// The code page the user's files are in when they are not Unicode
+// (encoding::legacy_encoding): on POSIX that of the locale of LC_CTYPE as
+// the environment selects it (LC_ALL, then LC_CTYPE, then LANG), its codeset
+// as its name gives it or, for a name without one ("ja_JP"), as the locale
+// says; on Windows the system's ANSI code page (GetACP) when it is 932 or
+// 1252, else the one of the user's display language.
+encoding::Encoding legacy_encoding();
 
 // The process's console, as the platform provides it: its standard streams,
 // its encoding and the user's number format.  must_show is every text the

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <utility>
 
+#include "legacy.hpp"
 #include "posix.hpp"
 #include "stream_console.hpp"
 #include "unicode.hpp"
@@ -246,6 +247,19 @@ namespace console {
 std::string user_language()
 {
     return std::string(posix::selected("LC_MESSAGES"));
+}
+
+encoding::Encoding legacy_encoding()
+{
+    std::string name(posix::selected("LC_CTYPE"));
+    if (name.find('.') == std::string::npos && !posix::is_c(name)) {
+        // glibc's "ja_JP" is EUC-JP: only the locale knows.
+        const posix::Locale ctype(LC_CTYPE_MASK, name.c_str());
+        if (ctype.loaded()) {
+            name += "." + ctype.info(CODESET);
+        }
+    }
+    return encoding::legacy_encoding(name);
 }
 
 std::unique_ptr<Console> open_system_console(std::string_view must_show)

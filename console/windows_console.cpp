@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "line_buffer.hpp"
+#include "legacy.hpp"
 #include "stream_console.hpp"
 #include "unicode.hpp"
 #include "windows.hpp"
@@ -455,6 +456,13 @@ std::string user_language()
         return {};
     }
     return windows::to_utf8(name).value_or(std::string());
+}
+
+encoding::Encoding legacy_encoding()
+{
+    const unsigned acp = GetACP();
+    return encoding::legacy_encoding(acp == 932 || acp == 1252 ? user_language() + ".CP" + std::to_string(acp)
+                                                               : user_language());
 }
 
 std::unique_ptr<Console> open_system_console(std::string_view must_show)

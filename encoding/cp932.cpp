@@ -19,17 +19,16 @@ bool is_lead(unsigned char b)
     return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
 
-// The code point of a double-byte character, 0 if the pair is none.
-char32_t double_byte_char(unsigned char lead, unsigned char trail)
+}  // namespace
+
+char32_t cp932_double_byte(unsigned char lead, unsigned char trail)
 {
-    if (trail < 0x40 || trail > 0xFC) {
+    if (!is_lead(lead) || trail < 0x40 || trail > 0xFC) {
         return 0;
     }
     const std::size_t row = lead <= 0x9F ? lead - 0x81u : lead - 0xE0u + (0x9F - 0x81 + 1);
     return double_byte[row * trail_count + (trail - 0x40u)];
 }
-
-}  // namespace
 
 std::optional<std::string> cp932_to_utf8(std::string_view bytes)
 {
@@ -51,7 +50,7 @@ std::size_t cp932_to_utf8(std::string_view bytes, std::string& out)
         } else if (b >= 0xA1 && b <= 0xDF) {
             append_utf8(out, 0xFF61 + (b - 0xA1u));
         } else if (is_lead(b) && i + 1 < bytes.size()) {
-            const char32_t cp = double_byte_char(b, static_cast<unsigned char>(bytes[i + 1]));
+            const char32_t cp = cp932_double_byte(b, static_cast<unsigned char>(bytes[i + 1]));
             if (cp == 0) {
                 break;
             }

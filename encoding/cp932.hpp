@@ -34,4 +34,8 @@ std::size_t cp932_to_utf8(std::string_view bytes, std::string& out);
 // (what cp932_to_utf8 makes of the double-byte ones).
 std::size_t cp932_size(std::string_view utf8);
 
+// The code point of the double-byte character lead, trail in CP932, or 0
+// when the pair is none.
+char32_t cp932_double_byte(unsigned char lead, unsigned char trail);
+
 }  // namespace encoding

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <utility>
 
 #include "cp932.hpp"
+#include "euc_jp.hpp"
 #include "unicode.hpp"
+#include "windows1252.hpp"
 
 namespace encoding {
 
@@ -40,6 +43,8 @@ constexpr Codec codecs[] = {
     {Encoding::utf16le, "\xFF\xFE", decode_utf16le, false},
     {Encoding::utf16be, "\xFE\xFF", decode_utf16be, false},
     {Encoding::cp932, "", cp932_to_utf8, true},
+    {Encoding::euc_jp, "", euc_jp_to_utf8, true},
+    {Encoding::windows1252, "", windows1252_to_utf8, true},
 };
 
 const Codec& codec(Encoding e)
@@ -61,28 +66,74 @@ InvalidBytes place_after(std::string_view before)
     return place;
 }
 
-}  // namespace
-
-Encoding detect(std::string_view bytes)
+// The encoding whose byte order mark starts bytes, if one does.
+std::optional<Encoding> by_bom(std::string_view bytes)
 {
     for (const Codec& c : codecs) {
         if (!c.bom.empty() && bytes.starts_with(c.bom)) {
             return c.encoding;
         }
     }
-    return is_utf8(bytes) ? Encoding::utf8 : Encoding::cp932;
+    return std::nullopt;
 }
 
-Text decode(std::string_view bytes)
+// Whether bytes that are well-formed UTF-8 up to valid hold at least as
+// many well-formed multi-byte characters as bytes that are not part of one.
+bool mostly_utf8(std::string_view bytes, std::size_t valid)
 {
-    for (const Codec& c : codecs) {
-        if (!c.bom.empty() && bytes.starts_with(c.bom)) {
-            return decode(bytes, c.encoding);
+    const auto multi_byte = [](std::string_view run) {
+        return static_cast<std::size_t>(std::count_if(run.begin(), run.end(), [](char c) {
+            return (static_cast<unsigned char>(c) & 0xC0) == 0xC0;  // a lead byte
+        }));
+    };
+    std::size_t characters = multi_byte(bytes.substr(0, valid));
+    std::size_t faults = 0;
+    for (std::size_t i = valid; i < bytes.size();) {
+        ++faults;  // the byte at i
+        const std::string_view rest = bytes.substr(i + 1);
+        const std::size_t run = utf8_length(rest);
+        characters += multi_byte(rest.substr(0, run));
+        i += 1 + run;
+    }
+    return characters >= faults;
+}
+
+}  // namespace
+
+Encoding detect(std::string_view bytes, Encoding legacy)
+{
+    if (const std::optional<Encoding> e = by_bom(bytes)) {
+        return *e;
+    }
+    const std::size_t valid = utf8_length(bytes);
+    return valid == bytes.size() || mostly_utf8(bytes, valid) ? Encoding::utf8 : legacy;
+}
+
+Text decode(std::string_view bytes, std::optional<Encoding> given, Encoding legacy)
+{
+    if (given) {
+        switch (*given) {
+            case Encoding::utf8:
+            case Encoding::utf8_bom:
+                return decode(bytes,
+                              by_bom(bytes) == Encoding::utf8_bom ? Encoding::utf8_bom : Encoding::utf8);
+            case Encoding::utf16le:
+            case Encoding::utf16be:
+                return decode(bytes,
+                              by_bom(bytes) == Encoding::utf16be ? Encoding::utf16be : Encoding::utf16le);
+            case Encoding::cp932:
+            case Encoding::euc_jp:
+            case Encoding::windows1252:
+                return decode(bytes, *given);
         }
+    }
+    if (const std::optional<Encoding> e = by_bom(bytes)) {
+        return decode(bytes, *e);
     }
     // detect's choice, with the bytes looked at once where they are UTF-8.
     const std::size_t valid = utf8_length(bytes);
-    return valid == bytes.size() ? Text(Encoding::utf8, bytes, 0, valid) : decode(bytes, Encoding::cp932);
+    return valid == bytes.size() || mostly_utf8(bytes, valid) ? Text(Encoding::utf8, bytes, 0, valid)
+                                                              : decode(bytes, legacy);
 }
 
 Text decode(std::string_view bytes, Encoding e)
@@ -126,7 +177,29 @@ Text::Text(Encoding e, std::string text, std::optional<InvalidBytes> fault)
 
 std::size_t encoded_size(std::string_view utf8, Encoding e)
 {
-    return e == Encoding::cp932 ? cp932_size(utf8) : utf8.size();
+    // Per character, at its first byte: ASCII, then the others.
+    const auto count = [&](std::size_t non_ascii) {
+        std::size_t size = 0;
+        for (const char c : utf8) {
+            const auto b = static_cast<unsigned char>(c);
+            size += b < 0x80 ? 1 : (b & 0xC0) == 0xC0 ? non_ascii : 0;
+        }
+        return size;
+    };
+    switch (e) {
+        case Encoding::cp932:
+            return cp932_size(utf8);
+        case Encoding::euc_jp:
+            return count(2);  // 0x8E and a byte for the half-width katakana
+        case Encoding::windows1252:
+            return count(1);
+        case Encoding::utf8:
+        case Encoding::utf8_bom:
+        case Encoding::utf16le:
+        case Encoding::utf16be:
+            break;
+    }
+    return utf8.size();
 }
 
 }  // namespace encoding

@@ -16,18 +16,28 @@ namespace encoding {
 
 // The encodings a file may be in.
 enum class Encoding {
-    utf8,      // UTF-8 without a byte order mark (ASCII included)
-    utf8_bom,  // UTF-8 with a byte order mark
-    utf16le,   // UTF-16, little-endian, with a byte order mark
-    utf16be,   // UTF-16, big-endian, with a byte order mark
-    cp932,     // Windows code page 932 (Shift_JIS as Windows writes it)
+    utf8,         // UTF-8 without a byte order mark (ASCII included)
+    utf8_bom,     // UTF-8 with a byte order mark
+    utf16le,      // UTF-16, little-endian, with a byte order mark
+    utf16be,      // UTF-16, big-endian, with a byte order mark
+    cp932,        // Windows code page 932 (Shift_JIS as Windows writes it)
+    euc_jp,       // EUC-JP (JIS X 0208 and half-width katakana)
+    windows1252,  // Windows code page 1252 (Western European)
 };
 
 // The encoding of a file: a byte order mark decides (UTF-8, UTF-16LE,
-// UTF-16BE); without one, bytes that are well-formed UTF-8 are UTF-8 and
-// anything else is taken for CP932.  Whether the bytes are well-formed CP932
-// is not checked here: decode says so.
-Encoding detect(std::string_view bytes);
+// UTF-16BE); without one, bytes that are well-formed UTF-8 are UTF-8, and
+// so are bytes that are mostly UTF-8 with a fault (at least as many
+// well-formed multi-byte characters as bytes that are not), for they are
+// UTF-8 text with a stray byte, not text in another encoding; anything else
+// is taken for the legacy code page, the one the user's language wrote
+// before UTF-8 (see legacy.hpp).  Whether the bytes are well-formed in the
+// encoding is not checked here: decode says so.
+//
+// The rule for a fault keeps the legacy code pages whose bytes can happen to
+// form UTF-8: half-width katakana in CP932 ("ﾀﾛｳ" is DB B3 after C0, and
+// DB B3 is a UTF-8 character) leave far more bytes that are not.
+Encoding detect(std::string_view bytes, Encoding legacy = Encoding::cp932);
 
 // Where bytes stop being well-formed in their encoding.
 struct InvalidBytes {
@@ -59,7 +69,7 @@ public:
     const std::optional<InvalidBytes>& invalid() const { return invalid_; }
 
 private:
-    friend Text decode(std::string_view bytes);
+    friend Text decode(std::string_view bytes, std::optional<Encoding> given, Encoding legacy);
     friend Text decode(std::string_view bytes, Encoding e);
 
     // UTF-8 bytes as they are, the first valid of them well-formed, after a
@@ -74,19 +84,27 @@ private:
     std::optional<InvalidBytes> invalid_;
 };
 
-// The bytes decoded in the encoding detect finds.  A UTF-8 text is not
-// copied: it refers to bytes, which must outlive it.
-Text decode(std::string_view bytes);
+// A file's bytes decoded: in the encoding the user gave, when there is one,
+// else in the one detect finds with the user's legacy code page.  A given
+// UTF-8 drops its byte order mark when there is one; a given UTF-16 (either
+// value) takes the byte order its mark says, little-endian without one.  A
+// UTF-8 text is not copied: it refers to bytes, which must outlive it.
+Text decode(std::string_view bytes, std::optional<Encoding> given, Encoding legacy);
+inline Text decode(std::string_view bytes)
+{
+    return decode(bytes, std::nullopt, Encoding::cp932);
+}
 
 // The bytes decoded in e: a byte order mark of e at the start is dropped.
 Text decode(std::string_view bytes, Encoding e);
 
 // How many bytes the characters of utf8 take in e, for limits that are set
 // in a file's own bytes: CP932 counts one byte for ASCII and the half-width
-// katakana and two for every other character; the other encodings count
-// the bytes of the UTF-8 (UTF-16 files are measured in UTF-8 too), so the
-// count is never more than utf8.size().  utf8 holds characters that e can
-// encode.
+// katakana and two for every other character, EUC-JP one for ASCII and two
+// for every other character, Windows-1252 one for every character; the
+// Unicode encodings count the bytes of the UTF-8 (UTF-16 files are measured
+// in UTF-8 too), so the count is never more than utf8.size().  utf8 holds
+// characters that e can encode.
 std::size_t encoded_size(std::string_view utf8, Encoding e);
 
 }  // namespace encoding

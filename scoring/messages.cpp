@@ -30,22 +30,6 @@ std::string place(std::size_t line, std::size_t column, Lang lang)
     return fill(says.where_cell(lang), {{"line", std::to_string(line)}, {"column", std::to_string(column)}});
 }
 
-std::string_view encoding_name(table::Encoding e, Lang lang)
-{
-    switch (e) {
-        case table::Encoding::utf8:
-        case table::Encoding::utf8_bom:
-            return says.utf8(lang);
-        case table::Encoding::utf16le:
-            return says.utf16le(lang);
-        case table::Encoding::utf16be:
-            return says.utf16be(lang);
-        case table::Encoding::cp932:
-            return says.cp932(lang);
-    }
-    return {};
-}
-
 std::string parse_problem(const table::ParseError& e, Lang lang)
 {
     switch (e.kind) {
@@ -96,6 +80,26 @@ std::string alpha_undefined(estimate::AlphaStatus status, Lang lang)
 }
 
 }  // namespace
+
+std::string_view encoding_name(encoding::Encoding e, Lang lang)
+{
+    switch (e) {
+        case encoding::Encoding::utf8:
+        case encoding::Encoding::utf8_bom:
+            return says.utf8(lang);
+        case encoding::Encoding::utf16le:
+            return says.utf16le(lang);
+        case encoding::Encoding::utf16be:
+            return says.utf16be(lang);
+        case encoding::Encoding::cp932:
+            return says.cp932(lang);
+        case encoding::Encoding::euc_jp:
+            return says.euc_jp(lang);
+        case encoding::Encoding::windows1252:
+            return says.windows1252(lang);
+    }
+    return {};
+}
 
 std::string describe(const Error& error, const numbers::NumberFormat& fmt, Lang lang)
 {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "class_report.hpp"
@@ -14,6 +15,10 @@
 #include "scoring.hpp"
 
 namespace scoring {
+
+// The name of an encoding, for the messages and the summary
+// ("Windows-1252", "Shift_JIS (CP932)").
+std::string_view encoding_name(encoding::Encoding e, words::Lang lang);
 
 // The error, naming its place (line and column) where it has one.  Numbers
 // in the user's format.

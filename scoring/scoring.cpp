@@ -301,7 +301,7 @@ std::variant<ScoredClass, Errors> score_class(std::string_view bytes, const Choi
     table::Limits limits;
     limits.rows = std::numeric_limits<std::size_t>::max();
     limits.cells = std::numeric_limits<std::size_t>::max();
-    const encoding::Text text = encoding::decode(bytes);
+    const encoding::Text text = encoding::decode(bytes, choices.encoding, choices.legacy);
     std::optional<std::size_t> last_column;
     std::optional<ClassReading> reading;
     std::variant<table::Format, table::ParseError> format;

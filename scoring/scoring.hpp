@@ -41,6 +41,11 @@ struct Choices {
     std::optional<char> decimal;
     // Texts that stand for an absent examinee (欠, -), read as empty cells.
     std::vector<std::string> absent;
+    // The file's encoding as the user gave it; without it, detected, with
+    // legacy (the code page of the user's language) for a file that is not
+    // Unicode (encoding::decode).
+    std::optional<encoding::Encoding> encoding;
+    encoding::Encoding legacy = encoding::Encoding::cp932;
 };
 
 // Why a class cannot be scored.
@@ -114,7 +119,7 @@ struct ScoredClass {
     std::vector<std::optional<double>> ranks;  // mid-ranks; nothing where the score is missing
     std::vector<double> z;                     // the quantile of each rank (0 where missing)
     report::Summary summary;
-    table::Format format;
+    table::Format format;  // the delimiter, and the encoding the file was read in
 
     std::size_t size() const { return scores.size(); }
     // Examinee i's row, figures included.
@@ -123,7 +128,8 @@ struct ScoredClass {
     report::ClassReport to_report(words::Lang lang) const;
 };
 
-// Reads the class in a CSV file's bytes (decoded once, by encoding::decode),
+// Reads the class in a CSV file's bytes (decoded once, by encoding::decode
+// with choices.encoding and choices.legacy),
 // numbers in the user's format, and scores it: ties share their mid-rank,
 // each distinct rank's quantile is computed once (on choices.threads
 // threads), and every figure is the one the dialogue prints for the same r,

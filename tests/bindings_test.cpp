@@ -169,7 +169,7 @@ TEST(Bindings, ClassFileLayout)
     const auto guessed = web::score_class(file, "", "", "", "0.9", dot, Lang::en);
     EXPECT_EQ(guessed.at(0), "error");
     const auto laid_out =
-        web::score_class(file, "", "", "", "0.9", dot, Lang::en, web::FileLayout{"no", ",", "欠, -"});
+        web::score_class(file, "", "", "", "0.9", dot, Lang::en, "", web::FileLayout{"no", ",", "欠, -"});
     ASSERT_EQ(laid_out.at(0), "ok") << laid_out.at(1);
     EXPECT_EQ(scores(laid_out), (std::vector<std::string>{"12,5", "", "7"}));
 }
@@ -201,6 +201,23 @@ TEST(Bindings, ClassErrorsInEitherLanguage)
     EXPECT_EQ(
         web::score_class(small_class, "", "", "", "0.9.", dot, Lang::ja),
         (std::vector<std::string>{"error", "信頼性係数は0から1までの数値で入力してください（例：0.9）。"}));
+}
+
+// The page reads a file that is not Unicode in the code page of the
+// browser's language, as the class program reads it in the user's.
+TEST(Bindings, ClassFileInTheBrowsersCodePage)
+{
+    const std::string_view klasse =
+        "Name;Punkte\r\nSch\xE4"
+        "fer;17\r\nWei\xDF;12\r\n";
+    const auto first_id = [&](std::string_view locale) {
+        const std::vector<std::string> out =
+            web::score_class(klasse, "", "", "", "0.9", dot, Lang::en, locale);
+        return out.size() > 6 && out[0] == "ok" ? out[5 + std::stoul(out[4])] : out.back();
+    };
+    EXPECT_EQ(first_id("de-DE"), "Schäfer");
+    EXPECT_EQ(first_id("ja"), "Sch臟er");
+    EXPECT_EQ(first_id(""), "Sch臟er");
 }
 
 // The help's text with its lines joined: each line break and the indent

@@ -227,14 +227,61 @@ TEST_F(ClassProgram, UnreadableInputSaysWhy)
     EXPECT_EQ(missing.err, "none.csv: cannot read the file (not found).\n");
 }
 
-TEST_F(ClassProgram, Cp932FileOnAnEucJpConsole)
+// 番号,得点 in CP932 and in EUC-JP; the console shows them in EUC-JP.  A file
+// that is not Unicode is read in the locale's own codeset, EUC-JP, unless
+// --encoding says otherwise.
+TEST_F(ClassProgram, JapaneseFilesOnAnEucJpConsole)
 {
-    // 番号,得点 in CP932; the console shows them in EUC-JP.
-    put("class.csv", "\x94\xD4\x8D\x86,\x93\xBE\x93\x5F\r\nA,10\r\nB,20\r\n");
-    const Outcome o = run("LC_ALL=ja_JP.EUC-JP", "--reliability 0.9 class.csv");
+    put("sjis.csv", "\x94\xD4\x8D\x86,\x93\xBE\x93\x5F\r\nA,10\r\nB,20\r\n");
+    put("euc.csv", "\xC8\xD6\xB9\xE6,\xC6\xC0\xC5\xC0\r\nA,10\r\nB,20\r\n");
+    for (const char* args : {"--encoding cp932 sjis.csv", "euc.csv", "--encoding euc-jp euc.csv"}) {
+        const Outcome o = run("LC_ALL=ja_JP.EUC-JP", std::string("--reliability 0.9 ") + args);
+        EXPECT_EQ(o.status, 0) << args << "\n" << o.err;
+        EXPECT_EQ(o.out.rfind("\xC8\xD6\xB9\xE6,\xC6\xC0\xC5\xC0,", 0), 0U) << args;
+        EXPECT_NE(o.out.find("\nA,10,1,43.3,37.1,49.5,43.9,38.0,49.8\nB,20,2,"), std::string::npos) << o.out;
+    }
+    // The CP932 file in EUC-JP: 0x94 begins no character there.
+    const Outcome o = run("LC_ALL=ja_JP.EUC-JP", "--reliability 0.9 sjis.csv");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err.rfind("sjis.csv: 1\xB9\xD4\xCC\xDC"
+                          "1\xCE\xF3\xCC\xDC: EUC-JP",
+                          0),
+              0U)
+        << o.err;
+}
+
+// A Western European user's Excel writes Windows-1252; a Japanese user's
+// language reads the same bytes as CP932 (and here stops at the decimal
+// commas, which Japanese numbers do not have).  A UTF-8 file with a stray
+// byte is refused at it, and read as the user says.
+TEST_F(ClassProgram, EncodingOfTheUsersLanguage)
+{
+    put("klasse.csv",
+        "Name;Punkte\r\nSch\xE4"
+        "fer;17,5\r\nWei\xDF;12\r\nJ\xE4ger;9,5\r\n");
+    Outcome o = run("LC_ALL=de_DE.UTF-8", "--reliability 0.9 klasse.csv");
     EXPECT_EQ(o.status, 0) << o.err;
-    EXPECT_EQ(o.out.rfind("\xC8\xD6\xB9\xE6,\xC6\xC0\xC5\xC0,", 0), 0U);
-    EXPECT_NE(o.out.find("\nA,10,1,43.3,37.1,49.5,43.9,38.0,49.8\nB,20,2,"), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("\nSchäfer;17,5;3;"), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("\nWeiß;12;2;"), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("\nJäger;9,5;1;"), std::string::npos) << o.out;
+    o = run("LC_ALL=ja_JP.UTF-8", "--reliability 0.9 klasse.csv");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err,
+              "klasse.csv: 2行目2列目: 「17,5」は数値ではありません。\n"
+              "klasse.csv: 4行目2列目: 「9,5」は数値ではありません。\n");
+
+    put("class.csv",
+        "Name,Score\nJos\xC3\xA9,10\nRen\xE9"
+        "e,12\nAndr\xC3\xA9,9\n");
+    o = run("LC_ALL=en_US.UTF-8", "--reliability 0.9 class.csv");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err,
+              "class.csv: line 3, column 1: characters that are not valid UTF-8.\n"
+              "Give the file's encoding with --encoding (utf-8, utf-16, cp932, euc-jp, windows-1252).\n");
+    o = run("LC_ALL=en_US.UTF-8", "--reliability 0.9 --encoding windows-1252 class.csv");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(o.out.find("\nJosÃ©,10,2,"), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("\nRenée,12,3,"), std::string::npos) << o.out;
 }
 
 TEST_F(ClassProgram, FailuresAndTheirStatus)

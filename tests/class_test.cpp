@@ -526,6 +526,10 @@ TEST(ClassRun, OptionsRefusedInEitherLanguage)
         {{"--output", "x.csv", "--svg", "./x.csv"},
          "--output と --svg が同じファイルです：./x.csv\n",
          "--output and --svg name the same file: ./x.csv\n"},
+        {{"--encoding", "koi8-r"},
+         "--encoding には utf-8、utf-16、cp932（shift_jis）、euc-jp、windows-1252 "
+         "のどれかを指定してください：koi8-r\n",
+         "--encoding takes utf-8, utf-16, cp932 (shift_jis), euc-jp or windows-1252: koi8-r\n"},
     };
     for (const Case& c : cases) {
         for (const auto& [lang, expected] :

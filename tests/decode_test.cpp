@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "decode.hpp"
+#include "legacy.hpp"
 
 namespace encoding {
 
@@ -112,6 +113,159 @@ TEST(Decode, SaysWhereBytesStopBeingCharacters)
         ASSERT_TRUE(text.invalid().has_value()) << c.name;
         EXPECT_EQ(*text.invalid(), c.invalid) << c.name;
         EXPECT_EQ(text.utf8(), c.utf8) << c.name;
+    }
+}
+
+// The legacy code pages against glibc's iconv (Debian 12, glibc 2.36): each
+// byte string is what `printf TEXT | iconv -t WINDOWS-1252` (or EUC-JP-MS)
+// wrote, each text what `iconv -f` made of the bytes.  EUC-JP-MS is EUC-JP
+// with Microsoft's mapping, which plain EUC-JP shares for all but a few
+// symbols (0xA1C1: U+FF5E here and in CP932, U+301C in plain EUC-JP).
+TEST(Decode, LegacyCodePagesAsIconvDecodesThem)
+{
+    struct Case {
+        std::string bytes;
+        Encoding encoding;
+        std::string_view utf8;
+    };
+    const Case cases[] = {
+        // Every character of 0x80-0x9F, then the Latin-1 half.
+        {"\x80\x82\x83\x84\x85\x86\x87\x88\x89\x8A\x8B\x8C\x8E\x91\x92\x93\x94\x95\x96\x97\x98\x99\x9A\x9B"
+         "\x9C\x9E\x9F",
+         Encoding::windows1252,
+         "\u20AC\u201A\u0192\u201E\u2026\u2020\u2021\u02C6\u2030\u0160\u2039\u0152\u017D\u2018\u2019"
+         "\u201C\u201D\u2022\u2013\u2014\u02DC\u2122\u0161\u203A\u0153\u017E\u0178"},
+        {"\xA0\xA1\xE4\xDF\xFF\xD7", Encoding::windows1252, "\u00A0\u00A1\u00E4\u00DF\u00FF\u00D7"},
+        // 山田太郎、ﾀﾛｳ（１）: kanji, half-width katakana after 0x8E.
+        {"\xBB\xB3\xC5\xC4\xC2\xC0\xCF\xBA\xA1\xA2\x8E\xC0\x8E\xDB\x8E\xB3\xA1\xCA\xA3\xB1\xA1\xCB",
+         Encoding::euc_jp, "山田太郎、ﾀﾛｳ（１）"},
+        // ① № ∵ (row 13), ～ － ￠ (Microsoft's mapping), 熙 (the last kanji of row 84).
+        {"\xAD\xA1\xAD\xE2\xA2\xE8\xA1\xC1\xA1\xDD\xA1\xF1\xF4\xA6", Encoding::euc_jp,
+         "\u2460\u2116\u2235\uFF5E\uFF0D\uFFE0\u7199"},
+    };
+    for (const Case& c : cases) {
+        const encoding::Text text = encoding::decode(c.bytes, c.encoding);
+        EXPECT_EQ(text.utf8(), c.utf8);
+        EXPECT_EQ(text.invalid(), std::nullopt) << c.utf8;
+        EXPECT_EQ(encoding::encoded_size(text.utf8(), c.encoding), c.bytes.size()) << c.utf8;
+    }
+
+    // What iconv refuses too: the five bytes Windows-1252 leaves undefined;
+    // in EUC-JP a lead byte cut short or before ASCII, 0x8E before a byte that
+    // is no half-width katakana, and what is read here as no character: the
+    // user-defined rows and the supplementary kanji of JIS X 0212 (0x8F).
+    struct Refused {
+        std::string bytes;
+        Encoding encoding;
+        std::size_t offset;
+    };
+    const Refused refused[] = {
+        {"a\x81", Encoding::windows1252, 1},  {"\x8D", Encoding::windows1252, 0},
+        {"\x8F", Encoding::windows1252, 0},   {"\x90", Encoding::windows1252, 0},
+        {"ab\x9D", Encoding::windows1252, 2}, {"\xBB\xB3\xBB", Encoding::euc_jp, 2},
+        {"\xBB,", Encoding::euc_jp, 0},       {"\x8E\xE0", Encoding::euc_jp, 0},
+        {"\xF5\xA1", Encoding::euc_jp, 0},    {"a\x8F\xB0\xA1", Encoding::euc_jp, 1},
+    };
+    for (const Refused& r : refused) {
+        const encoding::Text text = encoding::decode(r.bytes, r.encoding);
+        ASSERT_TRUE(text.invalid().has_value()) << testing::PrintToString(r.bytes);
+        EXPECT_EQ(text.invalid()->offset, r.offset) << testing::PrintToString(r.bytes);
+    }
+}
+
+// Without a byte order mark: UTF-8 when the bytes are, or mostly are, UTF-8;
+// else the user's legacy code page.  An encoding given decides alone.
+TEST(Decode, UnicodeFirstThenTheUsersCodePage)
+{
+    const std::string german =
+        "Name;Punkte\r\nSch\xE4"
+        "fer;17,5\r\nWei\xDF;12\r\nJ\xE4ger;9,5\r\n";
+    // A UTF-8 file with one Latin-1 byte: é twice as C3 A9, once as E9.
+    const std::string stray =
+        "Name,Score\nJos\xC3\xA9,10\nRen\xE9"
+        "e,12\nAndr\xC3\xA9,9\n";
+    // ﾔﾏﾀﾞ ﾀﾛｳ in CP932, whose ﾛｳ (DB B3) happens to be a UTF-8 character.
+    const std::string katakana = "\xD4\xCF\xC0\xDE \xC0\xDB\xB3,1\n";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::optional<Encoding> given;
+        Encoding legacy;
+        Encoding encoding;
+        std::string_view utf8;  // what is decoded: up to the fault, if there is one
+        std::optional<std::size_t> invalid_line;
+    };
+    const Case cases[] = {
+        {"1252 in German", german, std::nullopt, Encoding::windows1252, Encoding::windows1252,
+         "Name;Punkte\r\nSchäfer;17,5\r\nWeiß;12\r\nJäger;9,5\r\n", std::nullopt},
+        {"1252 in Japanese", german, std::nullopt, Encoding::cp932, Encoding::cp932,
+         "Name;Punkte\r\nSch臟er;17,5\r\nWeiﾟ;12\r\nJ臠er;9,5\r\n", std::nullopt},
+        {"stray byte", stray, std::nullopt, Encoding::windows1252, Encoding::utf8, "Name,Score\nJosé,10\nRen",
+         3},
+        {"stray byte given 1252", stray, Encoding::windows1252, Encoding::cp932, Encoding::windows1252,
+         "Name,Score\nJosÃ©,10\nRenée,12\nAndrÃ©,9\n", std::nullopt},
+        {"katakana", katakana, std::nullopt, Encoding::cp932, Encoding::cp932, "ﾔﾏﾀﾞ ﾀﾛｳ,1\n", std::nullopt},
+        {"UTF-8 in German", "Jos\xC3\xA9", std::nullopt, Encoding::windows1252, Encoding::utf8, "José",
+         std::nullopt},
+        {"mark over legacy", "\xEF\xBB\xBF\xC3\xA9", std::nullopt, Encoding::windows1252, Encoding::utf8_bom,
+         "é", std::nullopt},
+        {"UTF-8 given, its mark dropped",
+         "\xEF\xBB\xBF"
+         "a",
+         Encoding::utf8, Encoding::cp932, Encoding::utf8_bom, "a", std::nullopt},
+        {"UTF-16 given, big-endian by its mark", std::string("\xFE\xFF\0a", 4), Encoding::utf16le,
+         Encoding::cp932, Encoding::utf16be, "a", std::nullopt},
+        {"UTF-16 given, no mark", std::string("a\0", 2), Encoding::utf16le, Encoding::cp932,
+         Encoding::utf16le, "a", std::nullopt},
+        {"EUC-JP given", "\xBB\xB3\xC5\xC4", Encoding::euc_jp, Encoding::cp932, Encoding::euc_jp, "山田",
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const encoding::Text text = encoding::decode(c.bytes, c.given, c.legacy);
+        EXPECT_EQ(text.encoding(), c.encoding) << c.name;
+        if (!c.given) {
+            EXPECT_EQ(encoding::detect(c.bytes, c.legacy), c.encoding) << c.name;
+        }
+        const std::size_t end = text.invalid() ? text.invalid()->text_offset : text.utf8().size();
+        EXPECT_EQ(text.utf8().substr(0, end), c.utf8) << c.name;
+        EXPECT_EQ(text.invalid() ? std::optional(text.invalid()->line) : std::nullopt, c.invalid_line)
+            << c.name;
+    }
+}
+
+TEST(Decode, EncodingNamesAndTheUsersCodePage)
+{
+    const std::pair<std::string_view, std::optional<Encoding>> names[] = {
+        {"utf-8", Encoding::utf8},         {"UTF8", Encoding::utf8},
+        {"utf-16", Encoding::utf16le},     {"Shift_JIS", Encoding::cp932},
+        {"sjis", Encoding::cp932},         {"CP932", Encoding::cp932},
+        {"euc-jp", Encoding::euc_jp},      {"Windows-1252", Encoding::windows1252},
+        {"cp1252", Encoding::windows1252}, {"latin1", Encoding::windows1252},
+        {"koi8-r", std::nullopt},          {"", std::nullopt},
+    };
+    for (const auto& [name, e] : names) {
+        EXPECT_EQ(encoding::encoding_named(name), e) << name;
+    }
+    const std::pair<std::string_view, Encoding> users[] = {
+        {"de_DE.UTF-8", Encoding::windows1252},
+        {"en_US.UTF-8", Encoding::windows1252},
+        {"fr-FR", Encoding::windows1252},
+        {"nb_NO.UTF-8@euro", Encoding::windows1252},
+        {"ja_JP.UTF-8", Encoding::cp932},
+        {"ja_JP.eucJP", Encoding::euc_jp},
+        {"ja_JP.ujis", Encoding::euc_jp},
+        {"ja-JP.CP932", Encoding::cp932},
+        {"de-DE.CP1252", Encoding::windows1252},
+        {"fr_FR.ISO-8859-1", Encoding::windows1252},
+        {"ja_JP.ISO-8859-1", Encoding::windows1252},
+        {"C", Encoding::cp932},
+        {"POSIX", Encoding::cp932},
+        {"C.UTF-8", Encoding::cp932},
+        {"", Encoding::cp932},
+        {"ru_RU.UTF-8", Encoding::cp932},
+    };
+    for (const auto& [locale, e] : users) {
+        EXPECT_EQ(encoding::legacy_encoding(locale), e) << locale;
     }
 }
 

@@ -162,10 +162,20 @@ crlf 'Examinees N = 5 (1 without a score)
 Reliability r = 0,9 (given)
 Scores: mean = 66,60    standard deviation = 14,81
 ' >"$dir/want-err"
-run de_DE.UTF-8 /dev/null --reliability 0,9 クラス.csv --output 結果.csv
+# The Japanese file is not in the German machine's code page (1252): it is
+# named.
+run de_DE.UTF-8 /dev/null --reliability 0,9 --encoding cp932 クラス.csv --output 結果.csv
 expect "German CSV file" 0
 same "German CSV file" "$dir/結果.csv" "$dir/want-csv"
 same "German CSV file" "$dir/err" "$dir/want-err"
+
+# Excel's CSV on German Windows is in code page 1252, and read so.
+printf 'Name;Punkte\r\nSch\xE4fer;17,5\r\nWei\xDF;12\r\nJ\xE4ger;9,5\r\n' >"$dir/klasse.csv"
+run de_DE.UTF-8 /dev/null --reliability 0,9 klasse.csv --output aus.csv
+expect "code page 1252" 0
+for row in 'Schäfer;17,5;3;' 'Weiß;12;2;' 'Jäger;9,5;1;'; do
+    grep -q "^$row" "$dir/aus.csv" || fail "code page 1252: no row $row"
+done
 
 # --lang ja on the same machine: Japanese again.
 run de_DE.UTF-8 /dev/null --lang ja --reliability 2 クラス.csv

@@ -12,6 +12,7 @@
 #include "cells.hpp"
 #include "csv_writer.hpp"
 #include "estimate.hpp"
+#include "legacy.hpp"
 #include "messages.hpp"
 #include "scoring.hpp"
 #include "svg_writer.hpp"
@@ -102,9 +103,10 @@ std::string from_query(std::string_view text, bool integer, const numbers::Numbe
 std::vector<std::string> score_class(std::string_view bytes, std::string_view score, std::string_view id,
                                      std::string_view items, std::string_view reliability,
                                      const numbers::NumberFormat& fmt, words::Lang lang,
-                                     const FileLayout& layout)
+                                     std::string_view locale, const FileLayout& layout)
 {
     scoring::Choices choices;
+    choices.legacy = encoding::legacy_encoding(locale);
     choices.score = chosen(score);
     choices.id = chosen(id);
     choices.items = chosen(items);

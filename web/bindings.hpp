@@ -37,7 +37,10 @@ std::string from_query(std::string_view text, bool integer, const numbers::Numbe
 // writes (report::write_csv with report::csv_file_style of fmt), the SVG
 // picture (empty beyond report::svg_max_examinees), a one-line summary
 // (scoring::summary_lines), the number of columns and then the table's cells
-// row by row, header first.  Every text in lang.
+// row by row, header first.  Every text in lang.  A file that is not
+// Unicode is read in the code page of the browser's language, locale
+// (navigator.languages[0], "de-DE"; encoding::legacy_encoding), as
+// truescore-class reads it in the user's.
 // How the file is laid out, as truescore-class's options say it, empty
 // texts for the defaults: header "yes" or "no" (--header, --no-header),
 // decimal "." or "," (--decimal), absent the marks separated by commas
@@ -51,7 +54,7 @@ struct FileLayout {
 std::vector<std::string> score_class(std::string_view bytes, std::string_view score, std::string_view id,
                                      std::string_view items, std::string_view reliability,
                                      const numbers::NumberFormat& fmt, words::Lang lang,
-                                     const FileLayout& layout = {});
+                                     std::string_view locale = {}, const FileLayout& layout = {});
 
 // Calcz::calc_z_normal(0.5 / 2147483647), the costliest rank's quantile,
 // repetitions times; gives the sum, so that no call is left out.

@@ -78,14 +78,15 @@ EMSCRIPTEN_KEEPALIVE unsigned char* ts_from_query(const char* text, int integer,
     return pack({web::from_query(text, integer != 0, format(decimal, group, grouping))});
 }
 
-// bytes: size bytes the caller allocated (and frees).
+// bytes: size bytes the caller allocated (and frees); locale: the browser's
+// first language.
 EMSCRIPTEN_KEEPALIVE unsigned char* ts_score_class(const char* bytes, int size, const char* score,
                                                    const char* id, const char* items, const char* reliability,
                                                    const char* lang, const char* decimal, const char* group,
-                                                   const char* grouping)
+                                                   const char* grouping, const char* locale)
 {
     return pack(web::score_class(std::string_view(bytes, static_cast<std::size_t>(size)), score, id, items,
-                                 reliability, format(decimal, group, grouping), language(lang)));
+                                 reliability, format(decimal, group, grouping), language(lang), locale));
 }
 
 EMSCRIPTEN_KEEPALIVE double ts_quantile_loop(int repetitions)

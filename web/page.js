@@ -180,8 +180,9 @@
     const ptr = api._malloc(Math.max(bytes.length, 1));
     api.HEAPU8.set(bytes, ptr);
     const choices = ["score", "id", "items", "reliability"].map((f) => $(f).value);
-    const out = call("ts_score_class", ["number", "number", ...strings(8)],
-                     [ptr, bytes.length, ...choices, lang, ...format]);
+    // A file that is not Unicode is read in the code page of the browser's language.
+    const out = call("ts_score_class", ["number", "number", ...strings(9)],
+                     [ptr, bytes.length, ...choices, lang, ...format, firstLanguage || ""]);
     api._free(ptr);
     const status = decoder.decode(out[0]);
     $("errors").replaceChildren();

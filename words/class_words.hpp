@@ -55,6 +55,10 @@ struct ClassWords {
         "                     ように小数点と桁区切りのどちらとも読めるセルは誤りとします\n"
         "  --absent 印        欠席の印を「,」で区切って指定し（例：欠,欠席,-）、空のセルと同じに\n"
         "                     読みます（既定：なし）\n"
+        "  --encoding 名前    ファイルの文字コード：utf-8、utf-16、cp932（shift_jis）、euc-jp、\n"
+        "                     windows-1252（既定：BOMがあればそれに従い、UTF-8として読めれば\n"
+        "                     UTF-8、読めなければ環境の言語の文字コード。日本語ならShift_JIS、\n"
+        "                     英語と西欧の言語ならWindows-1252）\n"
         "  --output ファイル  結果を .csv（UTF-8、BOM付き）か .xlsx に書きます（既定：標準出力）\n"
         "  --svg ファイル     クラスの図をSVGで書きます（{svg_max}人まで）\n"
         "  --lang ja|en       表示の言語（既定：環境の言語。日本語以外なら英語）\n"
@@ -116,6 +120,11 @@ struct ClassWords {
         "                     different numbers with either separator is refused\n"
         "  --absent MARKS     marks of an absent examinee, separated by commas (such as\n"
         "                     abs,-), read as empty cells (default: none)\n"
+        "  --encoding NAME    the file's encoding: utf-8, utf-16, cp932 (shift_jis), euc-jp\n"
+        "                     or windows-1252 (default: as its byte order mark says, else\n"
+        "                     UTF-8 when it reads as UTF-8, else your language's code\n"
+        "                     page: Shift_JIS for Japanese, Windows-1252 for English and\n"
+        "                     the Western European languages)\n"
         "  --output FILE      writes the results to .csv (UTF-8 with BOM) or .xlsx\n"
         "                     (default: standard output)\n"
         "  --svg FILE         draws the class as an SVG picture (up to {svg_max} examinees)\n"
@@ -153,6 +162,10 @@ struct ClassWords {
     Text bad_decimal{"--decimal には . か , を指定してください：{value}", "--decimal takes . or ,: {value}"};
     Text bad_absent{"--absent には欠席の印を「,」で区切って指定してください：{value}",
                     "--absent takes marks separated by commas: {value}"};
+    Text bad_encoding{
+        "--encoding には utf-8、utf-16、cp932（shift_jis）、euc-jp、windows-1252 のどれかを"
+        "指定してください：{value}",
+        "--encoding takes utf-8, utf-16, cp932 (shift_jis), euc-jp or windows-1252: {value}"};
     Text same_outputs{"--output と --svg が同じファイルです：{file}",
                       "--output and --svg name the same file: {file}"};
 
@@ -188,8 +201,13 @@ struct ClassWords {
     Text utf16le{"UTF-16LE", "UTF-16LE"};
     Text utf16be{"UTF-16BE", "UTF-16BE"};
     Text cp932{"Shift_JIS (CP932)", "Shift_JIS (CP932)"};
+    Text euc_jp{"EUC-JP", "EUC-JP"};
+    Text windows1252{"Windows-1252", "Windows-1252"};
     Text invalid_bytes{"{encoding}として読めない文字があります。",
                        "characters that are not valid {encoding}."};
+    Text encoding_hint{
+        "ファイルの文字コードは --encoding で指定できます（utf-8、utf-16、cp932、euc-jp、windows-1252）。",
+        "Give the file's encoding with --encoding (utf-8, utf-16, cp932, euc-jp, windows-1252)."};
     Text unterminated_quote{"引用符（\"）が閉じられていません。", "a quote (\") is never closed."};
     Text text_after_quote{"閉じた引用符（\"）の後に区切り文字以外の文字があります。",
                           "text after a closing quote (\") other than a delimiter."};
