@@ -92,15 +92,15 @@ using Error = std::variant<UsageError, ReadError, ScoreError, WriteError, Consol
 // Options into a plan.
 
 struct OptionValues {
-    std::optional<std::string> reliability, items, score, id, output, svg, lang;
+    std::optional<std::string> reliability, items, score, id, sheet, output, svg, lang;
     std::vector<std::string> files;
     bool help = false;
     bool version = false;
 };
 
 // Every option that takes a value, in the order the help lists them.
-constexpr std::string_view value_options[] = {"--reliability", "--items", "--score", "--id",
-                                              "--output",      "--svg",   "--lang"};
+constexpr std::string_view value_options[] = {"--reliability", "--items",  "--score", "--id",
+                                              "--sheet",       "--output", "--svg",   "--lang"};
 
 void add_options(CLI::App& app, OptionValues& v)
 {
@@ -114,6 +114,7 @@ void add_options(CLI::App& app, OptionValues& v)
     app.add_option("--items", v.items);
     app.add_option("--score", v.score);
     app.add_option("--id", v.id);
+    app.add_option("--sheet", v.sheet);
     app.add_option("--output", v.output);
     app.add_option("--svg", v.svg);
     app.add_option("--lang", v.lang);
@@ -278,6 +279,7 @@ std::variant<Plan, Error> make_plan(const std::vector<std::string>& args, consol
     plan.choices.items = v.items;
     plan.choices.score = v.score;
     plan.choices.id = v.id;
+    plan.choices.sheet = v.sheet;
     plan.choices.threads = scoring::hardware_threads();
     for (const auto& [option, spec] : {std::pair("--score", &v.score), std::pair("--id", &v.id)}) {
         if (!column_ok(*spec)) {

@@ -71,6 +71,42 @@ Error error(Problem problem, std::string text = {})
     return e;
 }
 
+// The records of a workbook's sheet, or of a CSV file's text; a file that
+// is neither refused.
+std::variant<table::Format, Error> read_records(std::string_view bytes, table::FileKind kind,
+                                                const Choices& choices, const numbers::NumberFormat& fmt,
+                                                const table::RecordVisitor& visit,
+                                                const table::Limits& limits)
+{
+    if (kind == table::FileKind::text) {
+        auto format = table::for_each_record(encoding::decode(bytes), visit, limits);
+        if (const table::ParseError* parse = std::get_if<table::ParseError>(&format)) {
+            Error e = error(Problem::file);
+            e.parse_error = *parse;
+            e.line = parse->line;
+            e.column = parse->column;
+            return e;
+        }
+        return std::get<table::Format>(format);
+    }
+    Error e = error(Problem::workbook);
+    if (kind == table::FileKind::zip) {
+        auto format = table::for_each_sheet_row(bytes, table::SheetChoice{choices.sheet}, fmt, visit);
+        if (table::Format* read = std::get_if<table::Format>(&format)) {
+            return std::move(*read);
+        }
+        e.workbook = std::get<table::WorkbookError>(std::move(format));
+        e.line = e.workbook.row;
+        e.column = e.workbook.column;
+        e.in_sheet = true;
+        return e;
+    }
+    e.workbook.problem = kind == table::FileKind::xls         ? table::WorkbookProblem::xls
+                         : kind == table::FileKind::encrypted ? table::WorkbookProblem::encrypted
+                                                              : table::WorkbookProblem::binary;
+    return e;
+}
+
 }  // namespace
 
 std::variant<ScoredClass, Errors> score_class(std::string_view bytes, const Choices& choices,
@@ -87,6 +123,7 @@ std::variant<ScoredClass, Errors> score_class(std::string_view bytes, const Choi
     std::optional<Error> column_error;
     std::vector<std::optional<double>> item_cells;  // row-major, when items are given
     std::size_t records = 0;
+    const table::FileKind kind = table::identify(bytes);
 
     const auto number_in = [&](const table::Cell* cell) -> std::optional<double> {
         if (cell == nullptr) {
@@ -96,13 +133,21 @@ std::variant<ScoredClass, Errors> score_class(std::string_view bytes, const Choi
         if (text.empty()) {
             return std::nullopt;
         }
-        if (const std::optional<double> v = numbers::parse_decimal(text, fmt)) {
+        if (cell->kind == table::CellKind::number) {
+            return cell->number;
+        }
+        if (const std::optional<double> v = numbers::parse_decimal(text, fmt);
+            v && cell->kind == table::CellKind::text) {
             return *v;
         }
         if (errors.errors.size() < max_cell_errors) {
-            Error e = error(Problem::not_a_number, std::string(text));
+            Error e = error(cell->kind == table::CellKind::date      ? Problem::date_cell
+                            : cell->kind == table::CellKind::boolean ? Problem::boolean_cell
+                                                                     : Problem::not_a_number,
+                            std::string(text));
             e.line = cell->line;
             e.column = cell->column;
+            e.in_sheet = kind == table::FileKind::zip;
             errors.errors.push_back(std::move(e));
         } else {
             ++errors.more;
@@ -113,8 +158,8 @@ std::variant<ScoredClass, Errors> score_class(std::string_view bytes, const Choi
     table::Limits limits;
     limits.rows = std::numeric_limits<std::size_t>::max();
     limits.cells = std::numeric_limits<std::size_t>::max();
-    const auto format = table::for_each_record(
-        encoding::decode(bytes),
+    auto format = read_records(
+        bytes, kind, choices, fmt,
         [&](const std::vector<table::Cell>& record) {
             if (column_error) {
                 return;
@@ -159,15 +204,11 @@ std::variant<ScoredClass, Errors> score_class(std::string_view bytes, const Choi
             }
         },
         limits);
-    if (const table::ParseError* parse = std::get_if<table::ParseError>(&format)) {
+    if (Error* e = std::get_if<Error>(&format)) {
         // A file that cannot be read says so alone: the cells before the
         // fault may have been split wrongly.
         errors = Errors{};
-        Error e = error(Problem::file);
-        e.parse_error = *parse;
-        e.line = parse->line;
-        e.column = parse->column;
-        return fail(std::move(e));
+        return fail(std::move(*e));
     }
     scored.format = std::get<table::Format>(format);
     if (column_error) {

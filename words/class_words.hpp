@@ -13,11 +13,11 @@ struct ClassWords {
     Text help{
         "使い方: truescore-class [オプション] [ファイル]\n"
         "\n"
-        "表計算ソフトが保存したCSVファイルからクラス全員の得点を読み、各受験者の順位を\n"
-        "T得点に換算して、真の得点の推定値と95%区間を一様分布と正規分布の2通りで求めます。\n"
-        "同点の受験者は平均順位（例：100.5）を分け合います。ファイルを「-」とすると\n"
-        "標準入力から読みます。ファイルを省略したときも標準入力から読みますが、端末から\n"
-        "起動したとき（ダブルクリックを含む）はこの説明を表示します。\n"
+        "表計算ソフトが保存したCSVファイルかExcelのブック（.xlsx）からクラス全員の得点を\n"
+        "読み、各受験者の順位をT得点に換算して、真の得点の推定値と95%区間を一様分布と\n"
+        "正規分布の2通りで求めます。同点の受験者は平均順位（例：100.5）を分け合います。\n"
+        "ファイルを「-」とすると標準入力から読みます。ファイルを省略したときも標準入力から\n"
+        "読みますが、端末から起動したとき（ダブルクリックを含む）はこの説明を表示します。\n"
         "\n"
         "オプション:\n"
         "  --reliability R    テストの信頼性係数（0以上1以下。小数点は「.」か地域設定の記号）\n"
@@ -26,6 +26,7 @@ struct ClassWords {
         "                     項目の合計を得点とします\n"
         "  --score 列         得点の列（見出しの名前か、1から数えた番号。既定：最後の列）\n"
         "  --id 列            受験者を示す列（既定：2列以上あって得点の列でなければ1列目）\n"
+        "  --sheet シート     ブック（.xlsx）のシート（名前か、1から数えた番号。既定：最初）\n"
         "  --output ファイル  結果を .csv（UTF-8、BOM付き）か .xlsx に書きます（既定：標準出力）\n"
         "  --svg ファイル     クラスの図をSVGで書きます（{svg_max}人まで）\n"
         "  --lang ja|en       表示の言語（既定：環境の言語。日本語以外なら英語）\n"
@@ -36,12 +37,12 @@ struct ClassWords {
         "3 書き込みの失敗\n",
         "Usage: truescore-class [options] [file]\n"
         "\n"
-        "Reads a whole class's scores from the CSV file a spreadsheet saves, turns each\n"
-        "examinee's rank into a T score and estimates the true score with a 95% interval\n"
-        "twice: under a uniform and under a normal distribution of true scores.  Tied\n"
-        "examinees share their mid-rank (100.5, say).  The file \"-\" is standard input.\n"
-        "Without a file it reads standard input too, but started at a terminal (or\n"
-        "double-clicked) it shows this help.\n"
+        "Reads a whole class's scores from the CSV file a spreadsheet saves, or from an\n"
+        "Excel workbook (.xlsx), turns each examinee's rank into a T score and estimates\n"
+        "the true score with a 95% interval twice: under a uniform and under a normal\n"
+        "distribution of true scores.  Tied examinees share their mid-rank (100.5, say).\n"
+        "The file \"-\" is standard input.  Without a file it reads standard input too,\n"
+        "but started at a terminal (or double-clicked) it shows this help.\n"
         "\n"
         "Options:\n"
         "  --reliability R    the test's reliability coefficient (0 to 1; decimal point\n"
@@ -53,6 +54,8 @@ struct ClassWords {
         "                     default: the last column)\n"
         "  --id COLUMN        the column naming the examinee (default: the first, when\n"
         "                     there are two or more and it is not the score)\n"
+        "  --sheet SHEET      the workbook's (.xlsx) sheet: a name or a number from 1\n"
+        "                     (default: the first)\n"
         "  --output FILE      writes the results to .csv (UTF-8 with BOM) or .xlsx\n"
         "                     (default: standard output)\n"
         "  --svg FILE         draws the class as an SVG picture (up to {svg_max} examinees)\n"
@@ -163,6 +166,40 @@ struct ClassWords {
     Text alpha_value{" = {alpha}    95%区間（Feldt） = [{lower}, {upper}]",
                      " = {alpha}    95% interval (Feldt) = [{lower}, {upper}]"};
     Text alpha_none{"：計算できません", ": cannot be computed"};
+    // Workbooks, and files that are not text.
+    Text where_sheet_cell{"{line}行目{column}列目（{cell}）: ", "line {line}, column {column} ({cell}): "};
+    Text xls{
+        "Excelの古い形式（.xls）のファイルは読めません。Excelで .xlsx 形式かCSV形式で保存し直してください。",
+        "An old Excel file (.xls) cannot be read: save it from Excel as .xlsx or CSV."};
+    Text encrypted{
+        "パスワードで保護されたブックは読めません。パスワードを解除するか、CSV形式で保存してください。",
+        "A workbook protected by a password cannot be read: remove the password, or save it as "
+        "CSV."};
+    Text ods{"OpenDocumentのスプレッドシート（.ods）は読めません。CSV形式か .xlsx 形式で保存してください。",
+             "An OpenDocument spreadsheet (.ods) cannot be read: save it as CSV or .xlsx."};
+    Text not_a_workbook{
+        "Excelのブック（.xlsx）ではないZIPファイルです。表をCSV形式か .xlsx 形式で保存してください。",
+        "A zip file that is not an Excel workbook (.xlsx): save the table as CSV or .xlsx."};
+    Text binary{"テキストのファイルではありません。表をCSV形式か .xlsx 形式で保存してください。",
+                "Not a text file: save the table as CSV or .xlsx."};
+    Text damaged{"ブックが壊れていて読めません（{part}）。",
+                 "The workbook is damaged and cannot be read ({part})."};
+    Text part_too_large{"ブックの一部（{part}）が大きすぎます（展開して{mib} MiBまで）。",
+                        "A part of the workbook ({part}) is too large ({mib} MiB at most, unpacked)."};
+    Text strings_too_large{"ブックの文字列が多すぎます（{mib} MiBまで）。",
+                           "The workbook's strings are too large ({mib} MiB at most)."};
+    Text no_sheet{"シート{sheet}がありません。ブックのシート：{sheets}",
+                  "No sheet {sheet}. The workbook's sheets: {sheets}"};
+    Text sheet_name{"「{name}」", "\"{name}\""};
+    Text sheet_separator{"、", ", "};
+    Text no_cached_value{"数式の計算結果が保存されていません。表計算ソフトで開いて保存し直してください。",
+                         "a formula whose result is not saved: open the file in a spreadsheet and save it "
+                         "again."};
+    Text too_many_sheet_cells{"シートのセルが多すぎます。", "The sheet has too many cells."};
+    Text date_cell{"日付や時刻は得点として読めません。", "a date or time is not a score."};
+    Text boolean_cell{"「{text}」（真偽値）は得点として読めません。",
+                      "\"{text}\" (TRUE or FALSE) is not a score."};
+
     Text mean{"得点：平均 = {mean}", "Scores: mean = {mean}"};
     Text sd{"    標準偏差 = {sd}", "    standard deviation = {sd}"};
 };
