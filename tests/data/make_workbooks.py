@@ -119,3 +119,11 @@ with zipfile.ZipFile(os.path.join(out, "strings.xlsx"), "w", zipfile.ZIP_DEFLATE
     z.writestr("xl/_rels/workbook.xml.rels", workbook_rels)
     z.writestr("xl/sharedStrings.xml", shared)
     z.writestr("xl/worksheets/sheet1.xml", sheet)
+
+# Zips that are not .xlsx workbooks: an OpenDocument spreadsheet (its first
+# entry names its type), and an archive of notes.
+with zipfile.ZipFile(os.path.join(out, "class.ods"), "w") as z:
+    z.writestr("mimetype", "application/vnd.oasis.opendocument.spreadsheet")
+    z.writestr("content.xml", "<office:document-content/>")
+with zipfile.ZipFile(os.path.join(out, "notes.zip"), "w", zipfile.ZIP_DEFLATED) as z:
+    z.writestr("notes.txt", "氏名,得点\n")
