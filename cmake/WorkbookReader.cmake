@@ -70,7 +70,9 @@ else()
     ${zlib_dir}/adler32.c ${zlib_dir}/crc32.c ${zlib_dir}/inffast.c ${zlib_dir}/inflate.c
     ${zlib_dir}/inftrees.c ${zlib_dir}/zutil.c)
   target_include_directories(truescore_zlib SYSTEM PUBLIC ${zlib_dir})
-  target_compile_definitions(truescore_zlib PRIVATE HAVE_UNISTD_H HAVE_STDARG_H)
+  # The CRC tables made when first needed rather than held in the page (the
+  # page has one thread).
+  target_compile_definitions(truescore_zlib PRIVATE HAVE_UNISTD_H HAVE_STDARG_H DYNAMIC_CRC_TABLE)
   target_compile_options(truescore_zlib PRIVATE -w)
   set(truescore_zlib truescore_zlib)
 endif()
@@ -95,3 +97,10 @@ target_include_directories(truescore_expat PRIVATE ${CMAKE_CURRENT_LIST_DIR}/exp
 target_compile_definitions(truescore_expat PUBLIC XML_STATIC PRIVATE HAVE_EXPAT_CONFIG_H)
 target_compile_options(truescore_expat PRIVATE -w)
 add_library(truescore::expat ALIAS truescore_expat)
+
+# The web page is a download: the smallest code the compiler can make.
+if(EMSCRIPTEN)
+  foreach(library truescore_zlib truescore_minizip truescore_expat)
+    target_compile_options(${library} PRIVATE -Oz)
+  endforeach()
+endif()

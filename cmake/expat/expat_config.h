@@ -20,8 +20,9 @@
 #define PACKAGE_URL ""
 #define STDC_HEADERS 1
 #define XML_CONTEXT_BYTES 1024
-#define XML_DTD 1
-#define XML_NS 1
+/* No parts of a workbook have a document type, and namespaces are matched
+   by their local names: the parser is built without either, smaller for the
+   web page. */
 #if !defined(_WIN32)
 #define XML_POOR_ENTROPY 1
 #endif
