@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <iterator>
 
 #include "class_words.hpp"
 
@@ -196,9 +197,8 @@ std::vector<std::string> describe_all(const Errors& errors, const numbers::Numbe
 {
     std::vector<std::string> lines;
     lines.reserve(errors.errors.size() + 1);
-    for (const Error& e : errors.errors) {
-        lines.push_back(describe(e, fmt, lang));
-    }
+    std::transform(errors.errors.begin(), errors.errors.end(), std::back_inserter(lines),
+                   [&](const Error& e) { return describe(e, fmt, lang); });
     if (errors.more > 0) {
         lines.push_back(fill(says.more_not_numbers(lang), {{"n", std::to_string(errors.more)}}));
     }

@@ -119,19 +119,7 @@ enum class PartStatus { read, missing, damaged, too_large };
 
 class Zip {
 public:
-    explicit Zip(std::string_view bytes) : memory_{bytes, 0}
-    {
-        zlib_filefunc64_def functions{};
-        functions.zopen64_file = memory_open;
-        functions.zread_file = memory_read;
-        functions.zwrite_file = memory_write;
-        functions.ztell64_file = memory_tell;
-        functions.zseek64_file = memory_seek;
-        functions.zclose_file = memory_close;
-        functions.zerror_file = memory_error;
-        functions.opaque = &memory_;
-        zip_ = unzOpen2_64("", &functions);
-    }
+    explicit Zip(std::string_view bytes) : memory_{bytes, 0}, zip_(open(memory_)) {}
     ~Zip()
     {
         if (zip_ != nullptr) {
@@ -156,7 +144,7 @@ public:
         if (unzOpenCurrentFile(zip_) != UNZ_OK) {
             return PartStatus::damaged;
         }
-        std::array<char, 1 << 16> buffer{};
+        std::vector<char> buffer(std::size_t{1} << 16);
         std::size_t total = 0;
         PartStatus status = PartStatus::read;
         for (;;) {
@@ -185,8 +173,22 @@ public:
     }
 
 private:
+    static unzFile open(Memory& memory)
+    {
+        zlib_filefunc64_def functions{};
+        functions.zopen64_file = memory_open;
+        functions.zread_file = memory_read;
+        functions.zwrite_file = memory_write;
+        functions.ztell64_file = memory_tell;
+        functions.zseek64_file = memory_seek;
+        functions.zclose_file = memory_close;
+        functions.zerror_file = memory_error;
+        functions.opaque = &memory;
+        return unzOpen2_64("", &functions);
+    }
+
     Memory memory_;
-    unzFile zip_ = nullptr;
+    unzFile zip_;
 };
 
 // ---------------------------------------------------------------------------
@@ -566,8 +568,8 @@ std::string unescape(std::string text)
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
-        unsigned code = 0;
         if (text.compare(i, 2, "_x") == 0 && i + 7 <= text.size() && text[i + 6] == '_') {
+            unsigned code = 0;
             const auto [end, ec] = std::from_chars(text.data() + i + 2, text.data() + i + 6, code, 16);
             if (ec == std::errc() && end == text.data() + i + 6 && (code < 0xD800 || code > 0xDFFF)) {
                 append_utf8(out, static_cast<char32_t>(code));
@@ -827,8 +829,8 @@ private:
             keep(CellKind::date, strings_.add(value_), 0);
         } else {
             double v = 0;
-            const auto [end, ec] = fast_float::from_chars(value_.data(), value_.data() + value_.size(), v);
-            if (ec != std::errc() || end != value_.data() + value_.size() || !std::isfinite(v)) {
+            const auto [last, ec] = fast_float::from_chars(value_.data(), value_.data() + value_.size(), v);
+            if (ec != std::errc() || last != value_.data() + value_.size() || !std::isfinite(v)) {
                 return damaged();
             }
             keep(date_ ? CellKind::date : CellKind::number, no_text, v);
