@@ -87,8 +87,9 @@ std::string cell_reference(std::size_t row, std::size_t column);
 // - a string (shared, inline or a formula's), rich text as its runs joined,
 //   a phonetic guide left out, an error value ("#N/A") as its text;
 // - a formula's cached value; a formula without one is an error.
-// Cells without a reference follow the one before them; so do rows.  Rows
-// before an error may have been visited.
+// Cells without a reference follow the one before them; so do rows.  The
+// sheet is read whole before its first row is visited: a sheet that cannot
+// be read visits none.
 std::variant<Format, WorkbookError> for_each_sheet_row(std::string_view bytes, const SheetChoice& choice,
                                                        const numbers::NumberFormat& fmt,
                                                        const RecordVisitor& visit,
