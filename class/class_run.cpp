@@ -113,7 +113,7 @@ using Error = std::variant<UsageError, ReadError, ScoreError, WriteError, Consol
 // Options into a plan.
 
 struct OptionValues {
-    std::optional<std::string> reliability, items, score, id, output, svg, lang, encoding;
+    std::optional<std::string> reliability, items, score, id, output, svg, lang, encoding, sheet;
     std::optional<std::string> header_row, blank_items, decimal, absent;
     std::vector<std::string> files;
     bool header = false;
@@ -125,7 +125,8 @@ struct OptionValues {
 // Every option that takes a value, in the order the help lists them.
 constexpr std::string_view value_options[] = {"--reliability", "--items",       "--score",   "--id",
                                               "--header-row",  "--blank-items", "--decimal", "--absent",
-                                              "--encoding",    "--output",      "--svg",     "--lang"};
+                                              "--encoding",    "--sheet",       "--output",  "--svg",
+                                              "--lang"};
 
 void add_options(CLI::App& app, OptionValues& v)
 {
@@ -146,6 +147,7 @@ void add_options(CLI::App& app, OptionValues& v)
     app.add_option("--decimal", v.decimal);
     app.add_option("--absent", v.absent);
     app.add_option("--encoding", v.encoding);
+    app.add_option("--sheet", v.sheet);
     app.add_option("--output", v.output);
     app.add_option("--svg", v.svg);
     app.add_option("--lang", v.lang);
@@ -384,6 +386,7 @@ std::variant<Plan, Error> make_plan(const std::vector<std::string>& args, consol
     plan.choices.items = v.items;
     plan.choices.score = v.score;
     plan.choices.id = v.id;
+    plan.choices.sheet = v.sheet;
     plan.choices.threads = scoring::hardware_threads();
     plan.choices.legacy = legacy;
     if (v.encoding) {

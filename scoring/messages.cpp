@@ -30,6 +30,76 @@ std::string place(std::size_t line, std::size_t column, Lang lang)
     return fill(says.where_cell(lang), {{"line", std::to_string(line)}, {"column", std::to_string(column)}});
 }
 
+// The place of an error: in a sheet, its cell too ("line 7, column 4 (D7): ").
+std::string place(const Error& e, Lang lang)
+{
+    if (!e.in_sheet || e.line == 0 || e.column == 0) {
+        return place(e.line, e.column, lang);
+    }
+    return fill(says.where_sheet_cell(lang), {{"line", std::to_string(e.line)},
+                                              {"column", std::to_string(e.column)},
+                                              {"cell", table::cell_reference(e.line, e.column)}});
+}
+
+std::string mebibytes(std::size_t bytes)
+{
+    return std::to_string(bytes >> 20);
+}
+
+std::string workbook_problem(const Error& error, Lang lang)
+{
+    const table::WorkbookError& e = error.workbook;
+    const table::WorkbookLimits limits;
+    switch (e.problem) {
+        case table::WorkbookProblem::xls:
+            return std::string(says.xls(lang));
+        case table::WorkbookProblem::encrypted:
+            return std::string(says.encrypted(lang));
+        case table::WorkbookProblem::binary:
+            return std::string(says.binary(lang));
+        case table::WorkbookProblem::ods:
+            return std::string(says.ods(lang));
+        case table::WorkbookProblem::not_a_workbook:
+            return std::string(says.not_a_workbook(lang));
+        case table::WorkbookProblem::damaged:
+            return fill(says.damaged(lang), {{"part", e.part}});
+        case table::WorkbookProblem::part_too_large:
+            return fill(says.part_too_large(lang), {{"part", e.part}, {"mib", mebibytes(limits.part_bytes)}});
+        case table::WorkbookProblem::strings_too_large:
+            return fill(says.strings_too_large(lang), {{"mib", mebibytes(limits.string_bytes)}});
+        case table::WorkbookProblem::no_sheet: {
+            std::string sheets;
+            for (const std::string& name : e.sheets) {
+                sheets += (sheets.empty() ? "" : std::string(says.sheet_separator(lang))) +
+                          fill(says.sheet_name(lang), {{"name", name}});
+            }
+            return fill(says.no_sheet(lang),
+                        {{"sheet", fill(says.sheet_name(lang), {{"name", e.part}})}, {"sheets", sheets}});
+        }
+        case table::WorkbookProblem::no_cached_value:
+            return place(error, lang) + std::string(says.no_cached_value(lang));
+        case table::WorkbookProblem::too_many_cells:
+            return std::string(says.too_many_sheet_cells(lang));
+    }
+    return {};
+}
+
+std::string_view encoding_name(table::Encoding e, Lang lang)
+{
+    switch (e) {
+        case table::Encoding::utf8:
+        case table::Encoding::utf8_bom:
+            return says.utf8(lang);
+        case table::Encoding::utf16le:
+            return says.utf16le(lang);
+        case table::Encoding::utf16be:
+            return says.utf16be(lang);
+        case table::Encoding::cp932:
+            return says.cp932(lang);
+    }
+    return {};
+}
+
 std::string parse_problem(const table::ParseError& e, Lang lang)
 {
     switch (e.kind) {
@@ -117,20 +187,20 @@ std::string describe(const Error& error, const numbers::NumberFormat& fmt, Lang 
         case Problem::bad_items:
             return fill(says.bad_items(lang), {{"items", error.text}});
         case Problem::not_a_number:
-            return place(error.line, error.column, lang) +
+            return place(error, lang) +
                    fill(says.not_a_number(lang), {{"text", one_line(error.text)}});
         case Problem::not_a_mark:
-            return place(error.line, error.column, lang) +
+            return place(error, lang) +
                    fill(says.not_a_mark(lang), {{"text", one_line(error.text)}});
         case Problem::percent:
-            return place(error.line, error.column, lang) +
+            return place(error, lang) +
                    fill(says.percent(lang), {{"text", one_line(error.text)}});
         case Problem::other_decimal:
-            return place(error.line, error.column, lang) +
+            return place(error, lang) +
                    fill(says.other_decimal(lang),
                         {{"text", one_line(error.text)}, {"decimal", error.decimal}});
         case Problem::ambiguous_decimal:
-            return place(error.line, error.column, lang) +
+            return place(error, lang) +
                    fill(says.ambiguous_decimal(lang), {{"text", one_line(error.text)}});
         case Problem::duplicate_items:
             return fill(says.duplicate_items(lang), {{"column", column_label(error, lang)}});
@@ -145,6 +215,12 @@ std::string describe(const Error& error, const numbers::NumberFormat& fmt, Lang 
             }
             return fill(says.ambiguous_column(lang), {{"column", error.text}, {"columns", columns}});
         }
+        case Problem::workbook:
+            return workbook_problem(error, lang);
+        case Problem::date_cell:
+            return place(error, lang) + std::string(says.date_cell(lang));
+        case Problem::boolean_cell:
+            return place(error, lang) + fill(says.boolean_cell(lang), {{"text", error.text}});
         case Problem::no_scores:
             return std::string(words::common_words.no_scores(lang));
         case Problem::too_many_examinees:

@@ -90,6 +90,42 @@ double tie_form(double v)
     return std::isfinite(rounded) ? rounded : v;
 }
 
+// The records of a workbook's sheet, or of a CSV file's text; a file that
+// is neither refused.
+std::variant<table::Format, Error> read_records(std::string_view bytes, table::FileKind kind,
+                                                const encoding::Text& text, const Choices& choices,
+                                                const numbers::NumberFormat& fmt, const table::RecordVisitor& visit,
+                                                const table::Limits& limits)
+{
+    if (kind == table::FileKind::text) {
+        auto format = table::for_each_record(text, visit, limits);
+        if (const table::ParseError* parse = std::get_if<table::ParseError>(&format)) {
+            Error e = error(Problem::file);
+            e.parse_error = *parse;
+            e.line = parse->line;
+            e.column = parse->column;
+            return e;
+        }
+        return std::get<table::Format>(format);
+    }
+    Error e = error(Problem::workbook);
+    if (kind == table::FileKind::zip) {
+        auto format = table::for_each_sheet_row(bytes, table::SheetChoice{choices.sheet}, fmt, visit);
+        if (table::Format* read = std::get_if<table::Format>(&format)) {
+            return std::move(*read);
+        }
+        e.workbook = std::get<table::WorkbookError>(std::move(format));
+        e.line = e.workbook.row;
+        e.column = e.workbook.column;
+        e.in_sheet = true;
+        return e;
+    }
+    e.workbook.problem = kind == table::FileKind::xls         ? table::WorkbookProblem::xls
+                         : kind == table::FileKind::encrypted ? table::WorkbookProblem::encrypted
+                                                              : table::WorkbookProblem::binary;
+    return e;
+}
+
 bool all_blank(const std::vector<table::Cell>& record)
 {
     return std::all_of(record.begin(), record.end(),
@@ -105,8 +141,8 @@ bool all_blank(const std::vector<table::Cell>& record)
 class ClassReading {
 public:
     ClassReading(const Choices& choices, const numbers::NumberFormat& fmt,
-                 std::optional<std::size_t> last_column)
-        : choices_(choices), fmt_(fmt), cells_(choices, fmt), last_column_(last_column)
+                 std::optional<std::size_t> last_column, bool in_sheet)
+        : choices_(choices), fmt_(fmt), cells_(choices, fmt), last_column_(last_column), in_sheet_(in_sheet)
     {
     }
 
@@ -159,6 +195,8 @@ public:
     std::size_t rows_with_blanks() const { return rows_with_blanks_; }
 
 private:
+    bool in_sheet_ = false;  // the cells are a workbook's: errors name the cell (D7) too
+
     void choose(const std::vector<table::Cell>* next)
     {
         auto chosen = choose_columns(choices_, *first_, next, cells_, last_column_);
@@ -195,7 +233,15 @@ private:
             return std::nullopt;
         }
         const std::string_view text = trim(cell->text);
-        const CellReader::Read read = cells_.read(text);
+        if (cell->kind == table::CellKind::number) {
+            return cell->number;  // a workbook's number, as it is stored
+        }
+        CellReader::Read read = cells_.read(text);
+        if (cell->kind == table::CellKind::date) {
+            read = {std::nullopt, Problem::date_cell};
+        } else if (cell->kind == table::CellKind::boolean) {
+            read = {std::nullopt, Problem::boolean_cell};
+        }
         if (!read.problem) {
             return read.value;
         }
@@ -203,6 +249,7 @@ private:
             Error e = error(*read.problem, std::string(text));
             e.line = cell->line;
             e.column = cell->column;
+            e.in_sheet = in_sheet_;
             if (*read.problem == Problem::other_decimal) {
                 e.decimal = cells_.other_decimal();
             }
@@ -301,29 +348,30 @@ std::variant<ScoredClass, Errors> score_class(std::string_view bytes, const Choi
     table::Limits limits;
     limits.rows = std::numeric_limits<std::size_t>::max();
     limits.cells = std::numeric_limits<std::size_t>::max();
-    const encoding::Text text = encoding::decode(bytes, choices.encoding, choices.legacy);
+    const table::FileKind kind = table::identify(bytes);
+    // A CSV file's text, decoded once however often it is read.
+    const encoding::Text text = kind == table::FileKind::text
+                                    ? encoding::decode(bytes, choices.encoding, choices.legacy)
+                                    : encoding::decode(std::string_view());
     std::optional<std::size_t> last_column;
     std::optional<ClassReading> reading;
-    std::variant<table::Format, table::ParseError> format;
+    std::variant<table::Format, Error> format;
     do {
-        reading.emplace(choices, fmt, last_column);
-        format = table::for_each_record(
-            text, [&](const std::vector<table::Cell>& record) { reading->record(record); }, limits);
-        if (std::holds_alternative<table::ParseError>(format)) {
+        reading.emplace(choices, fmt, last_column, kind == table::FileKind::zip);
+        format = read_records(
+            bytes, kind, text, choices, fmt, [&](const std::vector<table::Cell>& record) { reading->record(record); },
+            limits);
+        if (std::holds_alternative<Error>(format)) {
             break;
         }
         reading->finish();
         last_column = reading->wrong_guess();
     } while (last_column);
 
-    if (const table::ParseError* parse = std::get_if<table::ParseError>(&format)) {
+    if (Error* e = std::get_if<Error>(&format)) {
         // A file that cannot be read says so alone: the cells before the
         // fault may have been split wrongly.
-        Error e = error(Problem::file);
-        e.parse_error = *parse;
-        e.line = parse->line;
-        e.column = parse->column;
-        return fail(std::move(e));
+        return fail(std::move(*e));
     }
     if (std::optional<Error>& e = reading->column_error()) {
         return fail(std::move(*e));

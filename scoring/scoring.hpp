@@ -17,6 +17,7 @@
 #include "csv.hpp"
 #include "numbers.hpp"
 #include "reliability.hpp"
+#include "xlsx.hpp"
 
 namespace scoring {
 
@@ -26,6 +27,7 @@ struct Choices {
     std::optional<std::string> score;
     std::optional<std::string> id;
     std::optional<std::string> items;
+    std::optional<std::string> sheet;   // a workbook's sheet: a name or a 1-based number
     std::optional<double> reliability;  // checked to lie in [0, 1]
     unsigned threads = 1;               // for the quantiles and the rows
 
@@ -71,6 +73,9 @@ enum class Problem {
     no_reliability,       // neither a reliability nor item columns were given
     alpha_undefined,      // alpha has no value (alpha_status)
     alpha_out_of_range,   // alpha lies outside [0, 1] (value)
+    workbook,             // a workbook, or a file that is not text, cannot be read (workbook)
+    date_cell,            // a date or time where a number should be (line, column, text)
+    boolean_cell,         // TRUE or FALSE where a number should be (line, column, text)
 };
 
 struct Error {
@@ -86,6 +91,8 @@ struct Error {
     // The user's choices do not fit the file (a column given twice, or
     // named ambiguously): an error in the options rather than in the file.
     bool in_choices = false;
+    table::WorkbookError workbook{};
+    bool in_sheet = false;  // line and column are a sheet's row and column: the cell (D7) is named too
 };
 
 // The most cells that are reported as not numbers; the rest are counted.
@@ -128,8 +135,10 @@ struct ScoredClass {
     report::ClassReport to_report(words::Lang lang) const;
 };
 
-// Reads the class in a CSV file's bytes (decoded once, by encoding::decode
-// with choices.encoding and choices.legacy),
+// Reads the class in a workbook's bytes (table::identify: a zip; the sheet
+// choices.sheet, its number cells as the numbers they are), or in a CSV
+// file's bytes (decoded once, by encoding::decode with choices.encoding and
+// choices.legacy),
 // numbers in the user's format, and scores it: ties share their mid-rank,
 // each distinct rank's quantile is computed once (on choices.threads
 // threads), and every figure is the one the dialogue prints for the same r,

@@ -199,7 +199,7 @@ std::variant<Format, ParseError> for_each_record(const encoding::Text& text, con
     if (std::optional<ParseError> failure = reader.read(visit)) {
         return *failure;
     }
-    return Format{reader.delimiter(), text.encoding()};
+    return Format{reader.delimiter(), text.encoding(), {}};
 }
 
 std::variant<Table, ParseError> read_csv(const encoding::Text& text, const Limits& limits)

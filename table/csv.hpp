@@ -19,13 +19,25 @@ namespace table {
 
 using encoding::Encoding;
 
+// What a cell holds.  A CSV file's cells are all text; a workbook's (see
+// xlsx.hpp) say what they are.
+enum class CellKind : unsigned char {
+    text,
+    number,   // Cell::number is the value stored, Cell::text its shortest decimal
+    date,     // a number styled as a date or time (Cell::number the serial), or an ISO date
+    boolean,  // TRUE or FALSE
+};
+
 // One field of a record.  line is the 1-based line of the file where the
 // field starts (lines end at LF, CRLF or a CR alone, also inside quotes);
-// column is its 1-based place in the record.
+// column is its 1-based place in the record.  In a workbook, line is the
+// row and column the column of the sheet.
 struct Cell {
     std::string text;  // UTF-8, quotes removed, doubled quotes made single
     std::size_t line = 0;
     std::size_t column = 0;
+    CellKind kind = CellKind::text;
+    double number = 0;  // for a number or a date
 
     friend bool operator==(const Cell&, const Cell&) = default;
 };
@@ -86,10 +98,12 @@ struct Limits {
 // ends) gives no rows and the delimiter ','.
 std::variant<Table, ParseError> read_csv(const encoding::Text& text, const Limits& limits = {});
 
-// How a file was read: its delimiter, and the text's encoding.
+// How a file was read: its delimiter, and the text's encoding; for a
+// workbook, the sheet read (delimiter and encoding then as for UTF-8 CSV).
 struct Format {
     char delimiter = ',';
     Encoding encoding = Encoding::utf8;
+    std::string sheet;  // empty for CSV
 };
 
 // Called with each record in turn; the vector is reused for the next one.

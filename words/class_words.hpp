@@ -27,9 +27,10 @@ struct ClassWords {
         "  truescore-class --items 3-22 --id 氏名 クラス.csv --output 結果.xlsx\n"
         "  truescore-class --reliability 0.85 --score 合計 クラス.csv --svg 図.svg\n"
         "\n"
-        "読めるファイル：CSV（UTF-8、UTF-16、Shift_JIS（CP932））。ファイルを「-」とすると\n"
-        "標準入力から読みます。ファイルを省略したときも標準入力から読みますが、端末から\n"
-        "起動したとき（ダブルクリックを含む）はこの説明を表示します。\n"
+        "読めるファイル：CSV（UTF-8、UTF-16、Shift_JIS、EUC-JP、Windows-1252）と\n"
+        "Excelのブック（.xlsx）。ファイルを「-」とすると標準入力から読みます。ファイルを\n"
+        "省略したときも標準入力から読みますが、端末から起動したとき（ダブルクリックを含む）は\n"
+        "この説明を表示します。\n"
         "空のセルは欠席（得点なし）です：その受験者の行は残り、推定値の欄は空になります。\n"
         "\n"
         "オプション:\n"
@@ -59,6 +60,7 @@ struct ClassWords {
         "                     windows-1252（既定：BOMがあればそれに従い、UTF-8として読めれば\n"
         "                     UTF-8、読めなければ環境の言語の文字コード。日本語ならShift_JIS、\n"
         "                     英語と西欧の言語ならWindows-1252）\n"
+        "  --sheet シート     ブック（.xlsx）のシート（名前か、1から数えた番号。既定：最初）\n"
         "  --output ファイル  結果を .csv（UTF-8、BOM付き）か .xlsx に書きます（既定：標準出力）\n"
         "  --svg ファイル     クラスの図をSVGで書きます（{svg_max}人まで）\n"
         "  --lang ja|en       表示の言語（既定：環境の言語。日本語以外なら英語）\n"
@@ -84,9 +86,10 @@ struct ClassWords {
         "  truescore-class --items 3-22 --id Name class.csv --output results.xlsx\n"
         "  truescore-class --reliability 0.85 --score Total class.csv --svg class.svg\n"
         "\n"
-        "Files: CSV (UTF-8, UTF-16, Shift_JIS (CP932)).  The file \"-\" is standard\n"
-        "input.  Without a file it reads standard input too, but started at a terminal\n"
-        "(or double-clicked) it shows this help.\n"
+        "Files: CSV (UTF-8, UTF-16, Shift_JIS, EUC-JP, Windows-1252) and Excel\n"
+        "workbooks (.xlsx).  The file \"-\" is standard input.  Without a file it reads\n"
+        "standard input too, but started at a terminal (or double-clicked) it shows\n"
+        "this help.\n"
         "An empty cell is an absent examinee: the row stays, its estimates are empty.\n"
         "\n"
         "Options:\n"
@@ -125,6 +128,8 @@ struct ClassWords {
         "                     UTF-8 when it reads as UTF-8, else your language's code\n"
         "                     page: Shift_JIS for Japanese, Windows-1252 for English and\n"
         "                     the Western European languages)\n"
+        "  --sheet SHEET      the workbook's (.xlsx) sheet: a name or a number from 1\n"
+        "                     (default: the first)\n"
         "  --output FILE      writes the results to .csv (UTF-8 with BOM) or .xlsx\n"
         "                     (default: standard output)\n"
         "  --svg FILE         draws the class as an SVG picture (up to {svg_max} examinees)\n"
@@ -284,6 +289,40 @@ struct ClassWords {
     Text alpha_none{"：計算できません", ": cannot be computed"};
     Text blanks_zeroed{"空欄の項目 {n}個を0点としました（{rows}人）",
                        "Blank item cells scored 0: {n} (in {rows} rows)"};
+    // Workbooks, and files that are not text.
+    Text where_sheet_cell{"{line}行目{column}列目（{cell}）: ", "line {line}, column {column} ({cell}): "};
+    Text xls{
+        "Excelの古い形式（.xls）のファイルは読めません。Excelで .xlsx 形式かCSV形式で保存し直してください。",
+        "An old Excel file (.xls) cannot be read: save it from Excel as .xlsx or CSV."};
+    Text encrypted{
+        "パスワードで保護されたブックは読めません。パスワードを解除するか、CSV形式で保存してください。",
+        "A workbook protected by a password cannot be read: remove the password, or save it as "
+        "CSV."};
+    Text ods{"OpenDocumentのスプレッドシート（.ods）は読めません。CSV形式か .xlsx 形式で保存してください。",
+             "An OpenDocument spreadsheet (.ods) cannot be read: save it as CSV or .xlsx."};
+    Text not_a_workbook{
+        "Excelのブック（.xlsx）ではないZIPファイルです。表をCSV形式か .xlsx 形式で保存してください。",
+        "A zip file that is not an Excel workbook (.xlsx): save the table as CSV or .xlsx."};
+    Text binary{"テキストのファイルではありません。表をCSV形式か .xlsx 形式で保存してください。",
+                "Not a text file: save the table as CSV or .xlsx."};
+    Text damaged{"ブックが壊れていて読めません（{part}）。",
+                 "The workbook is damaged and cannot be read ({part})."};
+    Text part_too_large{"ブックの一部（{part}）が大きすぎます（展開して{mib} MiBまで）。",
+                        "A part of the workbook ({part}) is too large ({mib} MiB at most, unpacked)."};
+    Text strings_too_large{"ブックの文字列が多すぎます（{mib} MiBまで）。",
+                           "The workbook's strings are too large ({mib} MiB at most)."};
+    Text no_sheet{"シート{sheet}がありません。ブックのシート：{sheets}",
+                  "No sheet {sheet}. The workbook's sheets: {sheets}"};
+    Text sheet_name{"「{name}」", "\"{name}\""};
+    Text sheet_separator{"、", ", "};
+    Text no_cached_value{"数式の計算結果が保存されていません。表計算ソフトで開いて保存し直してください。",
+                         "a formula whose result is not saved: open the file in a spreadsheet and save it "
+                         "again."};
+    Text too_many_sheet_cells{"シートのセルが多すぎます。", "The sheet has too many cells."};
+    Text date_cell{"日付や時刻は得点として読めません。", "a date or time is not a score."};
+    Text boolean_cell{"「{text}」（真偽値）は得点として読めません。",
+                      "\"{text}\" (TRUE or FALSE) is not a score."};
+
     Text mean{"得点：平均 = {mean}", "Scores: mean = {mean}"};
     Text sd{"    標準偏差 = {sd}", "    standard deviation = {sd}"};
 };

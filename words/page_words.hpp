@@ -34,12 +34,14 @@ struct PageWords {
     Text results_label{"推定値と95%区間", "Estimates and 95% intervals"};
 
     // A class, with truescore-class's options as fields.
-    Text class_title{"クラス全員（CSVファイル）", "A whole class (CSV file)"};
+    Text class_title{"クラス全員（CSVファイルかブック）", "A whole class (CSV file or workbook)"};
     Text privacy{"ファイルはこのコンピューターの中だけで読み、どこにも送りません。",
                  "The file is read on this computer only and sent nowhere."};
-    Text file{"CSVファイルを選ぶか、ここにドロップしてください", "Choose a CSV file, or drop it here"};
-    Text file_hint{"表計算ソフトが保存したCSVファイル（UTF-8、UTF-16かShift_JIS）",
-                   "The CSV file a spreadsheet saves (UTF-8, UTF-16 or Shift_JIS)"};
+    Text file{"CSVファイルかExcelのブック（.xlsx）を選ぶか、ここにドロップしてください",
+              "Choose a CSV file or an Excel workbook (.xlsx), or drop it here"};
+    Text file_hint{"表計算ソフトが保存したCSVファイル（UTF-8、UTF-16かShift_JIS）か、ブックの最初のシート",
+                   "The CSV file a spreadsheet saves (UTF-8, UTF-16 or Shift_JIS), or a workbook's first "
+                   "sheet"};
     Text reliability{"テストの信頼性係数", "The test's reliability coefficient"};
     Text reliability_hint{
         "0以上1以下。小数点は「.」か地域設定の記号。項目得点の列を指定したときは省略できます。",

@@ -14,6 +14,7 @@ import { close, launch, nativeDir, open, pagePath, pageUrl } from "./browser.mjs
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const classFile = path.join(here, "class.csv");
+const classWorkbook = path.join(here, "..", "..", "tests", "data", "class.xlsx");
 const truescoreClass = path.join(nativeDir, "truescore-class");
 const locales = path.join(nativeDir, "tests", "locales");
 
@@ -56,7 +57,7 @@ const browsers = [
 const said = {
   ja: {
     labels: ["信頼性係数", "受験者総数N", "順位k（1：最下位 <= k <= N：最上位）"],
-    classTitle: "クラス全員（CSVファイル）",
+    classTitle: "クラス全員（CSVファイルかブック）",
     run: "計算する",
     uniform: "一様分布：　",
     normal: "正規分布：　",
@@ -69,7 +70,7 @@ const said = {
   },
   en: {
     labels: ["Reliability coefficient", "Number of examinees N", "Rank k (1: lowest <= k <= N: highest)"],
-    classTitle: "A whole class (CSV file)",
+    classTitle: "A whole class (CSV file or workbook)",
     run: "Compute",
     uniform: "Uniform:   ",
     normal: "Normal:    ",
@@ -93,17 +94,18 @@ function nativeLines(c, locale) {
   return out.split("\n").filter((l) => l.includes("Mean = ")).map((l) => l.slice(l.indexOf("Mean = ")));
 }
 
-// truescore-class --output for the fixture in the browser's locale, or the
-// committed file it writes in a Japanese one.
-function classCsv(b) {
+// truescore-class --output for a class file (the CSV fixture unless told)
+// in the browser's locale, or the committed file it writes for the CSV
+// fixture in a Japanese one.
+function classCsv(b, file = classFile) {
   if (fs.existsSync(truescoreClass) && fs.existsSync(locales)) {
     const out = path.join(fs.mkdtempSync(path.join(os.tmpdir(), "truescore-class-")), "x.csv");
-    execFileSync(truescoreClass, ["--reliability", "0.8", "--output", out, classFile],
+    execFileSync(truescoreClass, ["--reliability", "0.8", "--output", out, file],
                  { env: { ...process.env, LC_ALL: b.locale, LOCPATH: locales },
                    stdio: ["ignore", "ignore", "ignore"] });
     return { bytes: fs.readFileSync(out), from: `${truescoreClass} under ${b.locale}` };
   }
-  if (b.page !== "ja") return null;
+  if (b.page !== "ja" || file !== classFile) return null;
   console.log(`no ${truescoreClass}: comparing with the committed class-expected.csv`);
   return { bytes: fs.readFileSync(path.join(here, "class-expected.csv")), from: "class-expected.csv" };
 }
@@ -134,7 +136,7 @@ async function saveCsv(page) {
 }
 
 const size = fs.statSync(pagePath).size;
-assert.ok(size < 500 * 1024, `the page is ${size} bytes, above 500 KB`);
+assert.ok(size < 600 * 1024, `the page is ${size} bytes, above 600 KB`);
 console.log(`page size: ${size} bytes`);
 
 for (const b of browsers) {
@@ -202,6 +204,16 @@ for (const b of browsers) {
     await (await linked.$("#file")).uploadFile(path.join(bad, "bad.csv"));
     await linked.waitForFunction(() => document.querySelectorAll("#errors li").length > 0);
     assert.equal(await text(linked, "errors"), w.badCell);
+
+    // The same C++ reads a workbook dropped on the page: saved as
+    // truescore-class writes it from the same workbook.
+    await (await linked.$("#file")).uploadFile(classWorkbook);
+    await linked.waitForSelector("#table-box:not([hidden])");
+    assert.equal(await linked.$$eval("#table tbody tr", (rows) => rows.length), 6);
+    const fromWorkbook = classCsv(b, classWorkbook);
+    if (fromWorkbook) {
+      assert.ok((await saveCsv(linked)).equals(fromWorkbook.bytes), `the workbook's CSV differs from ${fromWorkbook.from}`);
+    }
 
     // lang= in the query chooses the other language, and stays in the query.
     const asked = await open(browser, `?lang=${other}&r=0.9&n=40&k=1`);

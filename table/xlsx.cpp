@@ -1,0 +1,1052 @@
+#include "xlsx.hpp"
+
+#include <expat.h>
+#include <fast_float/fast_float.h>
+#include <unzip.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <utility>
+
+namespace table {
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// What a file is.
+
+constexpr std::string_view ole2_magic{"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8};
+
+// Whether an OLE2 compound file holds an encrypted package: a directory
+// entry (128 bytes each, in sectors after the 512-byte header) named
+// EncryptionInfo or EncryptedPackage, as Office saves a workbook with a
+// password.  The name is UTF-16LE, its length in bytes (with the final NUL)
+// at offset 64.
+bool holds_encrypted_package(std::string_view bytes)
+{
+    const auto named = [&](std::size_t at, std::u16string_view name) {
+        if (at + 66 > bytes.size()) {
+            return false;
+        }
+        const std::size_t length = static_cast<unsigned char>(bytes[at + 64]) +
+                                   256 * static_cast<std::size_t>(static_cast<unsigned char>(bytes[at + 65]));
+        if (length != 2 * (name.size() + 1)) {
+            return false;
+        }
+        for (std::size_t i = 0; i < name.size(); ++i) {
+            if (static_cast<unsigned char>(bytes[at + 2 * i]) != (name[i] & 0xFF) ||
+                bytes[at + 2 * i + 1] != 0) {
+                return false;
+            }
+        }
+        return true;
+    };
+    for (std::size_t at = 512; at + 128 <= bytes.size(); at += 128) {
+        if (named(at, u"EncryptionInfo") || named(at, u"EncryptedPackage")) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// A zip in memory, read with minizip through file functions of our own.
+
+struct Memory {
+    std::string_view bytes;
+    std::size_t position = 0;
+};
+
+voidpf ZCALLBACK memory_open(voidpf opaque, const void* /*filename*/, int /*mode*/)
+{
+    return opaque;
+}
+
+uLong ZCALLBACK memory_read(voidpf /*opaque*/, voidpf stream, void* buf, uLong size)
+{
+    auto* m = static_cast<Memory*>(stream);
+    const std::size_t n = std::min<std::size_t>(size, m->bytes.size() - m->position);
+    std::memcpy(buf, m->bytes.data() + m->position, n);
+    m->position += n;
+    return static_cast<uLong>(n);
+}
+
+uLong ZCALLBACK memory_write(voidpf /*opaque*/, voidpf /*stream*/, const void* /*buf*/, uLong /*size*/)
+{
+    return 0;
+}
+
+ZPOS64_T ZCALLBACK memory_tell(voidpf /*opaque*/, voidpf stream)
+{
+    return static_cast<Memory*>(stream)->position;
+}
+
+long ZCALLBACK memory_seek(voidpf /*opaque*/, voidpf stream, ZPOS64_T offset, int origin)
+{
+    auto* m = static_cast<Memory*>(stream);
+    std::uint64_t base = 0;
+    if (origin == ZLIB_FILEFUNC_SEEK_CUR) {
+        base = m->position;
+    } else if (origin == ZLIB_FILEFUNC_SEEK_END) {
+        base = m->bytes.size();
+    } else if (origin != ZLIB_FILEFUNC_SEEK_SET) {
+        return -1;
+    }
+    if (offset > m->bytes.size() - std::min<std::uint64_t>(base, m->bytes.size()) || base > m->bytes.size()) {
+        return -1;
+    }
+    m->position = static_cast<std::size_t>(base + offset);
+    return 0;
+}
+
+int ZCALLBACK memory_close(voidpf /*opaque*/, voidpf /*stream*/)
+{
+    return 0;
+}
+
+int ZCALLBACK memory_error(voidpf /*opaque*/, voidpf /*stream*/)
+{
+    return 0;
+}
+
+enum class PartStatus { read, missing, damaged, too_large };
+
+class Zip {
+public:
+    explicit Zip(std::string_view bytes) : memory_{bytes, 0}, zip_(open(memory_)) {}
+    ~Zip()
+    {
+        if (zip_ != nullptr) {
+            unzClose(zip_);
+        }
+    }
+    Zip(const Zip&) = delete;
+    Zip& operator=(const Zip&) = delete;
+
+    bool opened() const { return zip_ != nullptr; }
+
+    bool has(const std::string& name) { return unzLocateFile(zip_, name.c_str(), 2) == UNZ_OK; }
+
+    // Hands the part's bytes to sink in pieces as they unpack, never more
+    // than limit of them; sink returns false to stop.
+    template <typename Sink>
+    PartStatus read(const std::string& name, std::size_t limit, Sink&& sink)
+    {
+        if (!has(name)) {
+            return PartStatus::missing;
+        }
+        if (unzOpenCurrentFile(zip_) != UNZ_OK) {
+            return PartStatus::damaged;
+        }
+        std::vector<char> buffer(std::size_t{1} << 16);
+        std::size_t total = 0;
+        PartStatus status = PartStatus::read;
+        for (;;) {
+            const int n = unzReadCurrentFile(zip_, buffer.data(), static_cast<unsigned>(buffer.size()));
+            if (n < 0) {
+                status = PartStatus::damaged;
+                break;
+            }
+            if (n == 0) {
+                break;
+            }
+            total += static_cast<std::size_t>(n);
+            if (total > limit) {
+                status = PartStatus::too_large;
+                break;
+            }
+            if (!sink(std::string_view(buffer.data(), static_cast<std::size_t>(n)))) {
+                break;
+            }
+        }
+        // Closing checks the CRC of a part read to its end.
+        if (unzCloseCurrentFile(zip_) != UNZ_OK && status == PartStatus::read) {
+            status = PartStatus::damaged;
+        }
+        return status;
+    }
+
+private:
+    static unzFile open(Memory& memory)
+    {
+        zlib_filefunc64_def functions{};
+        functions.zopen64_file = memory_open;
+        functions.zread_file = memory_read;
+        functions.zwrite_file = memory_write;
+        functions.ztell64_file = memory_tell;
+        functions.zseek64_file = memory_seek;
+        functions.zclose_file = memory_close;
+        functions.zerror_file = memory_error;
+        functions.opaque = &memory;
+        return unzOpen2_64("", &functions);
+    }
+
+    Memory memory_;
+    unzFile zip_;
+};
+
+// ---------------------------------------------------------------------------
+// XML, streamed through expat.  Elements are matched by their local names,
+// whatever prefix a program gave them.
+
+std::string_view local_name(const XML_Char* name)
+{
+    std::string_view n(name);
+    const std::size_t colon = n.rfind(':');
+    return colon == std::string_view::npos ? n : n.substr(colon + 1);
+}
+
+// The value of the attribute with this local name, or nothing.
+std::optional<std::string_view> attribute(const XML_Char** attrs, std::string_view name)
+{
+    for (; attrs[0] != nullptr; attrs += 2) {
+        if (local_name(attrs[0]) == name) {
+            return std::string_view(attrs[1]);
+        }
+    }
+    return std::nullopt;
+}
+
+class XmlHandler {
+public:
+    virtual ~XmlHandler() = default;
+    XmlHandler() = default;
+    XmlHandler(const XmlHandler&) = delete;
+    XmlHandler& operator=(const XmlHandler&) = delete;
+
+    virtual void start(std::string_view name, const XML_Char** attrs) = 0;
+    virtual void end(std::string_view name) = 0;
+    virtual void text(std::string_view /*text*/) {}
+
+    // Set by a handler that stops the parse.
+    std::optional<WorkbookError> failure;
+};
+
+class Parser {
+public:
+    explicit Parser(XmlHandler& handler) : handler_(handler), parser_(XML_ParserCreate(nullptr))
+    {
+        XML_SetUserData(parser_, this);
+        XML_SetElementHandler(parser_, on_start, on_end);
+        XML_SetCharacterDataHandler(parser_, on_text);
+        // No part of a workbook has a document type; one that does is
+        // refused before it can declare an entity.
+        XML_SetStartDoctypeDeclHandler(parser_, on_doctype);
+    }
+    ~Parser() { XML_ParserFree(parser_); }
+    Parser(const Parser&) = delete;
+    Parser& operator=(const Parser&) = delete;
+
+    bool ok() const { return parser_ != nullptr; }
+
+    // Parses the next piece; false once the parse has failed or stopped.
+    bool feed(std::string_view piece, bool last)
+    {
+        const std::size_t step = std::numeric_limits<int>::max() / 2;
+        do {
+            const std::string_view part = piece.substr(0, step);
+            piece.remove_prefix(part.size());
+            if (XML_Parse(parser_, part.data(), static_cast<int>(part.size()),
+                          last && piece.empty() ? XML_TRUE : XML_FALSE) != XML_STATUS_OK) {
+                return false;
+            }
+        } while (!piece.empty());
+        return !stopped_;
+    }
+
+private:
+    static void on_start(void* data, const XML_Char* name, const XML_Char** attrs)
+    {
+        auto* self = static_cast<Parser*>(data);
+        self->handler_.start(local_name(name), attrs);
+        self->stop_if_failed();
+    }
+    static void on_end(void* data, const XML_Char* name)
+    {
+        auto* self = static_cast<Parser*>(data);
+        self->handler_.end(local_name(name));
+        self->stop_if_failed();
+    }
+    static void on_text(void* data, const XML_Char* s, int len)
+    {
+        auto* self = static_cast<Parser*>(data);
+        self->handler_.text(std::string_view(s, static_cast<std::size_t>(len)));
+        self->stop_if_failed();
+    }
+    static void on_doctype(void* data, const XML_Char* /*name*/, const XML_Char* /*sysid*/,
+                           const XML_Char* /*pubid*/, int /*has_internal_subset*/)
+    {
+        auto* self = static_cast<Parser*>(data);
+        self->stopped_ = true;
+        XML_StopParser(self->parser_, XML_FALSE);
+    }
+    void stop_if_failed()
+    {
+        if (handler_.failure && !stopped_) {
+            stopped_ = true;
+            XML_StopParser(parser_, XML_FALSE);
+        }
+    }
+
+    XmlHandler& handler_;
+    XML_Parser parser_;
+    bool stopped_ = false;
+};
+
+WorkbookError problem(WorkbookProblem p, std::string part = {})
+{
+    WorkbookError e;
+    e.problem = p;
+    e.part = std::move(part);
+    return e;
+}
+
+// Reads a part through handler.
+std::optional<WorkbookError> parse_part(Zip& zip, const std::string& name, std::size_t limit,
+                                        XmlHandler& handler)
+{
+    Parser parser(handler);
+    if (!parser.ok()) {
+        return problem(WorkbookProblem::damaged, name);
+    }
+    bool parsed = true;
+    const PartStatus status = zip.read(name, limit, [&](std::string_view piece) {
+        parsed = parser.feed(piece, false);
+        return parsed;
+    });
+    if (handler.failure) {
+        return handler.failure;
+    }
+    if (status == PartStatus::too_large) {
+        return problem(WorkbookProblem::part_too_large, name);
+    }
+    if (status != PartStatus::read || !parsed || !parser.feed({}, true) || handler.failure) {
+        return handler.failure ? handler.failure : problem(WorkbookProblem::damaged, name);
+    }
+    return std::nullopt;
+}
+
+// ---------------------------------------------------------------------------
+// The parts around the sheets: relationships, the workbook, the styles.
+
+struct Relationship {
+    std::string id;
+    std::string type;
+    std::string target;
+};
+
+class RelationshipsHandler : public XmlHandler {
+public:
+    std::vector<Relationship> relationships;
+
+    void start(std::string_view name, const XML_Char** attrs) override
+    {
+        if (name != "Relationship" || attribute(attrs, "TargetMode").value_or("") == "External") {
+            return;
+        }
+        relationships.push_back({std::string(attribute(attrs, "Id").value_or("")),
+                                 std::string(attribute(attrs, "Type").value_or("")),
+                                 std::string(attribute(attrs, "Target").value_or(""))});
+    }
+    void end(std::string_view /*name*/) override {}
+};
+
+// The part a relationship's target names, from the folder of the part
+// that holds it ("xl/"): "worksheets/sheet1.xml" is "xl/worksheets/sheet1.xml",
+// "/xl/styles.xml" is "xl/styles.xml", ".." goes up.
+std::string resolve(std::string_view folder, std::string_view target)
+{
+    std::string path = target.starts_with('/') ? std::string() : std::string(folder);
+    if (target.starts_with('/')) {
+        target.remove_prefix(1);
+    }
+    while (!target.empty()) {
+        const std::size_t slash = target.find('/');
+        const std::string_view step = target.substr(0, slash);
+        target = slash == std::string_view::npos ? std::string_view() : target.substr(slash + 1);
+        if (step == "..") {
+            if (!path.empty()) {
+                path.pop_back();
+                path.erase(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+            }
+        } else if (!step.empty() && step != ".") {
+            path += step;
+            if (!target.empty()) {
+                path += '/';
+            }
+        }
+    }
+    return path;
+}
+
+std::string folder_of(const std::string& part)
+{
+    const std::size_t slash = part.rfind('/');
+    return slash == std::string::npos ? std::string() : part.substr(0, slash + 1);
+}
+
+// The relationships of a part: "xl/workbook.xml" has "xl/_rels/workbook.xml.rels".
+std::variant<std::vector<Relationship>, WorkbookError> relationships_of(Zip& zip, const std::string& part,
+                                                                        const WorkbookLimits& limits)
+{
+    const std::size_t slash = part.rfind('/');
+    const std::string rels = slash == std::string::npos
+                                 ? "_rels/" + part + ".rels"
+                                 : part.substr(0, slash + 1) + "_rels/" + part.substr(slash + 1) + ".rels";
+    RelationshipsHandler handler;
+    if (!zip.has(rels)) {
+        return handler.relationships;
+    }
+    if (auto e = parse_part(zip, rels, limits.part_bytes, handler)) {
+        return *e;
+    }
+    return handler.relationships;
+}
+
+bool type_is(const Relationship& r, std::string_view kind)
+{
+    return r.type.size() > kind.size() && r.type.ends_with(kind) &&
+           r.type[r.type.size() - kind.size() - 1] == '/';
+}
+
+struct SheetEntry {
+    std::string name;
+    std::string id;  // the relationship that names its part
+};
+
+class WorkbookHandler : public XmlHandler {
+public:
+    std::vector<SheetEntry> sheets;
+
+    void start(std::string_view name, const XML_Char** attrs) override
+    {
+        if (name == "sheet") {
+            sheets.push_back({std::string(attribute(attrs, "name").value_or("")),
+                              std::string(attribute(attrs, "id").value_or(""))});
+        }
+    }
+    void end(std::string_view /*name*/) override {}
+};
+
+// Whether a number format shows a date or a time: the built-in ones that
+// do, and a format code with a date or time part (y, m, d, h, s, or an era's
+// g and e) outside its quoted text, escaped characters and brackets.
+bool is_date_format(unsigned id, std::string_view code)
+{
+    if ((id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) ||
+        (id >= 50 && id <= 58)) {
+        return true;
+    }
+    if (id < 164) {
+        return false;
+    }
+    bool quoted = false;
+    bool bracket = false;
+    for (std::size_t i = 0; i < code.size(); ++i) {
+        const char c = code[i];
+        if (quoted) {
+            quoted = c != '"';
+        } else if (bracket) {
+            // [h], [mm] and [ss] are elapsed times; colours and locales are not.
+            if ((c == 'h' || c == 'H' || c == 'm' || c == 'M' || c == 's' || c == 'S') &&
+                code[i - 1] == '[') {
+                return true;
+            }
+            bracket = c != ']';
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == '[') {
+            bracket = true;
+        } else if (c == '\\' || c == '_' || c == '*') {
+            ++i;  // the next character is shown as it is, or is padding
+        } else if (c == ';') {
+            return false;  // only the first section decides
+        } else if (code.substr(i, 7) == "General" || code.substr(i, 7) == "general") {
+            i += 6;
+        } else if (std::string_view("yYmMdDhHsSgGe").find(c) != std::string_view::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+class StylesHandler : public XmlHandler {
+public:
+    std::vector<bool> date_style;  // for each cell format, in order
+
+    void start(std::string_view name, const XML_Char** attrs) override
+    {
+        if (name == "numFmt") {
+            formats_.emplace_back(number(attribute(attrs, "numFmtId")),
+                                  std::string(attribute(attrs, "formatCode").value_or("")));
+        } else if (name == "cellXfs") {
+            in_cell_formats_ = true;
+        } else if (name == "xf" && in_cell_formats_) {
+            const unsigned id = number(attribute(attrs, "numFmtId"));
+            std::string_view code;
+            for (const auto& [custom, text] : formats_) {
+                if (custom == id) {
+                    code = text;
+                }
+            }
+            date_style.push_back(is_date_format(id, code));
+        }
+    }
+    void end(std::string_view name) override
+    {
+        if (name == "cellXfs") {
+            in_cell_formats_ = false;
+        }
+    }
+
+private:
+    static unsigned number(std::optional<std::string_view> text)
+    {
+        unsigned n = 0;
+        if (text) {
+            std::from_chars(text->data(), text->data() + text->size(), n);
+        }
+        return n;
+    }
+
+    std::vector<std::pair<unsigned, std::string>> formats_;
+    bool in_cell_formats_ = false;
+};
+
+// ---------------------------------------------------------------------------
+// Strings.
+
+// Texts packed in one buffer: shared strings, then the sheet's own.
+class Strings {
+public:
+    std::uint32_t add(std::string_view text)
+    {
+        chars_ += text;
+        ends_.push_back(chars_.size());
+        return static_cast<std::uint32_t>(ends_.size() - 1);
+    }
+    std::string_view operator[](std::size_t i) const
+    {
+        const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
+        return std::string_view(chars_).substr(begin, ends_[i] - begin);
+    }
+    std::size_t size() const { return ends_.size(); }
+    std::size_t bytes() const { return chars_.size(); }
+
+private:
+    std::string chars_;
+    std::vector<std::size_t> ends_;
+};
+
+void append_utf8(std::string& out, char32_t c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// A string's text with Excel's escapes of characters XML cannot hold
+// ("_x000D_" for a CR, "_x005F_" for "_") made the characters again.
+std::string unescape(std::string text)
+{
+    if (text.find("_x") == std::string::npos) {
+        return text;
+    }
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text.compare(i, 2, "_x") == 0 && i + 7 <= text.size() && text[i + 6] == '_') {
+            unsigned code = 0;
+            const auto [end, ec] = std::from_chars(text.data() + i + 2, text.data() + i + 6, code, 16);
+            if (ec == std::errc() && end == text.data() + i + 6 && (code < 0xD800 || code > 0xDFFF)) {
+                append_utf8(out, static_cast<char32_t>(code));
+                i += 6;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+// The text of an <si> or <is>: the <t> directly inside it or inside its
+// runs (<r>), never a phonetic guide's (<rPh>).
+class StringText {
+public:
+    void start(std::string_view name)
+    {
+        if (name == "rPh") {
+            ++phonetic_;
+        } else if (name == "t" && phonetic_ == 0) {
+            in_text_ = true;
+        }
+    }
+    void end(std::string_view name)
+    {
+        if (name == "rPh") {
+            --phonetic_;
+        } else if (name == "t") {
+            in_text_ = false;
+        }
+    }
+    void text(std::string_view s)
+    {
+        if (in_text_) {
+            text_ += s;
+        }
+    }
+    std::size_t size() const { return text_.size(); }
+    std::string take()
+    {
+        std::string s = unescape(std::move(text_));
+        text_.clear();
+        phonetic_ = 0;
+        in_text_ = false;
+        return s;
+    }
+
+private:
+    std::string text_;
+    int phonetic_ = 0;
+    bool in_text_ = false;
+};
+
+class SharedStringsHandler : public XmlHandler {
+public:
+    SharedStringsHandler(Strings& strings, std::size_t limit) : strings_(strings), limit_(limit) {}
+
+    void start(std::string_view name, const XML_Char** /*attrs*/) override
+    {
+        if (name == "si") {
+            in_item_ = true;
+        } else if (in_item_) {
+            item_.start(name);
+        }
+    }
+    void end(std::string_view name) override
+    {
+        if (name == "si") {
+            in_item_ = false;
+            strings_.add(item_.take());
+        } else if (in_item_) {
+            item_.end(name);
+        }
+    }
+    void text(std::string_view s) override
+    {
+        if (in_item_) {
+            item_.text(s);
+            if (strings_.bytes() + item_.size() > limit_) {
+                failure = problem(WorkbookProblem::strings_too_large);
+            }
+        }
+    }
+
+private:
+    Strings& strings_;
+    std::size_t limit_;
+    StringText item_;
+    bool in_item_ = false;
+};
+
+// ---------------------------------------------------------------------------
+// The sheet.
+
+constexpr std::size_t max_rows = 1'048'576;
+constexpr std::size_t max_columns = 16'384;
+
+struct StoredCell {
+    std::uint32_t row;
+    std::uint32_t column;
+    CellKind kind;
+    std::uint32_t text;  // in Strings, or no_text for a number written as its shortest decimal
+    double number;       // for numbers and dates
+};
+
+constexpr std::uint32_t no_text = std::numeric_limits<std::uint32_t>::max();
+
+// The column of a cell reference ("D7" is 4), or 0 when it is not one.
+std::size_t column_of(std::string_view ref)
+{
+    std::size_t column = 0;
+    std::size_t i = 0;
+    for (; i < ref.size() && ref[i] >= 'A' && ref[i] <= 'Z'; ++i) {
+        column = column * 26 + static_cast<std::size_t>(ref[i] - 'A' + 1);
+        if (column > max_columns) {
+            return 0;
+        }
+    }
+    return i > 0 && i < ref.size() ? column : 0;
+}
+
+std::optional<std::size_t> whole_number(std::string_view text)
+{
+    std::size_t n = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (ec != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return n;
+}
+
+class SheetHandler : public XmlHandler {
+public:
+    SheetHandler(Strings& strings, std::size_t shared, const std::vector<bool>& date_style, std::string part)
+        : strings_(strings), shared_(shared), date_style_(date_style), part_(std::move(part))
+    {
+    }
+
+    std::vector<StoredCell> cells;
+
+    void start(std::string_view name, const XML_Char** attrs) override
+    {
+        if (name == "sheetData") {
+            in_data_ = true;
+            return;
+        }
+        if (!in_data_) {
+            return;
+        }
+        if (name == "row") {
+            const auto r = attribute(attrs, "r");
+            const std::optional<std::size_t> n = r ? whole_number(*r) : std::optional(row_ + 1);
+            if (!n || *n <= row_ || *n > max_rows) {
+                return damaged();
+            }
+            row_ = *n;
+            column_ = 0;
+        } else if (name == "c") {
+            const auto r = attribute(attrs, "r");
+            const std::size_t c = r ? column_of(*r) : column_ + 1;
+            if (c == 0 || c <= column_ || c > max_columns || row_ == 0) {
+                return damaged();
+            }
+            column_ = c;
+            type_ = attribute(attrs, "t").value_or("n");
+            const std::optional<std::size_t> style = whole_number(attribute(attrs, "s").value_or("0"));
+            date_ = style && *style < date_style_.size() && date_style_[*style];
+            has_value_ = false;
+            has_formula_ = false;
+            value_.clear();
+        } else if (name == "v") {
+            has_value_ = true;
+            in_value_ = true;
+        } else if (name == "f") {
+            has_formula_ = true;
+        } else if (name == "is") {
+            in_inline_ = true;
+        } else if (in_inline_) {
+            inline_.start(name);
+        }
+    }
+
+    void end(std::string_view name) override
+    {
+        if (name == "sheetData") {
+            in_data_ = false;
+            return;
+        }
+        if (!in_data_) {
+            return;
+        }
+        if (name == "v") {
+            in_value_ = false;
+        } else if (name == "is") {
+            in_inline_ = false;
+        } else if (in_inline_) {
+            inline_.end(name);
+        } else if (name == "c") {
+            store();
+        }
+    }
+
+    void text(std::string_view s) override
+    {
+        if (in_value_) {
+            value_ += s;
+        } else if (in_inline_) {
+            inline_.text(s);
+        }
+    }
+
+private:
+    void damaged() { failure = problem(WorkbookProblem::damaged, part_); }
+
+    void keep(CellKind kind, std::uint32_t text, double number)
+    {
+        cells.push_back(
+            {static_cast<std::uint32_t>(row_), static_cast<std::uint32_t>(column_), kind, text, number});
+    }
+
+    void keep_text(std::string_view text)
+    {
+        if (!text.empty()) {
+            keep(CellKind::text, strings_.add(text), 0);
+        }
+    }
+
+    // The cell just read, if it holds a value.
+    void store()
+    {
+        if (type_ == "inlineStr") {
+            keep_text(inline_.take());
+            return;
+        }
+        if (!has_value_ || (value_.empty() && type_ != "str" && type_ != "s")) {
+            if (has_formula_) {
+                failure = problem(WorkbookProblem::no_cached_value);
+                failure->row = row_;
+                failure->column = column_;
+            }
+            return;
+        }
+        if (type_ == "s") {
+            const std::optional<std::size_t> i = whole_number(value_);
+            if (!i || *i >= shared_) {
+                return damaged();
+            }
+            if (!strings_[*i].empty()) {
+                keep(CellKind::text, static_cast<std::uint32_t>(*i), 0);
+            }
+        } else if (type_ == "str" || type_ == "e") {
+            keep_text(unescape(value_));
+        } else if (type_ == "b") {
+            keep(CellKind::boolean, strings_.add(value_ == "1" ? "TRUE" : "FALSE"), 0);
+        } else if (type_ == "d") {
+            keep(CellKind::date, strings_.add(value_), 0);
+        } else {
+            double v = 0;
+            const auto [last, ec] = fast_float::from_chars(value_.data(), value_.data() + value_.size(), v);
+            if (ec != std::errc() || last != value_.data() + value_.size() || !std::isfinite(v)) {
+                return damaged();
+            }
+            keep(date_ ? CellKind::date : CellKind::number, no_text, v);
+        }
+    }
+
+    Strings& strings_;
+    std::size_t shared_;
+    const std::vector<bool>& date_style_;
+    std::string part_;
+    bool in_data_ = false;
+    std::size_t row_ = 0;
+    std::size_t column_ = 0;
+    std::string type_;
+    bool date_ = false;
+    bool has_value_ = false;
+    bool has_formula_ = false;
+    bool in_value_ = false;
+    bool in_inline_ = false;
+    std::string value_;
+    StringText inline_;
+};
+
+// Which zip this is when it holds no workbook.
+WorkbookError not_a_workbook(Zip& zip)
+{
+    std::string mimetype;
+    const PartStatus status = zip.read("mimetype", 256, [&](std::string_view piece) {
+        mimetype += piece;
+        return true;
+    });
+    if (status == PartStatus::read &&
+        mimetype.starts_with("application/vnd.oasis.opendocument.spreadsheet")) {
+        return problem(WorkbookProblem::ods);
+    }
+    return problem(WorkbookProblem::not_a_workbook);
+}
+
+bool same_ascii_case(std::string_view a, std::string_view b)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+// The sheet chosen: by its name, else (ASCII letters in any case) by it,
+// else by its number.
+std::optional<std::size_t> find_sheet(const std::vector<SheetEntry>& sheets, const SheetChoice& choice)
+{
+    if (!choice.sheet) {
+        return sheets.empty() ? std::nullopt : std::optional<std::size_t>(0);
+    }
+    const std::string& wanted = *choice.sheet;
+    for (std::size_t i = 0; i < sheets.size(); ++i) {
+        if (sheets[i].name == wanted) {
+            return i;
+        }
+    }
+    for (std::size_t i = 0; i < sheets.size(); ++i) {
+        if (same_ascii_case(sheets[i].name, wanted)) {
+            return i;
+        }
+    }
+    if (const std::optional<std::size_t> n = whole_number(wanted); n && *n >= 1 && *n <= sheets.size()) {
+        return *n - 1;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+FileKind identify(std::string_view bytes)
+{
+    if (bytes.starts_with("PK\x03\x04") || bytes.starts_with(std::string_view("PK\x05\x06", 4))) {
+        return FileKind::zip;
+    }
+    if (bytes.starts_with(ole2_magic)) {
+        return holds_encrypted_package(bytes) ? FileKind::encrypted : FileKind::xls;
+    }
+    if (bytes.starts_with("%PDF-")) {
+        return FileKind::binary;
+    }
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+        return FileKind::text;  // UTF-16, whose characters hold NUL bytes
+    }
+    return bytes.find('\0') == std::string_view::npos ? FileKind::text : FileKind::binary;
+}
+
+std::string cell_reference(std::size_t row, std::size_t column)
+{
+    std::string letters;
+    for (; column > 0; column = (column - 1) / 26) {
+        letters.insert(letters.begin(), static_cast<char>('A' + static_cast<int>((column - 1) % 26)));
+    }
+    return letters + std::to_string(row);
+}
+
+std::variant<Format, WorkbookError> for_each_sheet_row(std::string_view bytes, const SheetChoice& choice,
+                                                       const numbers::NumberFormat& fmt,
+                                                       const RecordVisitor& visit,
+                                                       const WorkbookLimits& limits)
+{
+    Zip zip(bytes);
+    if (!zip.opened()) {
+        return problem(WorkbookProblem::damaged);
+    }
+
+    // The workbook: the package's office document.
+    auto package = relationships_of(zip, "", limits);
+    if (auto* e = std::get_if<WorkbookError>(&package)) {
+        return *e;
+    }
+    std::string workbook_part;
+    for (const Relationship& r : std::get<std::vector<Relationship>>(package)) {
+        if (type_is(r, "officeDocument")) {
+            workbook_part = resolve("", r.target);
+        }
+    }
+    if (workbook_part.empty() || !workbook_part.ends_with(".xml") || !zip.has(workbook_part)) {
+        return not_a_workbook(zip);
+    }
+    WorkbookHandler workbook;
+    if (auto e = parse_part(zip, workbook_part, limits.part_bytes, workbook)) {
+        return *e;
+    }
+    auto related = relationships_of(zip, workbook_part, limits);
+    if (auto* e = std::get_if<WorkbookError>(&related)) {
+        return *e;
+    }
+    const std::vector<Relationship>& relationships = std::get<std::vector<Relationship>>(related);
+    const std::string folder = folder_of(workbook_part);
+    const auto part_of = [&](const auto& matches) -> std::string {
+        for (const Relationship& r : relationships) {
+            if (matches(r)) {
+                return resolve(folder, r.target);
+            }
+        }
+        return {};
+    };
+
+    const std::optional<std::size_t> chosen = find_sheet(workbook.sheets, choice);
+    if (!chosen) {
+        WorkbookError e = problem(WorkbookProblem::no_sheet, choice.sheet.value_or(""));
+        for (const SheetEntry& s : workbook.sheets) {
+            e.sheets.push_back(s.name);
+        }
+        return e;
+    }
+    const SheetEntry& sheet = workbook.sheets[*chosen];
+    const std::string sheet_part = part_of([&](const Relationship& r) { return r.id == sheet.id; });
+    if (sheet_part.empty()) {
+        return problem(WorkbookProblem::damaged, workbook_part);
+    }
+
+    // Styles (which numbers are dates) and shared strings, where there are any.
+    StylesHandler styles;
+    if (const std::string part = part_of([](const Relationship& r) { return type_is(r, "styles"); });
+        !part.empty() && zip.has(part)) {
+        if (auto e = parse_part(zip, part, limits.part_bytes, styles)) {
+            return *e;
+        }
+    }
+    Strings strings;
+    if (const std::string part = part_of([](const Relationship& r) { return type_is(r, "sharedStrings"); });
+        !part.empty() && zip.has(part)) {
+        SharedStringsHandler shared(strings, limits.string_bytes);
+        if (auto e = parse_part(zip, part, limits.part_bytes, shared)) {
+            return *e;
+        }
+    }
+
+    SheetHandler reader(strings, strings.size(), styles.date_style, sheet_part);
+    if (auto e = parse_part(zip, sheet_part, limits.part_bytes, reader)) {
+        return *e;
+    }
+    const std::vector<StoredCell>& cells = reader.cells;
+
+    // Every record as wide as the widest row.
+    std::size_t width = 0;
+    std::size_t rows = 0;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        width = std::max<std::size_t>(width, cells[i].column);
+        if (i == 0 || cells[i].row != cells[i - 1].row) {
+            ++rows;
+        }
+    }
+    if (width > 0 && rows > limits.cells / width) {
+        return problem(WorkbookProblem::too_many_cells, sheet_part);
+    }
+    std::vector<Cell> record(width);
+    for (std::size_t i = 0; i < cells.size();) {
+        const std::size_t row = cells[i].row;
+        for (std::size_t c = 0; c < width; ++c) {
+            Cell& cell = record[c];
+            cell.text.clear();
+            cell.line = row;
+            cell.column = c + 1;
+            cell.kind = CellKind::text;
+            cell.number = 0;
+        }
+        for (; i < cells.size() && cells[i].row == row; ++i) {
+            const StoredCell& stored = cells[i];
+            Cell& cell = record[stored.column - 1];
+            cell.kind = stored.kind;
+            cell.number = stored.number;
+            if (stored.text == no_text) {
+                cell.text = numbers::format_shortest(stored.number, fmt);
+            } else {
+                cell.text = strings[stored.text];
+            }
+        }
+        visit(record);
+    }
+    Format format;
+    format.sheet = sheet.name;
+    return format;
+}
+
+}  // namespace table
