@@ -123,10 +123,9 @@ struct OptionValues {
 };
 
 // Every option that takes a value, in the order the help lists them.
-constexpr std::string_view value_options[] = {"--reliability", "--items",       "--score",   "--id",
-                                              "--header-row",  "--blank-items", "--decimal", "--absent",
-                                              "--encoding",    "--sheet",       "--output",  "--svg",
-                                              "--lang"};
+constexpr std::string_view value_options[] = {
+    "--reliability", "--items",    "--score", "--id",     "--header-row", "--blank-items", "--decimal",
+    "--absent",      "--encoding", "--sheet", "--output", "--svg",        "--lang"};
 
 void add_options(CLI::App& app, OptionValues& v)
 {
@@ -513,8 +512,9 @@ std::variant<std::string, Error> read_input(const Plan& plan, console::Console& 
 // The results table: to the workbook or CSV file the plan names, else to
 // standard output.  check gets each file's outcome.
 template <typename Check>
-void write_table(const Plan& plan, const scoring::ScoredClass& scored, console::Console& con,
-                 Progress& progress, const Check& check)
+void write_table(const Plan& plan, const scoring::ScoredClass& scored,
+                 const std::vector<std::string>& reading, console::Console& con, Progress& progress,
+                 const Check& check)
 {
     const numbers::NumberFormat& fmt = con.numbers();
     const fs::path* const never_over = plan.from_stdin() ? nullptr : &plan.input;
@@ -522,6 +522,7 @@ void write_table(const Plan& plan, const scoring::ScoredClass& scored, console::
         report::ClassReport whole = scored.to_report(plan.lang);
         whole.made_by = "truescore-class " TRUESCORE_VERSION;
         whole.options = plan.options;
+        whole.reading = reading;
         check(*plan.xlsx, report::write_xlsx(whole, plan.xlsx->path, never_over));
     } else if (plan.csv) {
         const auto write_rows = [&](const fs::path& temporary) {
@@ -546,7 +547,8 @@ void write_table(const Plan& plan, const scoring::ScoredClass& scored, console::
 // Writes every output the plan names, each on its own: one that fails does
 // not keep the others from being written.  Gives those that failed.
 std::vector<OutputFailure> write_outputs(const Plan& plan, const scoring::ScoredClass& scored,
-                                         console::Console& con, Progress& progress)
+                                         const std::vector<std::string>& reading, console::Console& con,
+                                         Progress& progress)
 {
     const fs::path* const never_over = plan.from_stdin() ? nullptr : &plan.input;
     std::vector<OutputFailure> failures;
@@ -555,7 +557,7 @@ std::vector<OutputFailure> write_outputs(const Plan& plan, const scoring::Scored
             failures.push_back(OutputFailure{out.given, failure});
         }
     };
-    write_table(plan, scored, con, progress, check);
+    write_table(plan, scored, reading, con, progress, check);
     if (plan.svg) {
         if (const std::optional<std::string> picture =
                 report::write_svg(scored.to_report(plan.lang), con.numbers())) {
@@ -583,9 +585,16 @@ std::optional<Error> score_and_write(const Plan& plan, console::Console& con)
         return ScoreError{plan.input_name(), std::move(*errors)};
     }
     const scoring::ScoredClass& scored = std::get<scoring::ScoredClass>(result);
-    progress.phase(says.writing(plan.lang));
-    std::vector<OutputFailure> failures = write_outputs(plan, scored, con, progress);
+    // What was read, before the figures: a wrong column shows at once.
+    const std::vector<std::string> reading =
+        scoring::reading_lines(scored, plan.input_name(), con.numbers(), plan.lang);
     progress.stop();
+    for (const std::string& line : reading) {
+        con.report(line);
+    }
+    Progress writing(con, says.writing(plan.lang));
+    std::vector<OutputFailure> failures = write_outputs(plan, scored, reading, con, writing);
+    writing.stop();
     for (const std::string& line : scoring::summary_lines(scored.summary, con.numbers(), plan.lang)) {
         con.report(line);
     }

@@ -50,6 +50,7 @@ struct ClassReport {
     std::string id_header;  // the input's header for the id column, or empty
     std::string made_by;    // the program and its version, for the workbook's summary; may be empty
     std::string options;    // the options it was run with, as typed; may be empty
+    std::vector<std::string> reading;  // what was read, a line each, for the workbook's summary
     std::vector<Row> rows;
     Summary summary;
 };

@@ -163,7 +163,15 @@ void write_summary(lxw_worksheet* sheet, const ClassReport& report, const Format
     ++r;
     label(w.sd);
     number(1, s.sd, formats.two_decimals);
-    // What made the workbook, so that it can be made again.
+    // What was read, then what made the workbook, so that it can be made
+    // again.
+    for (std::size_t i = 0; i < report.reading.size(); ++i) {
+        ++r;
+        if (i == 0) {
+            label(w.reading);
+        }
+        status(worksheet_write_string(sheet, r, 1, report.reading[i].c_str(), nullptr));
+    }
     for (const auto& [text, value] :
          {std::pair(&w.made_by, &report.made_by), std::pair(&w.options, &report.options)}) {
         if (!value->empty()) {

@@ -84,22 +84,6 @@ std::string workbook_problem(const Error& error, Lang lang)
     return {};
 }
 
-std::string_view encoding_name(table::Encoding e, Lang lang)
-{
-    switch (e) {
-        case table::Encoding::utf8:
-        case table::Encoding::utf8_bom:
-            return says.utf8(lang);
-        case table::Encoding::utf16le:
-            return says.utf16le(lang);
-        case table::Encoding::utf16be:
-            return says.utf16be(lang);
-        case table::Encoding::cp932:
-            return says.cp932(lang);
-    }
-    return {};
-}
-
 std::string parse_problem(const table::ParseError& e, Lang lang)
 {
     switch (e.kind) {
@@ -187,21 +171,16 @@ std::string describe(const Error& error, const numbers::NumberFormat& fmt, Lang 
         case Problem::bad_items:
             return fill(says.bad_items(lang), {{"items", error.text}});
         case Problem::not_a_number:
-            return place(error, lang) +
-                   fill(says.not_a_number(lang), {{"text", one_line(error.text)}});
+            return place(error, lang) + fill(says.not_a_number(lang), {{"text", one_line(error.text)}});
         case Problem::not_a_mark:
-            return place(error, lang) +
-                   fill(says.not_a_mark(lang), {{"text", one_line(error.text)}});
+            return place(error, lang) + fill(says.not_a_mark(lang), {{"text", one_line(error.text)}});
         case Problem::percent:
-            return place(error, lang) +
-                   fill(says.percent(lang), {{"text", one_line(error.text)}});
+            return place(error, lang) + fill(says.percent(lang), {{"text", one_line(error.text)}});
         case Problem::other_decimal:
-            return place(error, lang) +
-                   fill(says.other_decimal(lang),
-                        {{"text", one_line(error.text)}, {"decimal", error.decimal}});
+            return place(error, lang) + fill(says.other_decimal(lang),
+                                             {{"text", one_line(error.text)}, {"decimal", error.decimal}});
         case Problem::ambiguous_decimal:
-            return place(error, lang) +
-                   fill(says.ambiguous_decimal(lang), {{"text", one_line(error.text)}});
+            return place(error, lang) + fill(says.ambiguous_decimal(lang), {{"text", one_line(error.text)}});
         case Problem::duplicate_items:
             return fill(says.duplicate_items(lang), {{"column", column_label(error, lang)}});
         case Problem::items_take_score:
@@ -289,6 +268,76 @@ std::vector<std::string> summary_lines(const report::Summary& s, const numbers::
             m += fill(says.sd(lang), {{"sd", rounded(*s.sd, 2, fmt)}});
         }
         lines.push_back(m);
+    }
+    return lines;
+}
+
+namespace {
+
+// Column c (0-based) as "3「合計」", or "3" without a name.
+std::string column_text(const ScoredClass& scored, std::size_t c, Lang lang)
+{
+    std::string s = std::to_string(c + 1);
+    if (c < scored.column_names.size() && !scored.column_names[c].empty()) {
+        s += fill(says.quoted(lang), {{"text", one_line(scored.column_names[c])}});
+    }
+    return s;
+}
+
+}  // namespace
+
+std::vector<std::string> reading_lines(const ScoredClass& scored, std::string_view file,
+                                       const numbers::NumberFormat& /*fmt*/, Lang lang)
+{
+    std::vector<std::string> lines;
+    const std::string layout =
+        scored.format.sheet.empty()
+            ? fill(says.read_csv(lang),
+                   {{"encoding", encoding_name(scored.format.encoding, lang)},
+                    {"delimiter", scored.format.delimiter == '\t' ? std::string(says.tab(lang))
+                                                                  : std::string(1, scored.format.delimiter)}})
+            : fill(says.read_sheet(lang), {{"sheet", one_line(scored.format.sheet)}});
+    lines.push_back(fill(says.read_file(lang),
+                         {{"file", file},
+                          {"layout", layout},
+                          {"header", scored.header ? says.with_header(lang) : says.without_header(lang)}}));
+    std::string columns;
+    if (scored.score_column) {
+        columns +=
+            fill(says.score_column(lang), {{"column", column_text(scored, *scored.score_column, lang)}});
+    } else {
+        columns += says.score_is_total(lang);
+    }
+    if (scored.id_column) {
+        columns += fill(says.id_column(lang), {{"column", column_text(scored, *scored.id_column, lang)}});
+    }
+    lines.push_back(columns);
+    if (!scored.item_columns.empty()) {
+        std::string items;
+        for (const std::size_t c : scored.item_columns) {
+            items += (items.empty() ? "" : ", ") + column_text(scored, c, lang);
+        }
+        lines.push_back(fill(says.item_columns(lang),
+                             {{"n", std::to_string(scored.item_columns.size())}, {"columns", items}}));
+    }
+    if (scored.summary.missing > 0) {
+        constexpr std::size_t shown = 5;
+        std::string ids;
+        std::size_t listed = 0;
+        for (std::size_t i = 0; i < scored.size() && listed < shown; ++i) {
+            if (!scored.scores[i]) {
+                const std::string_view id = scored.ids[i];
+                ids += (ids.empty() ? "" : std::string(says.list_separator(lang))) +
+                       (id.empty() ? fill(says.row_number(lang), {{"n", std::to_string(i + 1)}})
+                                   : one_line(std::string(id)));
+                ++listed;
+            }
+        }
+        if (scored.summary.missing > listed) {
+            ids += says.and_more(lang);
+        }
+        lines.push_back(
+            fill(says.absent(lang), {{"n", std::to_string(scored.summary.missing)}, {"ids", ids}}));
     }
     return lines;
 }

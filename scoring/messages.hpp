@@ -33,6 +33,13 @@ std::vector<std::string> describe_all(const Errors& errors, const numbers::Numbe
 // where it came from, alpha with Feldt's interval (when items were given),
 // the blank item cells scored 0 (when there were any), the scores' mean and
 // standard deviation.  Numbers in fmt.
+// What was read, a line each, for the user to check before the figures:
+// the file (named file), its encoding, delimiter (or sheet) and whether the
+// first row was a header; the score, id and item columns by number and
+// name; the examinees without a score (the first few ids, and how many).
+std::vector<std::string> reading_lines(const ScoredClass& scored, std::string_view file,
+                                       const numbers::NumberFormat& fmt, words::Lang lang);
+
 std::vector<std::string> summary_lines(const report::Summary& s, const numbers::NumberFormat& fmt,
                                        words::Lang lang);
 

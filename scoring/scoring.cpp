@@ -94,7 +94,8 @@ double tie_form(double v)
 // is neither refused.
 std::variant<table::Format, Error> read_records(std::string_view bytes, table::FileKind kind,
                                                 const encoding::Text& text, const Choices& choices,
-                                                const numbers::NumberFormat& fmt, const table::RecordVisitor& visit,
+                                                const numbers::NumberFormat& fmt,
+                                                const table::RecordVisitor& visit,
                                                 const table::Limits& limits)
 {
     if (kind == table::FileKind::text) {
@@ -186,6 +187,7 @@ public:
     }
 
     bool empty() const { return !first_.has_value(); }
+    const std::vector<table::Cell>& first() const { return *first_; }
     std::optional<Error>& column_error() { return column_error_; }
     Errors& errors() { return errors_; }
     const Columns& columns() const { return *columns_; }
@@ -195,8 +197,6 @@ public:
     std::size_t rows_with_blanks() const { return rows_with_blanks_; }
 
 private:
-    bool in_sheet_ = false;  // the cells are a workbook's: errors name the cell (D7) too
-
     void choose(const std::vector<table::Cell>* next)
     {
         auto chosen = choose_columns(choices_, *first_, next, cells_, last_column_);
@@ -322,6 +322,7 @@ private:
     const numbers::NumberFormat& fmt_;
     CellReader cells_;
     std::optional<std::size_t> last_column_;
+    bool in_sheet_ = false;  // the cells are a workbook's: errors name the cell (D7) too
     std::optional<std::vector<table::Cell>> first_;
     std::optional<Columns> columns_;
     std::optional<Error> column_error_;
@@ -359,8 +360,8 @@ std::variant<ScoredClass, Errors> score_class(std::string_view bytes, const Choi
     do {
         reading.emplace(choices, fmt, last_column, kind == table::FileKind::zip);
         format = read_records(
-            bytes, kind, text, choices, fmt, [&](const std::vector<table::Cell>& record) { reading->record(record); },
-            limits);
+            bytes, kind, text, choices, fmt,
+            [&](const std::vector<table::Cell>& record) { reading->record(record); }, limits);
         if (std::holds_alternative<Error>(format)) {
             break;
         }
@@ -385,6 +386,15 @@ std::variant<ScoredClass, Errors> score_class(std::string_view bytes, const Choi
     ScoredClass scored = std::move(reading->scored());
     scored.format = std::get<table::Format>(format);
     const std::optional<Columns> columns = reading->columns();
+    scored.header = columns->header;
+    scored.score_column = columns->score;
+    scored.id_column = columns->id;
+    scored.item_columns = columns->items;
+    if (columns->header) {
+        for (const table::Cell& cell : reading->first()) {
+            scored.column_names.emplace_back(trim(cell.text));
+        }
+    }
     std::vector<std::optional<double>> item_cells = std::move(reading->item_cells());
     scored.summary.blank_items_zeroed = reading->blanks_zeroed();
     scored.summary.rows_with_blank_items = reading->rows_with_blanks();

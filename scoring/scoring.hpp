@@ -127,6 +127,12 @@ struct ScoredClass {
     std::vector<double> z;                     // the quantile of each rank (0 where missing)
     report::Summary summary;
     table::Format format;  // the delimiter, and the encoding the file was read in
+    // What was read: whether the first row was a header, the columns chosen
+    // (0-based) and the header's text of every column (empty without one).
+    bool header = false;
+    std::optional<std::size_t> score_column, id_column;
+    std::vector<std::size_t> item_columns;
+    std::vector<std::string> column_names;
 
     std::size_t size() const { return scores.size(); }
     // Examinee i's row, figures included.

@@ -122,7 +122,9 @@ TEST(Bindings, ClassTableAndCsvInEitherLanguage)
             EXPECT_EQ(std::vector<std::string>(out.begin() + 5, out.begin() + 14), c.headers);
         }
         EXPECT_TRUE(out[1].starts_with(c.csv_start)) << out[1];
-        EXPECT_TRUE(out[3].starts_with(c.summary_start)) << out[3];
+        // What was read, then the figures' summary.
+        EXPECT_TRUE(out[3].starts_with(c.lang == Lang::ja ? "読み込み：" : "Read: ")) << out[3];
+        EXPECT_NE(out[3].find("    " + std::string(c.summary_start)), std::string::npos) << out[3];
 
         // The CSV is the one truescore-class --output writes for the class.
         scoring::Choices choices;
@@ -169,7 +171,7 @@ TEST(Bindings, ClassFileLayout)
     const auto guessed = web::score_class(file, "", "", "", "0.9", dot, Lang::en);
     EXPECT_EQ(guessed.at(0), "error");
     const auto laid_out =
-        web::score_class(file, "", "", "", "0.9", dot, Lang::en, "", web::FileLayout{"no", ",", "欠, -"});
+        web::score_class(file, "", "", "", "0.9", dot, Lang::en, "", web::FileLayout{"no", ",", "欠, -", ""});
     ASSERT_EQ(laid_out.at(0), "ok") << laid_out.at(1);
     EXPECT_EQ(scores(laid_out), (std::vector<std::string>{"12,5", "", "7"}));
 }

@@ -153,7 +153,7 @@ TEST_F(ClassProgram, EveryRowIsTheDialogues)
     EXPECT_TRUE(tied);
     // The lowest alone, as in the README's worked example.
     EXPECT_NE(o.out.find("\nS1,3,1,27.6,21.4,33.8,29.6,23.7,35.5\n"), std::string::npos);
-    EXPECT_EQ(o.err.rfind("受験者数N = 40\n信頼性係数r = 0.9（指定）\n", 0), 0U) << o.err;
+    EXPECT_NE(o.err.find("\n受験者数N = 40\n信頼性係数r = 0.9（指定）\n"), std::string::npos) << o.err;
 }
 
 // A German user reads English, with German numbers.
@@ -303,7 +303,7 @@ TEST_F(ClassProgram, FailuresAndTheirStatus)
 
     o = run("LC_ALL=C.UTF-8", "--reliability 0.9 class.csv", "> /dev/full");
     EXPECT_EQ(o.status, 3);
-    EXPECT_EQ(o.err, "出力を書き込めなかったため、終了します。\n");
+    EXPECT_TRUE(o.err.ends_with("\n出力を書き込めなかったため、終了します。\n")) << o.err;
 
     for (const char* args :
          {"--reliability 1.5 class.csv", "--unknown class.csv", "--output ./class.csv class.csv"}) {

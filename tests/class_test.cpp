@@ -44,6 +44,18 @@ Outcome run(const std::string& input, const Args& args, const NumberFormat& fmt 
 }
 
 const NumberFormat german{",", ".", "\3"};
+
+// The summary of the figures: stderr from its first line on, after the
+// lines that say what was read.
+std::string figures_summary(const std::string& err)
+{
+    for (const char* first : {"受験者数N", "Examinees N"}) {
+        if (const std::size_t at = err.find(first); at != std::string::npos) {
+            return err.substr(at);
+        }
+    }
+    return err;
+}
 const NumberFormat english{".", ",", "\3"};
 
 std::vector<std::string> split_commas(const std::string& text)
@@ -354,7 +366,7 @@ TEST(ClassRun, ColumnsAndCellsRefusedInEitherLanguage)
 TEST(ClassRun, SummaryCountsTheMissing)
 {
     const Outcome o = run("id,score\na,10\nb,\nc,20\n", {"--reliability", "0.9"});
-    EXPECT_EQ(o.err,
+    EXPECT_EQ(figures_summary(o.err),
               "受験者数N = 2（得点なし 1人）\n"
               "信頼性係数r = 0.9（指定）\n"
               "得点：平均 = 15.00    標準偏差 = 7.07\n");
@@ -382,13 +394,13 @@ TEST(ClassRun, Kr20AndFeldtFromItems)
             << items;
         EXPECT_NE(o.out.find("\nS2,5,8.5,"), std::string::npos) << items;
         EXPECT_NE(o.out.find("\nS10,0,1,33.6,23.9,43.2,36.8,28.1,45.5\n"), std::string::npos) << items;
-        EXPECT_EQ(o.err.rfind("受験者数N = 10\n信頼性係数r = 0.755（KR-20）\n", 0), 0U) << o.err;
+        EXPECT_EQ(figures_summary(o.err).rfind("受験者数N = 10\n信頼性係数r = 0.755（KR-20）\n", 0), 0U) << o.err;
         EXPECT_NE(o.err.find("（KR-20）\n" + kr20 + scores), std::string::npos) << o.err;
     }
     // A given r is used; alpha is still reported.
     const Outcome o = run(binary_class, {"--items", "3-8", "--reliability", "0.8"});
     EXPECT_EQ(o.status, truescore_class::exit_done);
-    EXPECT_EQ(o.err, "受験者数N = 10\n信頼性係数r = 0.8（指定）\n" + kr20 + scores);
+    EXPECT_EQ(figures_summary(o.err), "受験者数N = 10\n信頼性係数r = 0.8（指定）\n" + kr20 + scores);
 }
 
 TEST(ClassRun, AlphaThatCannotBeTheReliability)
@@ -585,7 +597,7 @@ TEST(ClassRun, EnglishReportsAndMessages)
               "id,Score,Rank k,Uniform Mean,Uniform 95% lower,Uniform 95% upper,Normal Mean,Normal 95% lower,"
               "Normal 95% upper");
     EXPECT_NE(o.out.find("\na,10,1," + n2_k1 + "\n"), std::string::npos);
-    EXPECT_EQ(o.err,
+    EXPECT_EQ(figures_summary(o.err),
               "Examinees N = 2 (1 without a score)\n"
               "Reliability r = 0.9 (given)\n"
               "Scores: mean = 15.00    standard deviation = 7.07\n");
@@ -602,6 +614,27 @@ TEST(ClassRun, EnglishReportsAndMessages)
         "empty or give the mark with --absent.\n");
     const Outcome none = run("id,score\n", {"--reliability", "0.9"}, {}, words::Lang::en);
     EXPECT_EQ(none.err, "(standard input): No examinee has a score.\n");
+}
+
+// Before the figures, what was read: the encoding, the delimiter, the
+// header, the columns by number and name, the examinees without a score.
+TEST(ClassRun, SaysWhatWasRead)
+{
+    const std::string file = "氏名,問1,問2,問3,合計,,\r\n山田,1,,1,2,,\r\n佐藤,1,1,1,3,,\r\n鈴木,,,,,,\r\n";
+    Outcome o = run(file, {"--reliability", "0.8"});
+    EXPECT_EQ(o.status, truescore_class::exit_done) << o.err;
+    EXPECT_EQ(o.err.substr(0, o.err.find("受験者数N")),
+              "読み込み：（標準入力）（UTF-8、区切り「,」、1行目は見出し）\n"
+              "得点の列：5「合計」　受験者の列：1「氏名」\n"
+              "得点なし：1人（鈴木）\n");
+    o = run("\xEF\xBB\xBFid;a;b\nx;1;2\ny;2;1\nz;;\n", {"--items", "a,b", "--reliability", "0.5"}, {},
+            words::Lang::en);
+    EXPECT_EQ(o.status, truescore_class::exit_done) << o.err;
+    EXPECT_EQ(o.err.substr(0, o.err.find("Examinees N")),
+              "Read: (standard input) (UTF-8, delimiter \";\", first row a header)\n"
+              "Score: the items' total; examinee column: 1 \"id\"\n"
+              "Item columns (2): 2 \"a\", 3 \"b\"\n"
+              "Without a score: 1 (z)\n");
 }
 
 TEST(ClassRun, HelpAndVersion)

@@ -318,7 +318,10 @@ TEST(ClassWorkbook, SameResultsAsTheCsv)
         const Outcome from_csv = run(csv, args);
         EXPECT_EQ(from_book.status, 0) << from_book.err;
         EXPECT_EQ(from_book.out, from_csv.out);
-        EXPECT_EQ(from_book.err, from_csv.err);
+        // The same but for the first line, which names the sheet or the
+        // encoding read.
+        EXPECT_EQ(from_book.err.substr(from_book.err.find('\n')),
+                  from_csv.err.substr(from_csv.err.find('\n')));
     }
     // --sheet: the second sheet, as its CSV would be read.
     const Outcome second = run(book, {"--reliability", "0.9", "--sheet", "予備"});

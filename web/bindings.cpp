@@ -38,11 +38,15 @@ std::optional<std::string> chosen(std::string_view text)
     return blank(text) ? std::nullopt : std::optional<std::string>(text);
 }
 
-// The class program's summary, on one line.
-std::string summary(const report::Summary& s, const numbers::NumberFormat& fmt, words::Lang lang)
+// The class program's summary, on one line: what was read, then the figures.
+std::string summary(const scoring::ScoredClass& scored, std::string_view file,
+                    const numbers::NumberFormat& fmt, words::Lang lang)
 {
+    std::vector<std::string> lines = scoring::reading_lines(scored, file, fmt, lang);
+    const std::vector<std::string> figures = scoring::summary_lines(scored.summary, fmt, lang);
+    lines.insert(lines.end(), figures.begin(), figures.end());
     std::string text;
-    for (const std::string& line : scoring::summary_lines(s, fmt, lang)) {
+    for (const std::string& line : lines) {
         text += text.empty() ? "" : "    ";
         text += line;
     }
@@ -138,11 +142,12 @@ std::vector<std::string> score_class(std::string_view bytes, std::string_view sc
         std::move(messages.begin(), messages.end(), std::back_inserter(out));
         return out;
     }
-    const report::ClassReport whole = std::get<scoring::ScoredClass>(result).to_report(lang);
+    const scoring::ScoredClass& scored = std::get<scoring::ScoredClass>(result);
+    const report::ClassReport whole = scored.to_report(lang);
     const std::vector<std::string> headers = report::column_headers(whole);
     std::vector<std::string> out{"ok", report::write_csv(whole, fmt, report::csv_file_style(fmt)),
                                  report::write_svg(whole, fmt).value_or(""),
-                                 summary(whole.summary, fmt, lang), std::to_string(headers.size())};
+                                 summary(scored, layout.file, fmt, lang), std::to_string(headers.size())};
     out.insert(out.end(), headers.begin(), headers.end());
     for (const report::Row& row : whole.rows) {
         if (whole.has_id) {

@@ -49,6 +49,7 @@ struct FileLayout {
     std::string_view header;
     std::string_view decimal;
     std::string_view absent;
+    std::string_view file;  // the file's name, for the lines that say what was read
 };
 
 std::vector<std::string> score_class(std::string_view bytes, std::string_view score, std::string_view id,

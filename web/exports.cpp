@@ -83,10 +83,13 @@ EMSCRIPTEN_KEEPALIVE unsigned char* ts_from_query(const char* text, int integer,
 EMSCRIPTEN_KEEPALIVE unsigned char* ts_score_class(const char* bytes, int size, const char* score,
                                                    const char* id, const char* items, const char* reliability,
                                                    const char* lang, const char* decimal, const char* group,
-                                                   const char* grouping, const char* locale)
+                                                   const char* grouping, const char* locale, const char* file)
 {
+    web::FileLayout layout;
+    layout.file = file;
     return pack(web::score_class(std::string_view(bytes, static_cast<std::size_t>(size)), score, id, items,
-                                 reliability, format(decimal, group, grouping), language(lang), locale));
+                                 reliability, format(decimal, group, grouping), language(lang), locale,
+                                 layout));
 }
 
 EMSCRIPTEN_KEEPALIVE double ts_quantile_loop(int repetitions)

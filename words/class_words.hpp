@@ -276,6 +276,23 @@ struct ClassWords {
     Text alpha_out_of_range{"α係数（{alpha}）が0から1の範囲にないため、信頼性係数として使えません。",
                             "Alpha ({alpha}) lies outside 0 to 1 and cannot serve as the reliability."};
 
+    // What was read.
+    Text read_file{"読み込み：{file}（{layout}、{header}）", "Read: {file} ({layout}, {header})"};
+    Text read_csv{"{encoding}、区切り「{delimiter}」", "{encoding}, delimiter \"{delimiter}\""};
+    Text read_sheet{"シート「{sheet}」", "sheet \"{sheet}\""};
+    Text tab{"タブ", "tab"};
+    Text with_header{"1行目は見出し", "first row a header"};
+    Text without_header{"見出しなし", "no header"};
+    Text score_column{"得点の列：{column}", "Score column: {column}"};
+    Text score_is_total{"得点：項目の合計", "Score: the items' total"};
+    Text id_column{"　受験者の列：{column}", "; examinee column: {column}"};
+    Text item_columns{"項目の列（{n}列）：{columns}", "Item columns ({n}): {columns}"};
+    Text quoted{"「{text}」", " \"{text}\""};
+    Text absent{"得点なし：{n}人（{ids}）", "Without a score: {n} ({ids})"};
+    Text row_number{"{n}人目", "examinee {n}"};
+    Text list_separator{"、", ", "};
+    Text and_more{"、…", ", ..."};
+
     // The summary of a scored class.
     Text examinees{"受験者数N = {n}", "Examinees N = {n}"};
     Text missing{"（得点なし {n}人）", " ({n} without a score)"};

@@ -36,6 +36,7 @@ struct ReportWords {
     Text mean{"得点の平均", "Mean score"};
     Text sd{"得点の標準偏差", "Standard deviation of the scores"};
     Text made_by{"作成", "Made by"};
+    Text reading{"読み込み", "Read"};
     Text options{"オプション", "Options"};
 
     // The picture.

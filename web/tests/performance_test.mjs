@@ -41,8 +41,8 @@ try {
     const bytes = new TextEncoder().encode(text);
     const ptr = api._malloc(bytes.length);
     api.HEAPU8.set(bytes, ptr);
-    const out = call("ts_score_class", ["number", "number", ...Array(9).fill("string")],
-                     [ptr, bytes.length, "", "", "", "0.8", "en", ...format, ""]);
+    const out = call("ts_score_class", ["number", "number", ...Array(10).fill("string")],
+                     [ptr, bytes.length, "", "", "", "0.8", "en", ...format, "", "class.csv"]);
     api._free(ptr);
     return [performance.now() - start, new TextDecoder().decode(out[0])];
   }, csv);
