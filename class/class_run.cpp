@@ -97,6 +97,7 @@ struct OutputFailure {
 // Outputs that could not be written, each on its own: the others were
 // written (status 3).
 struct WriteError {
+    // cppcheck-suppress unusedStructMember
     std::vector<OutputFailure> outputs;
 };
 

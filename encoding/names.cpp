@@ -1,5 +1,7 @@
 #include "names.hpp"
 
+#include <algorithm>
+#include <iterator>
 #include <array>
 #include <cstdint>
 
@@ -131,9 +133,9 @@ bool append_compatible(std::string& out, char32_t cp)
     } else if (cp >= 0x2160 && cp <= 0x216F) {
         out += roman[cp - 0x2160];
     } else if (cp >= 0x2170 && cp <= 0x217F) {
-        for (const char c : roman[cp - 0x2170]) {
-            out.push_back(static_cast<char>(c - 'A' + 'a'));
-        }
+        const std::string_view upper = roman[cp - 0x2170];
+        std::transform(upper.begin(), upper.end(), std::back_inserter(out),
+                       [](char c) { return static_cast<char>(c - 'A' + 'a'); });
     } else if (cp == 0x2070 || (cp >= 0x2074 && cp <= 0x2079)) {  // superscript digits
         out.push_back(static_cast<char>('0' + (cp - 0x2070)));
     } else if (cp == 0xB9 || cp == 0xB2 || cp == 0xB3) {

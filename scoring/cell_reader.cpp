@@ -1,6 +1,7 @@
 #include "cell_reader.hpp"
 
 #include <algorithm>
+#include <iterator>
 
 #include "names.hpp"
 
@@ -58,9 +59,8 @@ CellReader::CellReader(const Choices& choices, const numbers::NumberFormat& user
         other_ = convention(format_.decimal == "." ? ',' : '.');
         has_other_ = true;
     }
-    for (const std::string& mark : choices.absent) {
-        absent_.emplace_back(trim(mark));
-    }
+    std::transform(choices.absent.begin(), choices.absent.end(), std::back_inserter(absent_),
+                   [](const std::string& mark) { return std::string(trim(mark)); });
 }
 
 bool CellReader::is_blank(std::string_view text) const

@@ -1,6 +1,7 @@
 #include "columns.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 #include <string>
 #include <utility>
@@ -52,9 +53,8 @@ public:
             return *n - 1;
         }
         if (names_.empty()) {
-            for (const table::Cell& cell : first_) {
-                names_.push_back(encoding::fold_name(cell.text));
-            }
+            std::transform(first_.begin(), first_.end(), std::back_inserter(names_),
+                           [](const table::Cell& cell) { return encoding::fold_name(cell.text); });
         }
         const std::string name = encoding::fold_name(s);
         std::vector<std::size_t> found;

@@ -82,6 +82,7 @@ double tie_form(double v)
     }
     const int exponent = static_cast<int>(std::floor(std::log10(std::abs(v))));
     const int decimals = 14 - exponent;
+    // cppcheck-suppress knownConditionTrueFalse
     if (decimals <= 0 || decimals > 300) {
         return v;
     }
@@ -262,16 +263,15 @@ private:
 
     void examinee(const std::vector<table::Cell>& record)
     {
-        const Columns& columns = *columns_;
+        const Columns& chosen = *columns_;
         const auto cell = [&](std::size_t c) { return c < record.size() ? &record[c] : nullptr; };
-        scored_.ids.push_back(columns.id && cell(*columns.id) != nullptr ? trim(cell(*columns.id)->text)
-                                                                         : "");
+        scored_.ids.push_back(chosen.id && cell(*chosen.id) != nullptr ? trim(cell(*chosen.id)->text) : "");
         std::optional<double> sum;
-        if (!columns.items.empty()) {
+        if (!chosen.items.empty()) {
             sum = items(record);
         }
-        if (columns.score) {
-            const table::Cell* score = cell(*columns.score);
+        if (chosen.score) {
+            const table::Cell* score = cell(*chosen.score);
             const std::optional<double> v = number_in(score);
             scored_.scores.push_back(v ? std::optional<double>(tie_form(*v)) : std::nullopt);
             scored_.score_texts.push_back(v ? trim(score->text) : "");
@@ -369,18 +369,19 @@ std::variant<ScoredClass, Errors> score_class(std::string_view bytes, const Choi
         last_column = reading->wrong_guess();
     } while (last_column);
 
-    if (Error* e = std::get_if<Error>(&format)) {
+    if (std::holds_alternative<Error>(format)) {
         // A file that cannot be read says so alone: the cells before the
         // fault may have been split wrongly.
-        return fail(std::move(*e));
+        return fail(std::get<Error>(std::move(format)));
     }
-    if (std::optional<Error>& e = reading->column_error()) {
-        return fail(std::move(*e));
+    if (reading->column_error()) {
+        return fail(*std::move(reading->column_error()));
     }
     if (reading->empty()) {
         return fail(error(Problem::empty));
     }
     if (!reading->errors().errors.empty()) {
+        // cppcheck-suppress returnStdMoveLocal
         return std::move(reading->errors());
     }
     ScoredClass scored = std::move(reading->scored());

@@ -394,7 +394,8 @@ TEST(ClassRun, Kr20AndFeldtFromItems)
             << items;
         EXPECT_NE(o.out.find("\nS2,5,8.5,"), std::string::npos) << items;
         EXPECT_NE(o.out.find("\nS10,0,1,33.6,23.9,43.2,36.8,28.1,45.5\n"), std::string::npos) << items;
-        EXPECT_EQ(figures_summary(o.err).rfind("受験者数N = 10\n信頼性係数r = 0.755（KR-20）\n", 0), 0U) << o.err;
+        EXPECT_EQ(figures_summary(o.err).rfind("受験者数N = 10\n信頼性係数r = 0.755（KR-20）\n", 0), 0U)
+            << o.err;
         EXPECT_NE(o.err.find("（KR-20）\n" + kr20 + scores), std::string::npos) << o.err;
     }
     // A given r is used; alpha is still reported.

@@ -124,8 +124,7 @@ TEST(ScoringMessages, SummaryInBothLanguages)
     s.sd = 1.9436506316151;
     const numbers::NumberFormat german{",", ".", "\3"};
     EXPECT_EQ(scoring::summary_lines(s, german, Lang::ja),
-              (std::vector<std::string>{"受験者数N = 10（得点なし 2人）",
-                                        "信頼性係数r = 0,755（KR-20）",
+              (std::vector<std::string>{"受験者数N = 10（得点なし 2人）", "信頼性係数r = 0,755（KR-20）",
                                         "KR-20（6項目、10人） = 0,755    95%区間（Feldt） = [0,410, 0,930]",
                                         "得点：平均 = 3,00    標準偏差 = 1,94"}));
     EXPECT_EQ(scoring::summary_lines(s, german, Lang::en),
