@@ -155,7 +155,7 @@ std::variant<Columns, Error> choose_columns(const Choices& choices, const std::v
                                             std::optional<std::size_t> last_column)
 {
     Columns columns;
-    Resolver resolve(first, std::max(first.size(), next ? next->size() : 0));
+    Resolver resolve(first, std::max(first.size(), next != nullptr ? next->size() : 0));
     if (choices.items) {
         auto items = resolve_items(*choices.items, resolve);
         if (const Error* e = std::get_if<Error>(&items)) {
@@ -171,7 +171,8 @@ std::variant<Columns, Error> choose_columns(const Choices& choices, const std::v
         columns.score = std::get<std::size_t>(score);
     } else if (columns.items.empty()) {
         if (!last_column) {
-            last_column = std::max(last_filled(first).value_or(0), next ? last_filled(*next).value_or(0) : 0);
+            last_column = std::max(last_filled(first).value_or(0),
+                                   next != nullptr ? last_filled(*next).value_or(0) : 0);
         }
         columns.score = *last_column;
     }
