@@ -852,6 +852,11 @@ TEST_F(ClassFiles, FailuresLeaveNoFileBehind)
 // when the class cannot be scored.
 TEST_F(ClassFiles, FileDroppedOnItsOwnWindow)
 {
+#ifdef _WIN32
+    // The stream console names files in the ANSI code page there; the
+    // Windows console, which the program uses, names them in UTF-16.
+    GTEST_SKIP() << "file names beyond ASCII through the stream console";
+#endif
     put("bad.csv", "id,score\nA,ten\n");
     struct Case {
         std::string file;

@@ -46,6 +46,15 @@ same() {
     fi
 }
 
+# same_tail NAME FILE EXPECTED-FILE: FILE ends with exactly the expected
+# bytes (the summary, after the lines that say what was read).
+same_tail() {
+    local lines
+    lines=$(wc -l <"$3")
+    tail -n "$lines" "$2" >"$2.tail"
+    same "$1" "$2.tail" "$3"
+}
+
 # expect NAME STATUS: the run ended with STATUS.
 expect() {
     [ "$status" -eq "$2" ] || fail "$1: exit status $status, expected $2"
@@ -89,11 +98,11 @@ crlf "$summary" | cp932 >"$dir/want-err"
 run ja_JP.UTF-8 /dev/null --reliability 0.9 クラス.csv
 expect "file to stdout" 0
 same "file to stdout" "$dir/out" "$dir/want-out"
-same "file to stdout" "$dir/err" "$dir/want-err"
+same_tail "file to stdout" "$dir/err" "$dir/want-err"
 run ja_JP.UTF-8 "$dir/クラス.csv" --reliability 0.9
 expect "stdin to stdout" 0
 same "stdin to stdout" "$dir/out" "$dir/want-out"
-same "stdin to stdout" "$dir/err" "$dir/want-err"
+same_tail "stdin to stdout" "$dir/err" "$dir/want-err"
 
 # A CSV file named in Japanese: UTF-8 with a byte order mark, CRLF, ','.
 { printf '%s' "$bom"; crlf "$expected"; } >"$dir/want-csv"
@@ -101,7 +110,7 @@ run ja_JP.UTF-8 /dev/null --reliability 0.9 クラス.csv --output 結果.csv
 expect "CSV file" 0
 same "CSV file" "$dir/結果.csv" "$dir/want-csv"
 same "CSV file" "$dir/out" "$dir/empty"
-same "CSV file" "$dir/err" "$dir/want-err"
+same_tail "CSV file" "$dir/err" "$dir/want-err"
 
 # A workbook: each figure is a number cell equal to the one printed, each id
 # a string.
@@ -167,7 +176,7 @@ Scores: mean = 66,60    standard deviation = 14,81
 run de_DE.UTF-8 /dev/null --reliability 0,9 --encoding cp932 クラス.csv --output 結果.csv
 expect "German CSV file" 0
 same "German CSV file" "$dir/結果.csv" "$dir/want-csv"
-same "German CSV file" "$dir/err" "$dir/want-err"
+same_tail "German CSV file" "$dir/err" "$dir/want-err"
 
 # Excel's CSV on German Windows is in code page 1252, and read so.
 printf 'Name;Punkte\r\nSch\xE4fer;17,5\r\nWei\xDF;12\r\nJ\xE4ger;9,5\r\n' >"$dir/klasse.csv"
