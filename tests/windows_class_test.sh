@@ -141,7 +141,7 @@ fi
 printf '氏名,得点\r\n青木,72\r\n伊藤,abc\r\n' | cp932 >"$dir/誤り.csv"
 run ja_JP.UTF-8 /dev/null --reliability 0.9 誤り.csv --output 誤り.xlsx
 expect "not a number" 1
-crlf '誤り.csv: 3行目2列目: 「abc」は数値ではありません。
+crlf '誤り.csv: 3行目2列目: 「abc」は数値ではありません。欠席の受験者ならセルを空にするか、--absent でこの印を指定してください。
 ' | cp932 >"$dir/want-err-bad"
 same "not a number" "$dir/err" "$dir/want-err-bad"
 same "not a number" "$dir/out" "$dir/empty"
