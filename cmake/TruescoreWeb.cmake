@@ -16,6 +16,10 @@ if(EMSCRIPTEN)
   # page; no format uses the locale ('L'), numbers/ writes the user's
   # separators itself.
   add_compile_definitions("FMT_STATIC_THOUSANDS_SEPARATOR=','")
+  # Every source, and the link's optimiser, for the smallest code: the page
+  # carries the module whole.
+  add_compile_options(-Oz)
+  add_link_options(-Oz)
 endif()
 
 # truescore_web_boost_math(<target>)
