@@ -119,8 +119,8 @@ bool groups_fit(const std::vector<std::size_t>& sizes, const std::string& groupi
     return true;
 }
 
-// The ideographic full stop "。" and its half-width form "｡", which a Japanese
-// input method types for the period key in kana mode.
+// The ideographic full stop (U+3002) and its half-width form (U+FF61), which a
+// Japanese input method types for the period key in kana mode.
 constexpr std::string_view ideographic_stops[] = {"\u3002", "\uFF61"};
 
 // The spaces that stand for one another as a group separator: no keyboard

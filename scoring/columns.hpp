@@ -33,20 +33,19 @@ std::optional<std::size_t> last_filled(const std::vector<table::Cell>& record);
 // The columns of choices.score, choices.id and choices.items, read against
 // first, the first record that is not blank, and next, the one after it (if
 // any).  A column is a 1-based number, or a name that first holds (which
-// makes it a header); names match after encoding::fold_name, so "問１" finds
-// 問1.  items is a list of such, separated by commas, where "3-22" is a
-// range of numbers; a column given twice, a column that two cells of first
-// name, and items that take in the score column or a given id column are
-// refused.  Without a score column, the score is the sum of the items where
-// items are given, else last_column: the last column that holds data below
-// the first record, as the caller found it, or when it has not yet looked,
-// the last one that holds data in first or next.  Without an id column, the
-// id is the first column when it holds neither the score nor an item.
+// makes it a header); names match after encoding::fold_name, so a name
+// typed with full-width digits finds the same name with ASCII digits.  items is a list of such, separated by
+// commas, where "3-22" is a range of numbers; a column given twice, a column that two cells of first name,
+// and items that take in the score column or a given id column are refused.  Without a score column, the
+// score is the sum of the items where items are given, else last_column: the last column that holds data
+// below the first record, as the caller found it, or when it has not yet looked, the last one that holds data
+// in first or next.  Without an id column, the id is the first column when it holds neither the score nor an
+// item.
 //
 // Whether first is a header: as choices.header or choices.header_row say;
 // else yes when a column was named in it, when its cell in the score column
 // (or the first item's) is text that is not a number, or when one of its
-// cells holds text where next holds a number (番号 over 1); else it is an
+// cells holds text where next holds a number (a "No" over a 1); else it is an
 // examinee, one without a score where that cell is empty.
 std::variant<Columns, Error> choose_columns(const Choices& choices, const std::vector<table::Cell>& first,
                                             const std::vector<table::Cell>* next, const CellReader& cells,

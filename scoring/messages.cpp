@@ -103,11 +103,6 @@ std::string parse_problem(const table::ParseError& e, Lang lang)
     return {};
 }
 
-std::string rounded(double v, int decimals, const numbers::NumberFormat& fmt)
-{
-    return numbers::format_fixed(v, decimals, fmt);
-}
-
 // A column in a message: its number, and its name where it has one.
 std::string column_label(const Error& error, Lang lang)
 {
@@ -241,7 +236,7 @@ std::vector<std::string> summary_lines(const report::Summary& s, const numbers::
     // r as given, or alpha's to three decimals as the line below shows it.
     std::string r = fill(says.reliability(lang), {{"r", s.source == report::ReliabilitySource::given
                                                             ? numbers::format_shortest(s.reliability, fmt)
-                                                            : rounded(s.reliability, 3, fmt)}});
+                                                            : numbers::format_fixed(s.reliability, 3, fmt)}});
     r += s.source == report::ReliabilitySource::given ? std::string(says.given(lang))
                                                       : fill(says.source(lang), {{"name", alpha_name}});
     lines.push_back(r);
@@ -250,9 +245,9 @@ std::vector<std::string> summary_lines(const report::Summary& s, const numbers::
                                                       {"items", std::to_string(s.items)},
                                                       {"n", std::to_string(s.alpha_examinees)}});
         if (s.alpha) {
-            a += fill(says.alpha_value(lang), {{"alpha", rounded(*s.alpha, 3, fmt)},
-                                               {"lower", rounded(*s.alpha_lower, 3, fmt)},
-                                               {"upper", rounded(*s.alpha_upper, 3, fmt)}});
+            a += fill(says.alpha_value(lang), {{"alpha", numbers::format_fixed(*s.alpha, 3, fmt)},
+                                               {"lower", numbers::format_fixed(*s.alpha_lower, 3, fmt)},
+                                               {"upper", numbers::format_fixed(*s.alpha_upper, 3, fmt)}});
         } else {
             a += says.alpha_none(lang);
         }
@@ -263,9 +258,9 @@ std::vector<std::string> summary_lines(const report::Summary& s, const numbers::
                                                         {"rows", std::to_string(s.rows_with_blank_items)}}));
     }
     if (s.mean) {
-        std::string m = fill(says.mean(lang), {{"mean", rounded(*s.mean, 2, fmt)}});
+        std::string m = fill(says.mean(lang), {{"mean", numbers::format_fixed(*s.mean, 2, fmt)}});
         if (s.sd) {
-            m += fill(says.sd(lang), {{"sd", rounded(*s.sd, 2, fmt)}});
+            m += fill(says.sd(lang), {{"sd", numbers::format_fixed(*s.sd, 2, fmt)}});
         }
         lines.push_back(m);
     }
@@ -274,7 +269,8 @@ std::vector<std::string> summary_lines(const report::Summary& s, const numbers::
 
 namespace {
 
-// Column c (0-based) as "3「合計」", or "3" without a name.
+// Column c (0-based) as its 1-based number followed by its header's name in
+// the language's quotes (words::class_words.quoted), or the number alone.
 std::string column_text(const ScoredClass& scored, std::size_t c, Lang lang)
 {
     std::string s = std::to_string(c + 1);
