@@ -34,6 +34,9 @@ if(NOT WIN32 AND NOT EMSCRIPTEN)
   if(NOT TARGET EXPAT::EXPAT)
     message(FATAL_ERROR "expat was not found: install the Debian package libexpat1-dev.")
   endif()
+  # Global, as the Windows and web builds' targets are: the tests and the
+  # fuzzers hold the sheet reader against expat too.
+  set_target_properties(EXPAT::EXPAT PROPERTIES IMPORTED_GLOBAL TRUE)
   add_library(truescore::minizip ALIAS PkgConfig::TRUESCORE_MINIZIP)
   add_library(truescore::expat ALIAS EXPAT::EXPAT)
   return()

@@ -352,6 +352,14 @@ std::string format_shortest(double v, const NumberFormat& fmt, Notation notation
     if (!std::isfinite(v)) {
         return format_f1(v, fmt);
     }
+    // Whole numbers below 10^15 (a sheet's marks, nearly always) are their
+    // digits in either notation; -0 keeps its sign below.
+    if (std::abs(v) < 1e15 && v == std::trunc(v) && !(v == 0 && std::signbit(v))) {
+        std::array<char, 24> digits{};
+        const auto [end, ec] =
+            std::to_chars(digits.data(), digits.data() + digits.size(), static_cast<long long>(v));
+        return std::string(digits.data(), end);
+    }
     // The shortest round trip, d[.ddd][e±x], then for fixed notation the
     // exponent spelled out.
     const std::string sci = fmt::format("{}", v);

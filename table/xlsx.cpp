@@ -1,5 +1,7 @@
 #include "xlsx.hpp"
 
+#include "sheet_data.hpp"
+
 #include <expat.h>
 #include <fast_float/fast_float.h>
 #include <unzip.h>
@@ -9,9 +11,14 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace table {
@@ -133,6 +140,18 @@ public:
 
     bool has(const std::string& name) { return unzLocateFile(zip_, name.c_str(), 2) == UNZ_OK; }
 
+    // The part's unpacked size as the zip states it (not to be trusted
+    // beyond a hint), or 0.
+    std::size_t stated_size(const std::string& name)
+    {
+        unz_file_info64 info{};
+        if (!has(name) ||
+            unzGetCurrentFileInfo64(zip_, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
+            return 0;
+        }
+        return static_cast<std::size_t>(info.uncompressed_size);
+    }
+
     // Hands the part's bytes to sink in pieces as they unpack, never more
     // than limit of them; sink returns false to stop.
     template <typename Sink>
@@ -191,6 +210,76 @@ private:
     unzFile zip_;
 };
 
+// Reads a part as Zip::read does, but unpacks it on a thread of its own
+// while sink takes the pieces on this one: the sheet, the one large part,
+// is read in the time its parsing takes.  Where no thread can be started,
+// the part is read on this one.
+template <typename Sink>
+PartStatus read_alongside(Zip& zip, const std::string& name, std::size_t limit, Sink&& sink)
+{
+    constexpr std::size_t most_waiting = 8;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<std::string> waiting;
+    bool unpacked = false;
+    bool stop = false;
+    PartStatus status = PartStatus::read;
+
+    std::thread unpacker;
+    try {
+        unpacker = std::thread([&] {
+            const PartStatus read = zip.read(name, limit, [&](std::string_view piece) {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return stop || waiting.size() < most_waiting; });
+                if (stop) {
+                    return false;
+                }
+                waiting.emplace_back(piece);
+                changed.notify_all();
+                return true;
+            });
+            const std::lock_guard lock(mutex);
+            status = read;
+            unpacked = true;
+            changed.notify_all();
+        });
+    } catch (const std::system_error&) {
+        return zip.read(name, limit, sink);
+    }
+
+    const auto finish = [&] {
+        {
+            const std::lock_guard lock(mutex);
+            stop = true;
+            changed.notify_all();
+        }
+        unpacker.join();
+    };
+    try {
+        for (;;) {
+            std::string piece;
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return unpacked || !waiting.empty(); });
+                if (waiting.empty()) {
+                    break;
+                }
+                piece = std::move(waiting.front());
+                waiting.pop_front();
+                changed.notify_all();
+            }
+            if (!sink(std::string_view(piece))) {
+                break;
+            }
+        }
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+    return status;
+}
+
 // ---------------------------------------------------------------------------
 // XML, streamed through expat.  Elements are matched by their local names,
 // whatever prefix a program gave them.
@@ -226,6 +315,9 @@ public:
 
     // Set by a handler that stops the parse.
     std::optional<WorkbookError> failure;
+    // Where in the bytes fed the element whose start or end is being
+    // handled begins.
+    std::int64_t where = 0;
 };
 
 class Parser {
@@ -264,12 +356,14 @@ private:
     static void on_start(void* data, const XML_Char* name, const XML_Char** attrs)
     {
         auto* self = static_cast<Parser*>(data);
+        self->handler_.where = XML_GetCurrentByteIndex(self->parser_);
         self->handler_.start(local_name(name), attrs);
         self->stop_if_failed();
     }
     static void on_end(void* data, const XML_Char* name)
     {
         auto* self = static_cast<Parser*>(data);
+        self->handler_.where = XML_GetCurrentByteIndex(self->parser_);
         self->handler_.end(local_name(name));
         self->stop_if_failed();
     }
@@ -538,6 +632,12 @@ public:
     }
     std::size_t size() const { return ends_.size(); }
     std::size_t bytes() const { return chars_.size(); }
+    // Keeps only the first n texts.
+    void truncate(std::size_t n)
+    {
+        chars_.resize(n == 0 ? 0 : ends_[n - 1]);
+        ends_.resize(n);
+    }
 
 private:
     std::string chars_;
@@ -609,6 +709,12 @@ public:
         }
     }
     std::size_t size() const { return text_.size(); }
+    void clear()
+    {
+        text_.clear();
+        phonetic_ = 0;
+        in_text_ = false;
+    }
     std::string take()
     {
         std::string s = unescape(std::move(text_));
@@ -678,6 +784,135 @@ struct StoredCell {
 
 constexpr std::uint32_t no_text = std::numeric_limits<std::uint32_t>::max();
 
+// A sheet's cells packed as bytes, in the order they are read: a sheet
+// holds millions of them, most of them small whole numbers in the column
+// after the one before.  Each cell is a byte of flags, then what they do
+// not imply: the row (when it changes), the column (when it is not the
+// next), and the value as a whole number, a double or a string's index.
+class StoredCells {
+public:
+    void push_back(const StoredCell& cell)
+    {
+        const bool new_row = count_ == 0 || cell.row != last_.row;
+        const bool next_column = !new_row && cell.column == last_.column + 1;
+        const bool small = cell.text == no_text && cell.number == std::trunc(cell.number) &&
+                           std::abs(cell.number) < 1e15 && !(cell.number == 0 && std::signbit(cell.number));
+        const Form form = cell.text != no_text ? Form::text : small ? Form::whole : Form::real;
+        bytes_ += static_cast<char>(static_cast<unsigned>(cell.kind) | (static_cast<unsigned>(form) << 2) |
+                                    (new_row ? new_row_flag : 0U) | (next_column ? next_column_flag : 0U));
+        if (new_row) {
+            put(cell.row);
+            ++rows_;
+        }
+        if (!next_column) {
+            put(cell.column);
+        }
+        switch (form) {
+            case Form::text:
+                put(cell.text);
+                break;
+            case Form::whole: {
+                const auto v = static_cast<std::int64_t>(cell.number);
+                put(v < 0 ? (static_cast<std::uint64_t>(-(v + 1)) << 1) | 1U
+                          : static_cast<std::uint64_t>(v) << 1);
+                break;
+            }
+            case Form::real: {
+                std::array<char, sizeof(double)> raw{};
+                std::memcpy(raw.data(), &cell.number, sizeof(double));
+                bytes_.append(raw.data(), raw.size());
+                break;
+            }
+        }
+        last_ = cell;
+        width_ = std::max<std::size_t>(width_, cell.column);
+        ++count_;
+    }
+
+    std::size_t size() const { return count_; }
+    std::size_t rows() const { return rows_; }
+    std::size_t width() const { return width_; }
+
+    // Reads the cells back in order.
+    class Cursor {
+    public:
+        explicit Cursor(const StoredCells& cells) : p_(cells.bytes_.data()), end_(p_ + cells.bytes_.size()) {}
+        bool done() const { return p_ == end_; }
+        // The next cell's row, without reading it.
+        std::uint32_t next_row() const
+        {
+            const char* p = p_ + 1;
+            return (static_cast<unsigned char>(*p_) & new_row_flag) != 0 ? static_cast<std::uint32_t>(get(p))
+                                                                         : cell_.row;
+        }
+        const StoredCell& next()
+        {
+            const auto flags = static_cast<unsigned char>(*p_++);
+            cell_.kind = static_cast<CellKind>(flags & 3U);
+            if ((flags & new_row_flag) != 0) {
+                cell_.row = static_cast<std::uint32_t>(get(p_));
+            }
+            cell_.column =
+                (flags & next_column_flag) != 0 ? cell_.column + 1 : static_cast<std::uint32_t>(get(p_));
+            cell_.text = no_text;
+            cell_.number = 0;
+            switch (static_cast<Form>((flags >> 2) & 3U)) {
+                case Form::text:
+                    cell_.text = static_cast<std::uint32_t>(get(p_));
+                    break;
+                case Form::whole: {
+                    const std::uint64_t z = get(p_);
+                    cell_.number =
+                        (z & 1U) != 0 ? -static_cast<double>(z >> 1) - 1 : static_cast<double>(z >> 1);
+                    break;
+                }
+                case Form::real:
+                    std::memcpy(&cell_.number, p_, sizeof(double));
+                    p_ += sizeof(double);
+                    break;
+            }
+            return cell_;
+        }
+
+    private:
+        static std::uint64_t get(const char*& p)
+        {
+            std::uint64_t v = 0;
+            for (int shift = 0;; shift += 7) {
+                const auto b = static_cast<unsigned char>(*p++);
+                v |= static_cast<std::uint64_t>(b & 0x7FU) << shift;
+                if ((b & 0x80U) == 0) {
+                    return v;
+                }
+            }
+        }
+
+        const char* p_;
+        const char* end_;
+        StoredCell cell_{};
+    };
+
+private:
+    enum class Form : unsigned { text, whole, real };
+    static constexpr unsigned new_row_flag = 0x10;
+    static constexpr unsigned next_column_flag = 0x20;
+
+    void put(std::uint64_t v)
+    {
+        while (v >= 0x80) {
+            bytes_ += static_cast<char>((v & 0x7FU) | 0x80U);
+            v >>= 7;
+        }
+        bytes_ += static_cast<char>(v);
+    }
+
+    std::string bytes_;
+    std::size_t count_ = 0;
+    std::size_t rows_ = 0;
+    std::size_t width_ = 0;
+    StoredCell last_{};
+};
+
 // The column of a cell reference ("D7" is 4), or 0 when it is not one.
 std::size_t column_of(std::string_view ref)
 {
@@ -702,14 +937,167 @@ std::optional<std::size_t> whole_number(std::string_view text)
     return n;
 }
 
-class SheetHandler : public XmlHandler {
+// A sheet's cells as the events of its <sheetData> give them, from either
+// reader: the plain form's (sheet_data.hpp) or expat's (SheetHandler).
+class SheetCells : public SheetDataEvents {
 public:
-    SheetHandler(Strings& strings, std::size_t shared, const std::vector<bool>& date_style, std::string part)
+    SheetCells(Strings& strings, std::size_t shared, const std::vector<bool>& date_style, std::string part)
         : strings_(strings), shared_(shared), date_style_(date_style), part_(std::move(part))
     {
     }
 
-    std::vector<StoredCell> cells;
+    StoredCells cells;
+    std::optional<WorkbookError> failure;
+
+    bool row(std::optional<std::string_view> r) override
+    {
+        const std::optional<std::size_t> n = r ? whole_number(*r) : std::optional(row_ + 1);
+        if (!n || *n <= row_ || *n > max_rows) {
+            return damaged();
+        }
+        row_ = *n;
+        column_ = 0;
+        return true;
+    }
+
+    bool cell(std::optional<std::string_view> r, std::optional<std::string_view> t,
+              std::optional<std::string_view> s) override
+    {
+        const std::size_t c = r ? column_of(*r) : column_ + 1;
+        if (c == 0 || c <= column_ || c > max_columns || row_ == 0) {
+            return damaged();
+        }
+        column_ = c;
+        type_ = type_of(t.value_or("n"));
+        const std::optional<std::size_t> style = s ? whole_number(*s) : std::optional<std::size_t>(0);
+        date_ = style && *style < date_style_.size() && date_style_[*style];
+        has_value_ = false;
+        has_formula_ = false;
+        value_.clear();
+        inline_.clear();
+        return true;
+    }
+
+    void value(std::string_view text) override
+    {
+        has_value_ = true;
+        value_ += text;
+    }
+    void formula() override { has_formula_ = true; }
+    void inline_text(std::string_view text) override
+    {
+        inline_.start("t");
+        inline_.text(text);
+        inline_.end("t");
+    }
+    bool end_cell() override
+    {
+        store();
+        return !failure;
+    }
+
+    // For expat's events inside a cell's <is>.
+    StringText& inline_string() { return inline_; }
+
+private:
+    bool damaged()
+    {
+        failure = problem(WorkbookProblem::damaged, part_);
+        return false;
+    }
+
+    void keep(CellKind kind, std::uint32_t text, double number)
+    {
+        cells.push_back(
+            {static_cast<std::uint32_t>(row_), static_cast<std::uint32_t>(column_), kind, text, number});
+    }
+
+    void keep_text(std::string_view text)
+    {
+        if (!text.empty()) {
+            keep(CellKind::text, strings_.add(text), 0);
+        }
+    }
+
+    // The cell just read, if it holds a value.
+    // What a cell's t attribute says it holds.
+    enum class Type { number, shared, inline_string, formula_string, error, boolean, date, other };
+    static Type type_of(std::string_view t)
+    {
+        static constexpr std::array<std::pair<std::string_view, Type>, 7> types{
+            {{"n", Type::number},
+             {"s", Type::shared},
+             {"inlineStr", Type::inline_string},
+             {"str", Type::formula_string},
+             {"e", Type::error},
+             {"b", Type::boolean},
+             {"d", Type::date}}};
+        for (const auto& [name, type] : types) {
+            if (t == name) {
+                return type;
+            }
+        }
+        return Type::other;
+    }
+
+    void store()
+    {
+        if (type_ == Type::inline_string) {
+            keep_text(inline_.take());
+            return;
+        }
+        if (!has_value_ || (value_.empty() && type_ != Type::formula_string && type_ != Type::shared)) {
+            if (has_formula_) {
+                failure = problem(WorkbookProblem::no_cached_value);
+                failure->row = row_;
+                failure->column = column_;
+            }
+            return;
+        }
+        if (type_ == Type::shared) {
+            const std::optional<std::size_t> i = whole_number(value_);
+            if (!i || *i >= shared_) {
+                damaged();
+                return;
+            }
+            if (!strings_[*i].empty()) {
+                keep(CellKind::text, static_cast<std::uint32_t>(*i), 0);
+            }
+        } else if (type_ == Type::formula_string || type_ == Type::error) {
+            keep_text(unescape(value_));
+        } else if (type_ == Type::boolean) {
+            keep(CellKind::boolean, strings_.add(value_ == "1" ? "TRUE" : "FALSE"), 0);
+        } else if (type_ == Type::date) {
+            keep(CellKind::date, strings_.add(value_), 0);
+        } else {
+            double v = 0;
+            const auto [last, ec] = fast_float::from_chars(value_.data(), value_.data() + value_.size(), v);
+            if (ec != std::errc() || last != value_.data() + value_.size() || !std::isfinite(v)) {
+                damaged();
+                return;
+            }
+            keep(date_ ? CellKind::date : CellKind::number, no_text, v);
+        }
+    }
+
+    Strings& strings_;
+    std::size_t shared_;
+    const std::vector<bool>& date_style_;
+    std::string part_;
+    std::size_t row_ = 0;
+    std::size_t column_ = 0;
+    Type type_ = Type::number;
+    bool date_ = false;
+    bool has_value_ = false;
+    bool has_formula_ = false;
+    std::string value_;
+    StringText inline_;
+};
+
+// The sheet through expat: any well-formed sheet, whatever its form.
+class SheetHandler : public XmlHandler {
+public:
+    explicit SheetHandler(SheetCells& cells) : cells_(cells) {}
 
     void start(std::string_view name, const XML_Char** attrs) override
     {
@@ -721,35 +1109,18 @@ public:
             return;
         }
         if (name == "row") {
-            const auto r = attribute(attrs, "r");
-            const std::optional<std::size_t> n = r ? whole_number(*r) : std::optional(row_ + 1);
-            if (!n || *n <= row_ || *n > max_rows) {
-                return damaged();
-            }
-            row_ = *n;
-            column_ = 0;
+            check(cells_.row(attribute(attrs, "r")));
         } else if (name == "c") {
-            const auto r = attribute(attrs, "r");
-            const std::size_t c = r ? column_of(*r) : column_ + 1;
-            if (c == 0 || c <= column_ || c > max_columns || row_ == 0) {
-                return damaged();
-            }
-            column_ = c;
-            type_ = attribute(attrs, "t").value_or("n");
-            const std::optional<std::size_t> style = whole_number(attribute(attrs, "s").value_or("0"));
-            date_ = style && *style < date_style_.size() && date_style_[*style];
-            has_value_ = false;
-            has_formula_ = false;
-            value_.clear();
+            check(cells_.cell(attribute(attrs, "r"), attribute(attrs, "t"), attribute(attrs, "s")));
         } else if (name == "v") {
-            has_value_ = true;
+            cells_.value({});
             in_value_ = true;
         } else if (name == "f") {
-            has_formula_ = true;
+            cells_.formula();
         } else if (name == "is") {
             in_inline_ = true;
         } else if (in_inline_) {
-            inline_.start(name);
+            cells_.inline_string().start(name);
         }
     }
 
@@ -767,92 +1138,187 @@ public:
         } else if (name == "is") {
             in_inline_ = false;
         } else if (in_inline_) {
-            inline_.end(name);
+            cells_.inline_string().end(name);
         } else if (name == "c") {
-            store();
+            check(cells_.end_cell());
         }
     }
 
     void text(std::string_view s) override
     {
         if (in_value_) {
-            value_ += s;
+            cells_.value(s);
         } else if (in_inline_) {
-            inline_.text(s);
+            cells_.inline_string().text(s);
         }
     }
 
 private:
-    void damaged() { failure = problem(WorkbookProblem::damaged, part_); }
-
-    void keep(CellKind kind, std::uint32_t text, double number)
+    void check(bool ok)
     {
-        cells.push_back(
-            {static_cast<std::uint32_t>(row_), static_cast<std::uint32_t>(column_), kind, text, number});
-    }
-
-    void keep_text(std::string_view text)
-    {
-        if (!text.empty()) {
-            keep(CellKind::text, strings_.add(text), 0);
+        if (!ok) {
+            failure = cells_.failure;
         }
     }
 
-    // The cell just read, if it holds a value.
-    void store()
-    {
-        if (type_ == "inlineStr") {
-            keep_text(inline_.take());
-            return;
-        }
-        if (!has_value_ || (value_.empty() && type_ != "str" && type_ != "s")) {
-            if (has_formula_) {
-                failure = problem(WorkbookProblem::no_cached_value);
-                failure->row = row_;
-                failure->column = column_;
-            }
-            return;
-        }
-        if (type_ == "s") {
-            const std::optional<std::size_t> i = whole_number(value_);
-            if (!i || *i >= shared_) {
-                return damaged();
-            }
-            if (!strings_[*i].empty()) {
-                keep(CellKind::text, static_cast<std::uint32_t>(*i), 0);
-            }
-        } else if (type_ == "str" || type_ == "e") {
-            keep_text(unescape(value_));
-        } else if (type_ == "b") {
-            keep(CellKind::boolean, strings_.add(value_ == "1" ? "TRUE" : "FALSE"), 0);
-        } else if (type_ == "d") {
-            keep(CellKind::date, strings_.add(value_), 0);
-        } else {
-            double v = 0;
-            const auto [last, ec] = fast_float::from_chars(value_.data(), value_.data() + value_.size(), v);
-            if (ec != std::errc() || last != value_.data() + value_.size() || !std::isfinite(v)) {
-                return damaged();
-            }
-            keep(date_ ? CellKind::date : CellKind::number, no_text, v);
-        }
-    }
-
-    Strings& strings_;
-    std::size_t shared_;
-    const std::vector<bool>& date_style_;
-    std::string part_;
+    SheetCells& cells_;
     bool in_data_ = false;
-    std::size_t row_ = 0;
-    std::size_t column_ = 0;
-    std::string type_;
-    bool date_ = false;
-    bool has_value_ = false;
-    bool has_formula_ = false;
     bool in_value_ = false;
     bool in_inline_ = false;
-    std::string value_;
-    StringText inline_;
 };
+
+// The sheet around the content of its <sheetData>, for expat to check: a
+// well-formed document whose one sheetData element starts where the plain
+// reader took it to.
+class SheetFrame : public XmlHandler {
+public:
+    void start(std::string_view name, const XML_Char** /*attrs*/) override
+    {
+        if (name == "sheetData") {
+            ++count;
+            start_at = where;
+        }
+    }
+    void end(std::string_view name) override
+    {
+        if (name == "sheetData") {
+            end_at = where;
+        }
+    }
+
+    int count = 0;
+    std::int64_t start_at = -1;
+    std::int64_t end_at = -1;
+};
+
+// The sheet in one pass over its bytes as they unpack: the rows of its
+// <sheetData> through the plain reader (sheet_data.hpp), whole rows at a
+// time, and the rest of the part through expat.  Gives up (feed or finish
+// false) where the sheet leaves the plain form; the caller then reads it
+// all through expat.
+class PlainSheet {
+public:
+    explicit PlainSheet(SheetCells& cells) : cells_(cells), frame_parser_(frame_) {}
+
+    // Takes the next piece of the part.
+    bool feed(std::string_view piece)
+    {
+        if (state_ == State::after) {
+            return frame_parser_.feed(piece, false);
+        }
+        // Only the new bytes (and a tag's length before them) are searched,
+        // so that a part of one long line is not searched again and again.
+        const std::size_t old_size = buffer_.size();
+        buffer_ += piece;
+        if (state_ == State::before) {
+            constexpr std::string_view open_tag = "<sheetData>";
+            const std::size_t at = buffer_.find(open_tag, old_size - std::min(old_size, open_tag.size()));
+            if (at == std::string::npos) {
+                return true;
+            }
+            tag_at_ = static_cast<std::int64_t>(at);
+            content_at_ = static_cast<std::int64_t>(at + open_tag.size());
+            if (!frame_parser_.feed(std::string_view(buffer_).substr(0, at + open_tag.size()), false)) {
+                return false;
+            }
+            buffer_.erase(0, at + open_tag.size());
+            return rows(0);
+        }
+        return rows(old_size);
+    }
+
+    // After the last piece: whether the sheet was read.
+    bool finish()
+    {
+        if (state_ == State::rows) {
+            rows_to(buffer_.size());
+        }
+        return state_ == State::after && frame_parser_.feed({}, true) && !frame_.failure &&
+               frame_.count == 1 && frame_.start_at == tag_at_ && frame_.end_at == content_at_;
+    }
+
+private:
+    enum class State { before, rows, after };
+
+    // The whole rows in the buffer, of which the first old bytes were
+    // searched before.  The element's end is read with the rows before it,
+    // or at the end of the part.
+    bool rows(std::size_t old)
+    {
+        state_ = State::rows;
+        constexpr std::string_view row_end = "</row>";
+        // The bytes searched before hold no row's end: the rows up to the
+        // last one there were read.
+        const std::size_t from = old - std::min(old, row_end.size() - 1);
+        const std::size_t last = std::string_view(buffer_).substr(from).rfind(row_end);
+        return last == std::string_view::npos || rows_to(from + last + row_end.size());
+    }
+
+    // The rows in the buffer's first upto bytes; the element's end and
+    // what follows it in the buffer if they are there.
+    bool rows_to(std::size_t upto)
+    {
+        const std::string_view text(buffer_);
+        const SheetDataRead read = read_sheet_data(text.substr(0, upto), 0, cells_);
+        switch (read.end) {
+            case SheetDataRead::End::text:
+                buffer_.erase(0, upto);
+                return true;
+            case SheetDataRead::End::sheet_data: {
+                state_ = State::after;
+                const bool fed = frame_parser_.feed(text.substr(read.offset), false);
+                buffer_.clear();
+                return fed;
+            }
+            case SheetDataRead::End::unsupported:
+                break;
+        }
+        return false;
+    }
+
+    SheetCells& cells_;
+    SheetFrame frame_;
+    Parser frame_parser_;
+    State state_ = State::before;
+    std::string buffer_;
+    std::int64_t tag_at_ = -1;
+    std::int64_t content_at_ = -1;
+};
+
+// The cells of a sheet part: through the plain reader where the sheet is
+// in the plain form (nearly always, and several times faster), else, or
+// wherever it finds a fault, through expat, whose reading is the one that
+// counts.
+std::variant<StoredCells, WorkbookError> read_sheet(Zip& zip, const std::string& part, std::size_t limit,
+                                                    Strings& strings, const std::vector<bool>& date_style,
+                                                    unsigned threads)
+{
+    const std::size_t shared = strings.size();
+    {
+        SheetCells cells(strings, shared, date_style, part);
+        PlainSheet plain(cells);
+        bool going = true;
+        const auto feed = [&](std::string_view piece) {
+            going = plain.feed(piece);
+            return going;
+        };
+        const PartStatus status =
+            threads > 1 ? read_alongside(zip, part, limit, feed) : zip.read(part, limit, feed);
+        if (status == PartStatus::too_large) {
+            return problem(WorkbookProblem::part_too_large, part);
+        }
+        if (status == PartStatus::read && going && plain.finish() && !cells.failure) {
+            return std::move(cells.cells);
+        }
+    }
+    strings.truncate(shared);
+    SheetCells cells(strings, shared, date_style, part);
+    SheetHandler handler(cells);
+    if (auto e = parse_part(zip, part, limit, handler)) {
+        return *e;
+    }
+    return std::move(cells.cells);
+}
 
 // Which zip this is when it holds no workbook.
 WorkbookError not_a_workbook(Zip& zip)
@@ -931,7 +1397,7 @@ std::string cell_reference(std::size_t row, std::size_t column)
 std::variant<Format, WorkbookError> for_each_sheet_row(std::string_view bytes, const SheetChoice& choice,
                                                        const numbers::NumberFormat& fmt,
                                                        const RecordVisitor& visit,
-                                                       const WorkbookLimits& limits)
+                                                       const WorkbookLimits& limits, unsigned threads)
 {
     Zip zip(bytes);
     if (!zip.opened()) {
@@ -1002,27 +1468,20 @@ std::variant<Format, WorkbookError> for_each_sheet_row(std::string_view bytes, c
         }
     }
 
-    SheetHandler reader(strings, strings.size(), styles.date_style, sheet_part);
-    if (auto e = parse_part(zip, sheet_part, limits.part_bytes, reader)) {
+    auto read = read_sheet(zip, sheet_part, limits.part_bytes, strings, styles.date_style, threads);
+    if (auto* e = std::get_if<WorkbookError>(&read)) {
         return *e;
     }
-    const std::vector<StoredCell>& cells = reader.cells;
+    const StoredCells& cells = std::get<StoredCells>(read);
 
     // Every record as wide as the widest row.
-    std::size_t width = 0;
-    std::size_t rows = 0;
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        width = std::max<std::size_t>(width, cells[i].column);
-        if (i == 0 || cells[i].row != cells[i - 1].row) {
-            ++rows;
-        }
-    }
-    if (width > 0 && rows > limits.cells / width) {
+    const std::size_t width = cells.width();
+    if (width > 0 && cells.rows() > limits.cells / width) {
         return problem(WorkbookProblem::too_many_cells, sheet_part);
     }
     std::vector<Cell> record(width);
-    for (std::size_t i = 0; i < cells.size();) {
-        const std::size_t row = cells[i].row;
+    for (StoredCells::Cursor cursor(cells); !cursor.done();) {
+        const std::uint32_t row = cursor.next_row();
         for (std::size_t c = 0; c < width; ++c) {
             Cell& cell = record[c];
             cell.text.clear();
@@ -1031,8 +1490,8 @@ std::variant<Format, WorkbookError> for_each_sheet_row(std::string_view bytes, c
             cell.kind = CellKind::text;
             cell.number = 0;
         }
-        for (; i < cells.size() && cells[i].row == row; ++i) {
-            const StoredCell& stored = cells[i];
+        while (!cursor.done() && cursor.next_row() == row) {
+            const StoredCell& stored = cursor.next();
             Cell& cell = record[stored.column - 1];
             cell.kind = stored.kind;
             cell.number = stored.number;

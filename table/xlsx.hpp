@@ -89,10 +89,13 @@ std::string cell_reference(std::size_t row, std::size_t column);
 // - a formula's cached value; a formula without one is an error.
 // Cells without a reference follow the one before them; so do rows.  The
 // sheet is read whole before its first row is visited: a sheet that cannot
-// be read visits none.
+// be read visits none.  With threads above 1, the sheet unpacks on a second
+// thread while it is read (where one can be started); the result is the
+// same.
 std::variant<Format, WorkbookError> for_each_sheet_row(std::string_view bytes, const SheetChoice& choice,
                                                        const numbers::NumberFormat& fmt,
                                                        const RecordVisitor& visit,
-                                                       const WorkbookLimits& limits = {});
+                                                       const WorkbookLimits& limits = {},
+                                                       unsigned threads = 1);
 
 }  // namespace table

@@ -120,4 +120,62 @@ std::optional<std::string> read_member(std::string_view z, std::string_view name
     return std::nullopt;
 }
 
+std::string stored_archive(const std::vector<std::pair<std::string, std::string>>& members)
+{
+    std::string out;
+    std::string directory;
+    const auto put = [](std::string& to, std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) {
+            to += static_cast<char>((v >> (8 * i)) & 0xFF);
+        }
+    };
+    for (const auto& [name, bytes] : members) {
+        const auto crc = static_cast<std::uint32_t>(
+            crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+        const auto size = static_cast<std::uint32_t>(bytes.size());
+        const auto offset = static_cast<std::uint32_t>(out.size());
+        // Local header: version 20, no flags, stored, no time.
+        put(out, 0x04034b50, 4);
+        put(out, 20, 2);
+        put(out, 0, 2);
+        put(out, 0, 2);
+        put(out, 0, 4);
+        put(out, crc, 4);
+        put(out, size, 4);
+        put(out, size, 4);
+        put(out, static_cast<std::uint32_t>(name.size()), 2);
+        put(out, 0, 2);
+        out += name;
+        out += bytes;
+        put(directory, 0x02014b50, 4);
+        put(directory, 20, 2);
+        put(directory, 20, 2);
+        put(directory, 0, 2);
+        put(directory, 0, 2);
+        put(directory, 0, 4);
+        put(directory, crc, 4);
+        put(directory, size, 4);
+        put(directory, size, 4);
+        put(directory, static_cast<std::uint32_t>(name.size()), 2);
+        put(directory, 0, 2);  // extra
+        put(directory, 0, 2);  // comment
+        put(directory, 0, 2);  // disk
+        put(directory, 0, 2);  // internal attributes
+        put(directory, 0, 4);  // external attributes
+        put(directory, offset, 4);
+        directory += name;
+    }
+    const auto directory_at = static_cast<std::uint32_t>(out.size());
+    out += directory;
+    put(out, 0x06054b50, 4);
+    put(out, 0, 2);
+    put(out, 0, 2);
+    put(out, static_cast<std::uint32_t>(members.size()), 2);
+    put(out, static_cast<std::uint32_t>(members.size()), 2);
+    put(out, static_cast<std::uint32_t>(directory.size()), 4);
+    put(out, directory_at, 4);
+    put(out, 0, 2);
+    return out;
+}
+
 }  // namespace ziptest
