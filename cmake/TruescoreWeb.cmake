@@ -17,9 +17,10 @@ if(EMSCRIPTEN)
   # separators itself.
   add_compile_definitions("FMT_STATIC_THOUSANDS_SEPARATOR=','")
   # Every source, and the link's optimiser, for the smallest code: the page
-  # carries the module whole.
-  add_compile_options(-Oz)
-  add_link_options(-Oz)
+  # carries the module whole.  Optimised across sources at the link, the
+  # module is a tenth smaller.
+  add_compile_options(-Oz -flto)
+  add_link_options(-Oz -flto)
 endif()
 
 # truescore_web_boost_math(<target>)

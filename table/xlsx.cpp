@@ -1,5 +1,6 @@
 #include "xlsx.hpp"
 
+#include "hand_over.hpp"
 #include "sheet_data.hpp"
 
 #include <expat.h>
@@ -11,14 +12,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <limits>
 #include <memory>
-#include <mutex>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 namespace table {
@@ -209,76 +205,6 @@ private:
     Memory memory_;
     unzFile zip_;
 };
-
-// Reads a part as Zip::read does, but unpacks it on a thread of its own
-// while sink takes the pieces on this one: the sheet, the one large part,
-// is read in the time its parsing takes.  Where no thread can be started,
-// the part is read on this one.
-template <typename Sink>
-PartStatus read_alongside(Zip& zip, const std::string& name, std::size_t limit, Sink&& sink)
-{
-    constexpr std::size_t most_waiting = 8;
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::deque<std::string> waiting;
-    bool unpacked = false;
-    bool stop = false;
-    PartStatus status = PartStatus::read;
-
-    std::thread unpacker;
-    try {
-        unpacker = std::thread([&] {
-            const PartStatus read = zip.read(name, limit, [&](std::string_view piece) {
-                std::unique_lock lock(mutex);
-                changed.wait(lock, [&] { return stop || waiting.size() < most_waiting; });
-                if (stop) {
-                    return false;
-                }
-                waiting.emplace_back(piece);
-                changed.notify_all();
-                return true;
-            });
-            const std::lock_guard lock(mutex);
-            status = read;
-            unpacked = true;
-            changed.notify_all();
-        });
-    } catch (const std::system_error&) {
-        return zip.read(name, limit, sink);
-    }
-
-    const auto finish = [&] {
-        {
-            const std::lock_guard lock(mutex);
-            stop = true;
-            changed.notify_all();
-        }
-        unpacker.join();
-    };
-    try {
-        for (;;) {
-            std::string piece;
-            {
-                std::unique_lock lock(mutex);
-                changed.wait(lock, [&] { return unpacked || !waiting.empty(); });
-                if (waiting.empty()) {
-                    break;
-                }
-                piece = std::move(waiting.front());
-                waiting.pop_front();
-                changed.notify_all();
-            }
-            if (!sink(std::string_view(piece))) {
-                break;
-            }
-        }
-    } catch (...) {
-        finish();
-        throw;
-    }
-    finish();
-    return status;
-}
 
 // ---------------------------------------------------------------------------
 // XML, streamed through expat.  Elements are matched by their local names,
@@ -1298,12 +1224,17 @@ std::variant<StoredCells, WorkbookError> read_sheet(Zip& zip, const std::string&
         SheetCells cells(strings, shared, date_style, part);
         PlainSheet plain(cells);
         bool going = true;
-        const auto feed = [&](std::string_view piece) {
+        const PieceSink feed = [&](std::string_view piece) {
             going = plain.feed(piece);
             return going;
         };
-        const PartStatus status =
-            threads > 1 ? read_alongside(zip, part, limit, feed) : zip.read(part, limit, feed);
+        PartStatus status = PartStatus::read;
+        const auto unpack = [&](const PieceSink& sink) { status = zip.read(part, limit, sink); };
+        if (threads > 1) {
+            hand_over(unpack, feed);
+        } else {
+            unpack(feed);
+        }
         if (status == PartStatus::too_large) {
             return problem(WorkbookProblem::part_too_large, part);
         }

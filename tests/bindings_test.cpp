@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -170,10 +172,21 @@ TEST(Bindings, ClassFileLayout)
     const std::string_view file = "x;12,5\ny;欠\nz;7\n";
     const auto guessed = web::score_class(file, "", "", "", "0.9", dot, Lang::en);
     EXPECT_EQ(guessed.at(0), "error");
-    const auto laid_out =
-        web::score_class(file, "", "", "", "0.9", dot, Lang::en, "", web::FileLayout{"no", ",", "欠, -", ""});
+    const auto laid_out = web::score_class(file, "", "", "", "0.9", dot, Lang::en, "",
+                                           web::FileLayout{"no", ",", "欠, -", "", ""});
     ASSERT_EQ(laid_out.at(0), "ok") << laid_out.at(1);
     EXPECT_EQ(scores(laid_out), (std::vector<std::string>{"12,5", "", "7"}));
+
+    // A workbook's second sheet, by its name or its number.
+    std::ifstream in(std::string(TRUESCORE_TEST_DATA) + "/class.xlsx", std::ios::binary);
+    const std::string book{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    for (const std::string_view sheet : {"予備", "2"}) {
+        web::FileLayout layout;
+        layout.sheet = sheet;
+        const auto out = web::score_class(book, "", "", "", "0.9", dot, Lang::en, "", layout);
+        ASSERT_EQ(out.at(0), "ok") << sheet;
+        EXPECT_EQ(scores(out), (std::vector<std::string>{"40", "55", "55", "90"})) << sheet;
+    }
 }
 
 TEST(Bindings, ClassErrorsInEitherLanguage)

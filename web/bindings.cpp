@@ -114,6 +114,7 @@ std::vector<std::string> score_class(std::string_view bytes, std::string_view sc
     choices.score = chosen(score);
     choices.id = chosen(id);
     choices.items = chosen(items);
+    choices.sheet = chosen(layout.sheet);
     choices.threads = 1;
     choices.header = layout.header == "yes"  ? scoring::Choices::Header::yes
                      : layout.header == "no" ? scoring::Choices::Header::no

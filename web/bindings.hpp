@@ -44,11 +44,13 @@ std::string from_query(std::string_view text, bool integer, const numbers::Numbe
 // How the file is laid out, as truescore-class's options say it, empty
 // texts for the defaults: header "yes" or "no" (--header, --no-header),
 // decimal "." or "," (--decimal), absent the marks separated by commas
-// (--absent).  Texts that are none of these are taken as the default.
+// (--absent), a workbook's sheet by name or number (--sheet).  Texts that
+// are none of these are taken as the default.
 struct FileLayout {
     std::string_view header;
     std::string_view decimal;
     std::string_view absent;
+    std::string_view sheet;
     std::string_view file;  // the file's name, for the lines that say what was read
 };
 

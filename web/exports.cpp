@@ -79,14 +79,16 @@ EMSCRIPTEN_KEEPALIVE unsigned char* ts_from_query(const char* text, int integer,
 }
 
 // bytes: size bytes the caller allocated (and frees); locale: the browser's
-// first language.
+// first language; sheet: a workbook's sheet, by name or number, or empty.
 EMSCRIPTEN_KEEPALIVE unsigned char* ts_score_class(const char* bytes, int size, const char* score,
                                                    const char* id, const char* items, const char* reliability,
                                                    const char* lang, const char* decimal, const char* group,
-                                                   const char* grouping, const char* locale, const char* file)
+                                                   const char* grouping, const char* locale, const char* file,
+                                                   const char* sheet)
 {
     web::FileLayout layout;
     layout.file = file;
+    layout.sheet = sheet;
     return pack(web::score_class(std::string_view(bytes, static_cast<std::size_t>(size)), score, id, items,
                                  reliability, format(decimal, group, grouping), language(lang), locale,
                                  layout));

@@ -181,8 +181,9 @@
     api.HEAPU8.set(bytes, ptr);
     const choices = ["score", "id", "items", "reliability"].map((f) => $(f).value);
     // A file that is not Unicode is read in the code page of the browser's language.
-    const out = call("ts_score_class", ["number", "number", ...strings(10)],
-                     [ptr, bytes.length, ...choices, lang, ...format, firstLanguage || "", fileName || ""]);
+    const out = call("ts_score_class", ["number", "number", ...strings(11)],
+                     [ptr, bytes.length, ...choices, lang, ...format, firstLanguage || "", fileName || "",
+                      $("sheet").value]);
     api._free(ptr);
     const status = decoder.decode(out[0]);
     $("errors").replaceChildren();

@@ -39,9 +39,9 @@ struct PageWords {
                  "The file is read on this computer only and sent nowhere."};
     Text file{"CSVファイルかExcelのブック（.xlsx）を選ぶか、ここにドロップしてください",
               "Choose a CSV file or an Excel workbook (.xlsx), or drop it here"};
-    Text file_hint{"表計算ソフトが保存したCSVファイル（UTF-8、UTF-16かShift_JIS）か、ブックの最初のシート",
-                   "The CSV file a spreadsheet saves (UTF-8, UTF-16 or Shift_JIS), or a workbook's first "
-                   "sheet"};
+    Text file_hint{"表計算ソフトが保存したCSVファイル（UTF-8、UTF-16、Shift_JISなど）か、ブックの1枚のシート",
+                   "The CSV file a spreadsheet saves (UTF-8, UTF-16, or your language's code page such as "
+                   "Windows-1252), or one sheet of a workbook"};
     Text reliability{"テストの信頼性係数", "The test's reliability coefficient"};
     Text reliability_hint{
         "0以上1以下。小数点は「.」か地域設定の記号。項目得点の列を指定したときは省略できます。",
@@ -56,6 +56,9 @@ struct PageWords {
     Text score{"得点の列", "The score column"};
     Text score_hint{"見出しの名前か、1から数えた番号。既定：データのある最後の列",
                     "A header name or a number from 1; default: the last column that holds data."};
+    Text sheet{"シート（ブックのとき）", "The sheet (for a workbook)"};
+    Text sheet_hint{"シートの名前か、1から数えた番号。既定：最初のシート",
+                    "A sheet's name or its number from 1; default: the first sheet."};
     Text id{"受験者を示す列", "The column naming the examinee"};
     Text id_hint{"見出しの名前か、1から数えた番号。既定：得点の列でなければ1列目",
                  "A header name or a number from 1; default: the first, when it is not the score."};
@@ -99,6 +102,8 @@ inline constexpr std::array page_texts{
     PageText{"score_hint", page_words.score_hint},
     PageText{"id", page_words.id},
     PageText{"id_hint", page_words.id_hint},
+    PageText{"sheet", page_words.sheet},
+    PageText{"sheet_hint", page_words.sheet_hint},
     PageText{"run", page_words.run},
     PageText{"save", page_words.save},
     PageText{"table_label", page_words.table_label},

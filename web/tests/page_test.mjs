@@ -214,6 +214,11 @@ for (const b of browsers) {
     if (fromWorkbook) {
       assert.ok((await saveCsv(linked)).equals(fromWorkbook.bytes), `the workbook's CSV differs from ${fromWorkbook.from}`);
     }
+    // Its second sheet, by number.
+    await type(linked, "sheet", "2");
+    await linked.click("#run");
+    await linked.waitForFunction(() => document.querySelectorAll("#table tbody tr").length === 4);
+    await type(linked, "sheet", "");
 
     // lang= in the query chooses the other language, and stays in the query.
     const asked = await open(browser, `?lang=${other}&r=0.9&n=40&k=1`);
