@@ -1,6 +1,7 @@
 #include "sheet_data.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -21,11 +22,31 @@ bool is_name_start(char c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':';
 }
 
+constexpr std::array<bool, 256> name_chars = [] {
+    std::array<bool, 256> chars{};
+    for (int c = 0; c < 256; ++c) {
+        chars[static_cast<std::size_t>(c)] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                                             (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.' ||
+                                             c == ':';
+    }
+    return chars;
+}();
+
 bool is_name_char(char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-           c == '-' || c == '.' || c == ':';
+    return name_chars[static_cast<unsigned char>(c)];
 }
+
+// Characters an attribute's value holds as they are: not a control
+// character (a parser normalises white space), '<', '&' (a reference) or
+// a byte of a multi-byte character (checked on its own).
+constexpr std::array<bool, 256> plain_value_chars = [] {
+    std::array<bool, 256> chars{};
+    for (int c = 0x20; c < 0x80; ++c) {
+        chars[static_cast<std::size_t>(c)] = c != '<' && c != '&';
+    }
+    return chars;
+}();
 
 // Whether code is a character XML 1.0 allows in a document.
 bool xml_char(std::uint32_t code)
@@ -125,13 +146,22 @@ private:
         }
     }
 
-    bool take(std::string_view s)
+    // The literal s next, passed over if it is there.  Its length is known
+    // here, so the comparison is a few instructions, not a call.
+    template <std::size_t N>
+    bool take(const char (&s)[N])
     {
-        if (static_cast<std::size_t>(end_ - p_) >= s.size() && std::memcmp(p_, s.data(), s.size()) == 0) {
-            p_ += s.size();
-            return true;
+        constexpr std::size_t size = N - 1;
+        if (static_cast<std::size_t>(end_ - p_) < size || *p_ != s[0]) {
+            return false;
         }
-        return false;
+        for (std::size_t i = 1; i < size; ++i) {
+            if (p_[i] != s[i]) {
+                return false;
+            }
+        }
+        p_ += size;
+        return true;
     }
 
     // The attributes and end of a start tag whose name has been read.
@@ -171,7 +201,8 @@ private:
                 return false;
             }
             for (std::size_t i = 0; i < count; ++i) {
-                if (name_size[i] == name.size() && std::memcmp(name_at[i], name.data(), name.size()) == 0) {
+                if (name_size[i] == name.size() && name_at[i][0] == name[0] &&
+                    std::memcmp(name_at[i], name.data(), name.size()) == 0) {
                     return false;
                 }
             }
@@ -190,6 +221,10 @@ private:
             const char* value_begin = p_;
             while (p_ < end_ && *p_ != quote) {
                 const auto c = static_cast<unsigned char>(*p_);
+                if (plain_value_chars[c]) {
+                    ++p_;
+                    continue;
+                }
                 if (c >= 0x80) {
                     const std::size_t n = utf8_length(reinterpret_cast<const unsigned char*>(p_),
                                                       reinterpret_cast<const unsigned char*>(end_));
@@ -322,7 +357,8 @@ private:
 
     // A simple element's text, its start tag "<name" already read:
     // attributes, then text up to "</name>".  Sets text_view_.
-    bool simple(std::string_view end_tag, bool& empty)
+    template <std::size_t N>
+    bool simple(const char (&end_tag)[N], bool& empty)
     {
         Tag tag;
         if (!attributes(tag)) {

@@ -1,6 +1,6 @@
 #include "xlsx.hpp"
 
-#include "hand_over.hpp"
+#include "shared_work.hpp"
 #include "sheet_data.hpp"
 
 #include <expat.h>
@@ -9,10 +9,13 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <utility>
@@ -558,12 +561,6 @@ public:
     }
     std::size_t size() const { return ends_.size(); }
     std::size_t bytes() const { return chars_.size(); }
-    // Keeps only the first n texts.
-    void truncate(std::size_t n)
-    {
-        chars_.resize(n == 0 ? 0 : ends_[n - 1]);
-        ends_.resize(n);
-    }
 
 private:
     std::string chars_;
@@ -724,32 +721,35 @@ public:
         const bool small = cell.text == no_text && cell.number == std::trunc(cell.number) &&
                            std::abs(cell.number) < 1e15 && !(cell.number == 0 && std::signbit(cell.number));
         const Form form = cell.text != no_text ? Form::text : small ? Form::whole : Form::real;
-        bytes_ += static_cast<char>(static_cast<unsigned>(cell.kind) | (static_cast<unsigned>(form) << 2) |
-                                    (new_row ? new_row_flag : 0U) | (next_column ? next_column_flag : 0U));
+        // At most a flag byte, two 5-byte numbers and an 8-byte one (or a
+        // 10-byte one), put together here and appended at once.
+        std::array<char, 32> packed{};
+        char* p = packed.data();
+        *p++ = static_cast<char>(static_cast<unsigned>(cell.kind) | (static_cast<unsigned>(form) << 2) |
+                                 (new_row ? new_row_flag : 0U) | (next_column ? next_column_flag : 0U));
         if (new_row) {
-            put(cell.row);
+            p = put(p, cell.row);
             ++rows_;
         }
         if (!next_column) {
-            put(cell.column);
+            p = put(p, cell.column);
         }
         switch (form) {
             case Form::text:
-                put(cell.text);
+                p = put(p, cell.text);
                 break;
             case Form::whole: {
                 const auto v = static_cast<std::int64_t>(cell.number);
-                put(v < 0 ? (static_cast<std::uint64_t>(-(v + 1)) << 1) | 1U
-                          : static_cast<std::uint64_t>(v) << 1);
+                p = put(p, v < 0 ? (static_cast<std::uint64_t>(-(v + 1)) << 1) | 1U
+                                 : static_cast<std::uint64_t>(v) << 1);
                 break;
             }
-            case Form::real: {
-                std::array<char, sizeof(double)> raw{};
-                std::memcpy(raw.data(), &cell.number, sizeof(double));
-                bytes_.append(raw.data(), raw.size());
+            case Form::real:
+                std::memcpy(p, &cell.number, sizeof(double));
+                p += sizeof(double);
                 break;
-            }
         }
+        bytes_.append(packed.data(), static_cast<std::size_t>(p - packed.data()));
         last_ = cell;
         width_ = std::max<std::size_t>(width_, cell.column);
         ++count_;
@@ -823,13 +823,14 @@ private:
     static constexpr unsigned new_row_flag = 0x10;
     static constexpr unsigned next_column_flag = 0x20;
 
-    void put(std::uint64_t v)
+    static char* put(char* p, std::uint64_t v)
     {
         while (v >= 0x80) {
-            bytes_ += static_cast<char>((v & 0x7FU) | 0x80U);
+            *p++ = static_cast<char>((v & 0x7FU) | 0x80U);
             v >>= 7;
         }
-        bytes_ += static_cast<char>(v);
+        *p++ = static_cast<char>(v);
+        return p;
     }
 
     std::string bytes_;
@@ -863,23 +864,39 @@ std::optional<std::size_t> whole_number(std::string_view text)
     return n;
 }
 
-// A sheet's cells as the events of its <sheetData> give them, from either
-// reader: the plain form's (sheet_data.hpp) or expat's (SheetHandler).
+// A sheet's cells (or those of some of its rows) as the events of its
+// <sheetData> give them, from either reader: the plain form's
+// (sheet_data.hpp) or expat's (SheetHandler).  A cell's text is a shared
+// string's index, or the number of shared strings and more for the texts
+// held here.
 class SheetCells : public SheetDataEvents {
 public:
-    SheetCells(Strings& strings, std::size_t shared, const std::vector<bool>& date_style, std::string part)
-        : strings_(strings), shared_(shared), date_style_(date_style), part_(std::move(part))
+    SheetCells(const Strings& shared, const std::vector<bool>& date_style, std::string part)
+        : shared_(shared), date_style_(date_style), part_(std::move(part))
     {
     }
 
     StoredCells cells;
+    Strings own;  // texts not among the shared strings
     std::optional<WorkbookError> failure;
+    std::size_t first_row = 0;  // the first row's number, once there is one
+    bool first_row_named = false;
+
+    std::string_view text(std::uint32_t i) const
+    {
+        return i < shared_.size() ? shared_[i] : own[i - shared_.size()];
+    }
+    std::size_t last_row() const { return row_; }
 
     bool row(std::optional<std::string_view> r) override
     {
         const std::optional<std::size_t> n = r ? whole_number(*r) : std::optional(row_ + 1);
         if (!n || *n <= row_ || *n > max_rows) {
             return damaged();
+        }
+        if (first_row == 0) {
+            first_row = *n;
+            first_row_named = r.has_value();
         }
         row_ = *n;
         column_ = 0;
@@ -938,10 +955,15 @@ private:
             {static_cast<std::uint32_t>(row_), static_cast<std::uint32_t>(column_), kind, text, number});
     }
 
+    std::uint32_t add(std::string_view text)
+    {
+        return static_cast<std::uint32_t>(shared_.size() + own.add(text));
+    }
+
     void keep_text(std::string_view text)
     {
         if (!text.empty()) {
-            keep(CellKind::text, strings_.add(text), 0);
+            keep(CellKind::text, add(text), 0);
         }
     }
 
@@ -950,20 +972,23 @@ private:
     enum class Type { number, shared, inline_string, formula_string, error, boolean, date, other };
     static Type type_of(std::string_view t)
     {
-        static constexpr std::array<std::pair<std::string_view, Type>, 7> types{
-            {{"n", Type::number},
-             {"s", Type::shared},
-             {"inlineStr", Type::inline_string},
-             {"str", Type::formula_string},
-             {"e", Type::error},
-             {"b", Type::boolean},
-             {"d", Type::date}}};
-        for (const auto& [name, type] : types) {
-            if (t == name) {
-                return type;
+        if (t.size() == 1) {
+            switch (t[0]) {
+                case 'n':
+                    return Type::number;
+                case 's':
+                    return Type::shared;
+                case 'e':
+                    return Type::error;
+                case 'b':
+                    return Type::boolean;
+                case 'd':
+                    return Type::date;
+                default:
+                    return Type::other;
             }
         }
-        return Type::other;
+        return t == "inlineStr" ? Type::inline_string : t == "str" ? Type::formula_string : Type::other;
     }
 
     void store()
@@ -982,19 +1007,19 @@ private:
         }
         if (type_ == Type::shared) {
             const std::optional<std::size_t> i = whole_number(value_);
-            if (!i || *i >= shared_) {
+            if (!i || *i >= shared_.size()) {
                 damaged();
                 return;
             }
-            if (!strings_[*i].empty()) {
+            if (!shared_[*i].empty()) {
                 keep(CellKind::text, static_cast<std::uint32_t>(*i), 0);
             }
         } else if (type_ == Type::formula_string || type_ == Type::error) {
             keep_text(unescape(value_));
         } else if (type_ == Type::boolean) {
-            keep(CellKind::boolean, strings_.add(value_ == "1" ? "TRUE" : "FALSE"), 0);
+            keep(CellKind::boolean, add(value_ == "1" ? "TRUE" : "FALSE"), 0);
         } else if (type_ == Type::date) {
-            keep(CellKind::date, strings_.add(value_), 0);
+            keep(CellKind::date, add(value_), 0);
         } else {
             double v = 0;
             const auto [last, ec] = fast_float::from_chars(value_.data(), value_.data() + value_.size(), v);
@@ -1006,8 +1031,7 @@ private:
         }
     }
 
-    Strings& strings_;
-    std::size_t shared_;
+    const Strings& shared_;
     const std::vector<bool>& date_style_;
     std::string part_;
     std::size_t row_ = 0;
@@ -1117,26 +1141,27 @@ public:
     std::int64_t end_at = -1;
 };
 
-// The sheet in one pass over its bytes as they unpack: the rows of its
-// <sheetData> through the plain reader (sheet_data.hpp), whole rows at a
-// time, and the rest of the part through expat.  Gives up (feed or finish
-// false) where the sheet leaves the plain form; the caller then reads it
-// all through expat.
-class PlainSheet {
+// The sheet part cut as it unpacks: what comes before the content of its
+// <sheetData> to expat (the frame, checked once the rest is read), the
+// content in chunks of whole rows for the plain reader, and the last chunk
+// with the element's end and what follows it.  Gives up (feed false) where
+// the sheet leaves the plain form; the caller then reads it all through
+// expat.
+class SheetChunks {
 public:
-    explicit PlainSheet(SheetCells& cells) : cells_(cells), frame_parser_(frame_) {}
+    explicit SheetChunks(std::function<void(std::string)> give)
+        : give_(std::move(give)), frame_parser_(frame_)
+    {
+    }
 
     // Takes the next piece of the part.
     bool feed(std::string_view piece)
     {
-        if (state_ == State::after) {
-            return frame_parser_.feed(piece, false);
-        }
         // Only the new bytes (and a tag's length before them) are searched,
         // so that a part of one long line is not searched again and again.
         const std::size_t old_size = buffer_.size();
         buffer_ += piece;
-        if (state_ == State::before) {
+        if (!in_rows_) {
             constexpr std::string_view open_tag = "<sheetData>";
             const std::size_t at = buffer_.find(open_tag, old_size - std::min(old_size, open_tag.size()));
             if (at == std::string::npos) {
@@ -1148,107 +1173,169 @@ public:
                 return false;
             }
             buffer_.erase(0, at + open_tag.size());
-            return rows(0);
+            in_rows_ = true;
+            searched_ = 0;
+            return true;
         }
-        return rows(old_size);
+        // A chunk when enough whole rows are in: up to the last row's end.
+        constexpr std::string_view row_end = "</row>";
+        constexpr std::size_t chunk_size = std::size_t{1} << 18;
+        if (buffer_.size() < chunk_size) {
+            return true;
+        }
+        const std::size_t from = searched_ - std::min(searched_, row_end.size() - 1);
+        const std::size_t last = std::string_view(buffer_).substr(from).rfind(row_end);
+        searched_ = buffer_.size();
+        if (last == std::string_view::npos) {
+            return true;
+        }
+        const std::size_t upto = from + last + row_end.size();
+        std::string rest = buffer_.substr(upto);
+        buffer_.resize(upto);
+        give_(std::move(buffer_));
+        buffer_ = std::move(rest);
+        buffer_.reserve(chunk_size + piece.size());
+        searched_ = buffer_.size();
+        return true;
     }
 
-    // After the last piece: whether the sheet was read.
+    // After the last piece: the last chunk.  False when there was no
+    // <sheetData> to read in the plain form.
     bool finish()
     {
-        if (state_ == State::rows) {
-            rows_to(buffer_.size());
+        if (!in_rows_) {
+            return false;
         }
-        return state_ == State::after && frame_parser_.feed({}, true) && !frame_.failure &&
-               frame_.count == 1 && frame_.start_at == tag_at_ && frame_.end_at == content_at_;
+        give_(std::move(buffer_));
+        return true;
+    }
+
+    // The part after the content, from the last chunk's offset on: whether
+    // expat reads the whole frame as well-formed, the <sheetData> where the
+    // plain reader took it.
+    bool frame_holds(std::string_view rest)
+    {
+        return frame_parser_.feed(rest, true) && !frame_.failure && frame_.count == 1 &&
+               frame_.start_at == tag_at_ && frame_.end_at == content_at_;
     }
 
 private:
-    enum class State { before, rows, after };
-
-    // The whole rows in the buffer, of which the first old bytes were
-    // searched before.  The element's end is read with the rows before it,
-    // or at the end of the part.
-    bool rows(std::size_t old)
-    {
-        state_ = State::rows;
-        constexpr std::string_view row_end = "</row>";
-        // The bytes searched before hold no row's end: the rows up to the
-        // last one there were read.
-        const std::size_t from = old - std::min(old, row_end.size() - 1);
-        const std::size_t last = std::string_view(buffer_).substr(from).rfind(row_end);
-        return last == std::string_view::npos || rows_to(from + last + row_end.size());
-    }
-
-    // The rows in the buffer's first upto bytes; the element's end and
-    // what follows it in the buffer if they are there.
-    bool rows_to(std::size_t upto)
-    {
-        const std::string_view text(buffer_);
-        const SheetDataRead read = read_sheet_data(text.substr(0, upto), 0, cells_);
-        switch (read.end) {
-            case SheetDataRead::End::text:
-                buffer_.erase(0, upto);
-                return true;
-            case SheetDataRead::End::sheet_data: {
-                state_ = State::after;
-                const bool fed = frame_parser_.feed(text.substr(read.offset), false);
-                buffer_.clear();
-                return fed;
-            }
-            case SheetDataRead::End::unsupported:
-                break;
-        }
-        return false;
-    }
-
-    SheetCells& cells_;
+    std::function<void(std::string)> give_;
     SheetFrame frame_;
     Parser frame_parser_;
-    State state_ = State::before;
+    bool in_rows_ = false;
     std::string buffer_;
+    std::size_t searched_ = 0;  // bytes of buffer_ searched for a row's end
     std::int64_t tag_at_ = -1;
     std::int64_t content_at_ = -1;
 };
 
-// The cells of a sheet part: through the plain reader where the sheet is
-// in the plain form (nearly always, and several times faster), else, or
-// wherever it finds a fault, through expat, whose reading is the one that
-// counts.
-std::variant<StoredCells, WorkbookError> read_sheet(Zip& zip, const std::string& part, std::size_t limit,
-                                                    Strings& strings, const std::vector<bool>& date_style,
-                                                    unsigned threads)
+// The cells of a sheet part, in pieces of consecutive rows: through the
+// plain reader where the sheet is in the plain form (nearly always, and
+// several times faster), on two threads where there are; else, or wherever
+// it finds a fault, through expat, whose reading is the one that counts.
+using SheetPieces = std::vector<std::unique_ptr<SheetCells>>;
+
+std::optional<SheetPieces> read_plain_sheet(Zip& zip, const std::string& part, std::size_t limit,
+                                            const Strings& shared, const std::vector<bool>& date_style,
+                                            unsigned threads, PartStatus& status)
 {
-    const std::size_t shared = strings.size();
-    {
-        SheetCells cells(strings, shared, date_style, part);
-        PlainSheet plain(cells);
-        bool going = true;
-        const PieceSink feed = [&](std::string_view piece) {
-            going = plain.feed(piece);
-            return going;
-        };
-        PartStatus status = PartStatus::read;
-        const auto unpack = [&](const PieceSink& sink) { status = zip.read(part, limit, sink); };
-        if (threads > 1) {
-            hand_over(unpack, feed);
-        } else {
-            unpack(feed);
+    struct Chunk {
+        std::string text;
+        std::unique_ptr<SheetCells> cells;
+        SheetDataRead read;
+    };
+    std::deque<Chunk> chunks;  // grown by the maker only; each job touches its own
+    std::atomic<bool> given_up = false;
+    const auto read_chunk = [&](Chunk& chunk) {
+        if (given_up) {
+            return;
         }
-        if (status == PartStatus::too_large) {
-            return problem(WorkbookProblem::part_too_large, part);
+        chunk.read = read_sheet_data(chunk.text, 0, *chunk.cells);
+        if (chunk.read.end == SheetDataRead::End::unsupported || chunk.cells->failure) {
+            given_up = true;
         }
-        if (status == PartStatus::read && going && plain.finish() && !cells.failure) {
-            return std::move(cells.cells);
+        if (chunk.read.end != SheetDataRead::End::sheet_data) {
+            std::string().swap(chunk.text);  // only the last chunk's rest is needed
         }
+    };
+    std::optional<SheetChunks> sheet;
+    const auto make = [&](const GiveJob& give) {
+        sheet.emplace([&](std::string text) {
+            Chunk& chunk = chunks.emplace_back();
+            chunk.text = std::move(text);
+            chunk.cells = std::make_unique<SheetCells>(shared, date_style, part);
+            give([&read_chunk, &chunk] { read_chunk(chunk); });
+        });
+        status =
+            zip.read(part, limit, [&](std::string_view piece) { return !given_up && sheet->feed(piece); });
+        if (status != PartStatus::read || given_up || !sheet->finish()) {
+            given_up = true;
+        }
+    };
+    if (threads > 1) {
+        share_work(make);
+    } else {
+        make([](const Job& job) { job(); });
     }
-    strings.truncate(shared);
-    SheetCells cells(strings, shared, date_style, part);
-    SheetHandler handler(cells);
+    if (given_up || chunks.empty()) {
+        return std::nullopt;
+    }
+    // Every chunk but the last ends after a row; the last at the element's
+    // end; each chunk's first row follows the one before it and names its
+    // number (only the reading of the whole sheet knows it otherwise).
+    SheetPieces pieces;
+    std::size_t last_row = 0;
+    for (std::size_t i = 0; i < chunks.size(); ++i) {
+        Chunk& chunk = chunks[i];
+        const bool last = i + 1 == chunks.size();
+        const auto end = last ? SheetDataRead::End::sheet_data : SheetDataRead::End::text;
+        const SheetCells& cells = *chunk.cells;
+        if (chunk.read.end != end ||
+            (cells.first_row != 0 && (cells.first_row <= last_row || (i > 0 && !cells.first_row_named)))) {
+            return std::nullopt;
+        }
+        last_row = std::max(last_row, cells.last_row());
+        pieces.push_back(std::move(chunk.cells));
+    }
+    if (!sheet->frame_holds(std::string_view(chunks.back().text).substr(chunks.back().read.offset))) {
+        return std::nullopt;
+    }
+    return pieces;
+}
+
+std::variant<SheetPieces, WorkbookError> read_sheet(Zip& zip, const std::string& part, std::size_t limit,
+                                                    const Strings& shared,
+                                                    const std::vector<bool>& date_style, unsigned threads)
+{
+    PartStatus status = PartStatus::read;
+    if (auto pieces = read_plain_sheet(zip, part, limit, shared, date_style, threads, status)) {
+        return std::move(*pieces);
+    }
+    if (status == PartStatus::too_large) {
+        return problem(WorkbookProblem::part_too_large, part);
+    }
+    SheetPieces pieces;
+    pieces.push_back(std::make_unique<SheetCells>(shared, date_style, part));
+    SheetHandler handler(*pieces.back());
     if (auto e = parse_part(zip, part, limit, handler)) {
         return *e;
     }
-    return std::move(cells.cells);
+    return pieces;
+}
+
+// A number's shortest decimal into text, whose room is kept: whole numbers
+// (a sheet's marks, nearly always) written here, the rest by numbers/.
+void shortest(double v, const numbers::NumberFormat& fmt, std::string& text)
+{
+    if (std::abs(v) < 1e15 && v == std::trunc(v) && !(v == 0 && std::signbit(v))) {
+        std::array<char, 24> digits{};
+        const auto [end, ec] =
+            std::to_chars(digits.data(), digits.data() + digits.size(), static_cast<long long>(v));
+        text.assign(digits.data(), end);
+    } else {
+        text = numbers::format_shortest(v, fmt);
+    }
 }
 
 // Which zip this is when it holds no workbook.
@@ -1403,36 +1490,43 @@ std::variant<Format, WorkbookError> for_each_sheet_row(std::string_view bytes, c
     if (auto* e = std::get_if<WorkbookError>(&read)) {
         return *e;
     }
-    const StoredCells& cells = std::get<StoredCells>(read);
+    const SheetPieces& pieces = std::get<SheetPieces>(read);
 
     // Every record as wide as the widest row.
-    const std::size_t width = cells.width();
-    if (width > 0 && cells.rows() > limits.cells / width) {
+    std::size_t width = 0;
+    std::size_t rows = 0;
+    for (const auto& piece : pieces) {
+        width = std::max(width, piece->cells.width());
+        rows += piece->cells.rows();
+    }
+    if (width > 0 && rows > limits.cells / width) {
         return problem(WorkbookProblem::too_many_cells, sheet_part);
     }
     std::vector<Cell> record(width);
-    for (StoredCells::Cursor cursor(cells); !cursor.done();) {
-        const std::uint32_t row = cursor.next_row();
-        for (std::size_t c = 0; c < width; ++c) {
-            Cell& cell = record[c];
-            cell.text.clear();
-            cell.line = row;
-            cell.column = c + 1;
-            cell.kind = CellKind::text;
-            cell.number = 0;
-        }
-        while (!cursor.done() && cursor.next_row() == row) {
-            const StoredCell& stored = cursor.next();
-            Cell& cell = record[stored.column - 1];
-            cell.kind = stored.kind;
-            cell.number = stored.number;
-            if (stored.text == no_text) {
-                cell.text = numbers::format_shortest(stored.number, fmt);
-            } else {
-                cell.text = strings[stored.text];
+    for (const auto& piece : pieces) {
+        for (StoredCells::Cursor cursor(piece->cells); !cursor.done();) {
+            const std::uint32_t row = cursor.next_row();
+            for (std::size_t c = 0; c < width; ++c) {
+                Cell& cell = record[c];
+                cell.text.clear();
+                cell.line = row;
+                cell.column = c + 1;
+                cell.kind = CellKind::text;
+                cell.number = 0;
             }
+            while (!cursor.done() && cursor.next_row() == row) {
+                const StoredCell& stored = cursor.next();
+                Cell& cell = record[stored.column - 1];
+                cell.kind = stored.kind;
+                cell.number = stored.number;
+                if (stored.text == no_text) {
+                    shortest(stored.number, fmt, cell.text);
+                } else {
+                    cell.text = piece->text(stored.text);
+                }
+            }
+            visit(record);
         }
-        visit(record);
     }
     Format format;
     format.sheet = sheet.name;

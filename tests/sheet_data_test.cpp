@@ -116,18 +116,24 @@ std::string workbook(const std::string& sheet)
     });
 }
 
-std::vector<std::vector<std::string>> rows_of(const std::string& book)
+// The rows read on threads threads, each cell as "row:text"; one row
+// "error" when the sheet is refused.
+std::vector<std::vector<std::string>> rows_of(const std::string& book, unsigned threads)
 {
     std::vector<std::vector<std::string>> rows;
     const auto result = table::for_each_sheet_row(
-        book, {}, numbers::NumberFormat{}, [&](const std::vector<table::Cell>& record) {
+        book, {}, numbers::NumberFormat{},
+        [&](const std::vector<table::Cell>& record) {
             std::vector<std::string> row;
             for (const table::Cell& cell : record) {
                 row.push_back(std::to_string(cell.line) + ":" + cell.text);
             }
             rows.push_back(std::move(row));
-        });
-    EXPECT_TRUE(std::holds_alternative<table::Format>(result));
+        },
+        {}, threads);
+    if (!std::holds_alternative<table::Format>(result)) {
+        return {{"error"}};
+    }
     return rows;
 }
 
@@ -136,19 +142,27 @@ TEST(SheetData, WorkbooksLeavingThePlainFormReadTheSame)
     const std::string head =
         R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
         R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)";
+    // Rows enough for several of the pieces a sheet is read in.
+    constexpr int count = 20000;
     std::string rows;
-    for (int r = 1; r <= 3000; ++r) {
+    for (int r = 1; r <= count; ++r) {
         rows += "<row r=\"" + std::to_string(r) + "\"><c r=\"A" + std::to_string(r) +
                 "\" t=\"inlineStr\"><is><t>n" + std::to_string(r) + "</t></is></c><c r=\"B" +
                 std::to_string(r) + "\"><v>" + std::to_string(r % 97) + ".5</v></c></row>";
     }
-    const auto plain = rows_of(workbook(head + "<sheetData>" + rows + "</sheetData></worksheet>"));
-    ASSERT_EQ(plain.size(), 3000U);
-    EXPECT_EQ(plain[2999], (std::vector<std::string>{"3000:n3000", "3000:90.5"}));
+    const std::string sheet = head + "<sheetData>" + rows + "</sheetData></worksheet>";
+    const auto plain = rows_of(workbook(sheet), 1);
+    ASSERT_EQ(plain.size(), static_cast<std::size_t>(count));
+    EXPECT_EQ(plain.back(), (std::vector<std::string>{"20000:n20000", "20000:18.5"}));
+    EXPECT_EQ(rows_of(workbook(sheet), 2), plain);
 
-    const std::size_t middle = rows.find("<row r=\"2000\"");
+    const std::size_t middle = rows.find("<row r=\"15000\"");
+    std::string unnamed = rows;  // the rows from 15000 on without their numbers
+    for (std::size_t at = middle; (at = unnamed.find(" r=\"", at)) != std::string::npos;) {
+        unnamed.erase(at, unnamed.find('"', at + 4) + 1 - at);
+    }
     const std::vector<std::string> others{
-        // A comment in the last third, after the first rows were read.
+        // A comment far into the rows, after many were read.
         head + "<sheetData>" + rows.substr(0, middle) + "<!-- -->" + rows.substr(middle) +
             "</sheetData></worksheet>",
         // The tag the plain reader looks for, in a comment before the element.
@@ -160,9 +174,18 @@ TEST(SheetData, WorkbooksLeavingThePlainFormReadTheSame)
             rows + "</x:sheetData></x:worksheet>",
         // Blanks and a line end after the last row; the part's end far away.
         head + "<sheetData>" + rows + "\n </sheetData>" + std::string(300000, ' ') + "</worksheet>",
+        // Rows and cells that follow the ones before them, without numbers.
+        head + "<sheetData>" + unnamed + "</sheetData></worksheet>",
     };
-    for (const std::string& sheet : others) {
-        EXPECT_EQ(rows_of(workbook(sheet)), plain) << sheet.substr(0, 200);
+    for (const std::string& other : others) {
+        for (const unsigned threads : {1U, 2U}) {
+            EXPECT_EQ(rows_of(workbook(other), threads), plain) << threads << other.substr(0, 200);
+        }
+    }
+    // A row out of order far into the sheet: damaged, however it is read.
+    const std::string backwards = head + "<sheetData>" + rows + "<row r=\"7\"/></sheetData></worksheet>";
+    for (const unsigned threads : {1U, 2U}) {
+        EXPECT_EQ(rows_of(workbook(backwards), threads), (std::vector<std::vector<std::string>>{{"error"}}));
     }
 }
 
