@@ -1,6 +1,9 @@
 #include "scoring.hpp"
 
+#include <fast_float/fast_float.h>
+
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -72,21 +75,51 @@ Error error(Problem problem, std::string text = {})
     return e;
 }
 
+// The double nearest 10^k, for k from -300 to 300: the decimal "1e<k>"
+// read once (correctly rounded, the same bits on every platform), where a
+// call of std::pow for every fractional score would cost more than the
+// rest of its reading.
+constexpr int least_power = -300;
+constexpr int most_power = 300;
+
+double power_of_ten(int k)
+{
+    static const std::array<double, most_power - least_power + 1> powers = [] {
+        std::array<double, most_power - least_power + 1> p{};
+        for (int i = least_power; i <= most_power; ++i) {
+            const std::string decimal = "1e" + std::to_string(i);
+            fast_float::from_chars(decimal.data(), decimal.data() + decimal.size(),
+                                   p[static_cast<std::size_t>(i - least_power)]);
+        }
+        return p;
+    }();
+    return powers[static_cast<std::size_t>(k - least_power)];
+}
+
 // A score as ties are told: to 15 significant digits, so that a workbook's
 // formula total 3.3000000000000003 ties with a typed 3.3.  Whole numbers
-// are left as they are.
+// are left as they are, and so are numbers from 10^14 on (their 15 digits
+// are whole) or below 10^-286 (nothing a test scores).
 double tie_form(double v)
 {
     if (v == std::trunc(v) || !std::isfinite(v)) {
         return v;
     }
-    const int exponent = static_cast<int>(std::floor(std::log10(std::abs(v))));
-    const int decimals = 14 - exponent;
-    // cppcheck-suppress knownConditionTrueFalse
-    if (decimals <= 0 || decimals > 300) {
+    const double a = std::abs(v);
+    if (a >= 1e14 || a < 1e-286) {
         return v;
     }
-    const double scale = std::pow(10.0, decimals);
+    // The decimal exponent, floor(log10(a)): from the binary one (a in
+    // [2^b, 2^(b+1)) has it in floor(b log10 2) + {0, 1}), then settled
+    // against the powers of ten.
+    int exponent = static_cast<int>(std::floor(std::ilogb(a) * 0.30102999566398120));
+    while (a < power_of_ten(exponent)) {
+        --exponent;
+    }
+    while (a >= power_of_ten(exponent + 1)) {
+        ++exponent;
+    }
+    const double scale = power_of_ten(14 - exponent);
     const double rounded = std::round(v * scale) / scale;
     return std::isfinite(rounded) ? rounded : v;
 }
