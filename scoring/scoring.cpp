@@ -86,10 +86,9 @@ double power_of_ten(int k)
 {
     static const std::array<double, most_power - least_power + 1> powers = [] {
         std::array<double, most_power - least_power + 1> p{};
-        for (int i = least_power; i <= most_power; ++i) {
-            const std::string decimal = "1e" + std::to_string(i);
-            fast_float::from_chars(decimal.data(), decimal.data() + decimal.size(),
-                                   p[static_cast<std::size_t>(i - least_power)]);
+        for (std::size_t i = 0; i < p.size(); ++i) {
+            const std::string decimal = "1e" + std::to_string(static_cast<int>(i) + least_power);
+            fast_float::from_chars(decimal.data(), decimal.data() + decimal.size(), p[i]);
         }
         return p;
     }();
