@@ -1141,6 +1141,34 @@ public:
     std::int64_t end_at = -1;
 };
 
+// Whether a part's XML declaration (in prefix, its start) leaves its text
+// UTF-8, as the plain reader reads it: no declaration, none of the
+// encoding, or UTF-8 (any case).  Any other is left to expat.
+bool declared_utf8(std::string_view prefix)
+{
+    if (prefix.starts_with("\xEF\xBB\xBF")) {
+        prefix.remove_prefix(3);
+    }
+    if (!prefix.starts_with("<?xml")) {
+        return true;
+    }
+    const std::string_view declaration = prefix.substr(0, prefix.find("?>"));
+    const std::size_t at = declaration.find("encoding");
+    if (at == std::string_view::npos) {
+        return true;
+    }
+    std::string_view rest = declaration.substr(at + std::string_view("encoding").size());
+    const std::size_t quote = rest.find_first_of("\"'");
+    if (quote == std::string_view::npos) {
+        return false;
+    }
+    rest.remove_prefix(quote + 1);
+    const std::string_view name = rest.substr(0, rest.find_first_of("\"'"));
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return name.size() == 5 && lower(name[0]) == 'u' && lower(name[1]) == 't' && lower(name[2]) == 'f' &&
+           name[3] == '-' && name[4] == '8';
+}
+
 // The sheet part cut as it unpacks: what comes before the content of its
 // <sheetData> to expat (the frame, checked once the rest is read), the
 // content in chunks of whole rows for the plain reader, and the last chunk
@@ -1166,6 +1194,9 @@ public:
             const std::size_t at = buffer_.find(open_tag, old_size - std::min(old_size, open_tag.size()));
             if (at == std::string::npos) {
                 return true;
+            }
+            if (!declared_utf8(std::string_view(buffer_).substr(0, at))) {
+                return false;
             }
             tag_at_ = static_cast<std::int64_t>(at);
             content_at_ = static_cast<std::int64_t>(at + open_tag.size());

@@ -182,6 +182,15 @@ TEST(SheetData, WorkbooksLeavingThePlainFormReadTheSame)
             EXPECT_EQ(rows_of(workbook(other), threads), plain) << threads << other.substr(0, 200);
         }
     }
+    // Text the plain reader would read as UTF-8, in a sheet that says it is
+    // Latin-1: read as Latin-1.
+    const std::string latin = R"(<?xml version="1.0" encoding="ISO-8859-1"?><worksheet><sheetData>)"
+                              "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>\xC3\xA9</t></is></c></row>"
+                              "</sheetData></worksheet>";
+    for (const unsigned threads : {1U, 2U}) {
+        EXPECT_EQ(rows_of(workbook(latin), threads),
+                  (std::vector<std::vector<std::string>>{{"1:\xC3\x83\xC2\xA9"}}));
+    }
     // A row out of order far into the sheet: damaged, however it is read.
     const std::string backwards = head + "<sheetData>" + rows + "<row r=\"7\"/></sheetData></worksheet>";
     for (const unsigned threads : {1U, 2U}) {
