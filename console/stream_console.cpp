@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "line_buffer.hpp"
+#include "shown.hpp"
 #include "unicode.hpp"
 
 namespace console {
@@ -112,7 +113,7 @@ void StreamConsole::report(std::string_view line)
     progress("");
     // Diagnostics that cannot be written have nowhere else to go.
     std::string text(prompt_line_.before_message());
-    text += line;
+    text += shown(line);
     text += '\n';
     put(err_, text);
 }

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "line_buffer.hpp"
+#include "shown.hpp"
 #include "legacy.hpp"
 #include "stream_console.hpp"
 #include "unicode.hpp"
@@ -339,7 +340,7 @@ public:
         if (err_ != nullptr) {
             progress("");
             // A message that cannot be shown has nowhere else to go.
-            write_console(err_, std::string(prompt_line_.before_message()) + std::string(line) + "\n");
+            write_console(err_, std::string(prompt_line_.before_message()) + shown(line) + "\n");
         } else {
             streams_.report(line);
         }

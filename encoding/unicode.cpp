@@ -9,39 +9,56 @@ bool is_utf8(std::string_view bytes)
     return utf8_length(bytes) == bytes.size();
 }
 
+std::size_t utf8_sequence(std::string_view bytes, std::size_t i, char32_t& cp)
+{
+    const auto b0 = static_cast<unsigned char>(bytes[i]);
+    std::size_t length = 0;
+    unsigned char lo = 0x80;
+    unsigned char hi = 0xBF;  // allowed range of the second byte
+    if (b0 < 0x80) {
+        cp = b0;
+        return 1;
+    }
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        length = 2;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        length = 3;
+        lo = b0 == 0xE0 ? 0xA0 : 0x80;  // no overlong forms
+        hi = b0 == 0xED ? 0x9F : 0xBF;  // no surrogates
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        length = 4;
+        lo = b0 == 0xF0 ? 0x90 : 0x80;  // no overlong forms
+        hi = b0 == 0xF4 ? 0x8F : 0xBF;  // nothing above U+10FFFF
+    } else {
+        return 0;
+    }
+    if (bytes.size() - i < length) {
+        return 0;
+    }
+    char32_t value = b0 & (0x7FU >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto b = static_cast<unsigned char>(bytes[i + k]);
+        if (b < (k == 1 ? lo : 0x80) || b > (k == 1 ? hi : 0xBF)) {
+            return 0;
+        }
+        value = (value << 6) | (b & 0x3FU);
+    }
+    cp = value;
+    return length;
+}
+
 std::size_t utf8_length(std::string_view bytes)
 {
     std::size_t i = 0;
+    char32_t cp = 0;
     while (i < bytes.size()) {
-        const auto b0 = static_cast<unsigned char>(bytes[i]);
-        std::size_t length = 0;
-        unsigned char lo = 0x80;
-        unsigned char hi = 0xBF;  // allowed range of the second byte
-        if (b0 < 0x80) {
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
             ++i;
             continue;
         }
-        if (b0 >= 0xC2 && b0 <= 0xDF) {
-            length = 2;
-        } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-            length = 3;
-            lo = b0 == 0xE0 ? 0xA0 : 0x80;  // no overlong forms
-            hi = b0 == 0xED ? 0x9F : 0xBF;  // no surrogates
-        } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-            length = 4;
-            lo = b0 == 0xF0 ? 0x90 : 0x80;  // no overlong forms
-            hi = b0 == 0xF4 ? 0x8F : 0xBF;  // nothing above U+10FFFF
-        } else {
+        const std::size_t length = utf8_sequence(bytes, i, cp);
+        if (length == 0) {
             return i;
-        }
-        if (bytes.size() - i < length) {
-            return i;
-        }
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto b = static_cast<unsigned char>(bytes[i + k]);
-            if (b < (k == 1 ? lo : 0x80) || b > (k == 1 ? hi : 0xBF)) {
-                return i;
-            }
         }
         i += length;
     }

@@ -15,6 +15,10 @@ namespace encoding {
 // nothing above U+10FFFF).
 bool is_utf8(std::string_view bytes);
 
+// The length of the well-formed UTF-8 character at bytes[i] (i below
+// bytes.size()), its code point in cp; 0 where none starts there.
+std::size_t utf8_sequence(std::string_view bytes, std::size_t i, char32_t& cp);
+
 // The length of the longest start of bytes that is well-formed UTF-8: where
 // the first character that is not starts (bytes.size() when there is none).
 std::size_t utf8_length(std::string_view bytes);

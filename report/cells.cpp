@@ -5,8 +5,29 @@
 #include <iterator>
 
 #include "report_words.hpp"
+#include "unicode.hpp"
 
 namespace report {
+
+std::string xml_text(std::string_view text)
+{
+    constexpr std::string_view replacement = "\xEF\xBF\xBD";
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t c = 0;
+        const std::size_t n = encoding::utf8_sequence(text, i, c);
+        const bool allowed =
+            n > 0 && (c >= 0x20 || c == '\t' || c == '\n' || c == '\r') && c != 0xFFFE && c != 0xFFFF;
+        if (allowed) {
+            out.append(text.substr(i, n));
+        } else {
+            out += replacement;
+        }
+        i += n > 0 ? n : 1;
+    }
+    return out;
+}
 
 std::vector<std::string> column_headers(const ClassReport& report)
 {

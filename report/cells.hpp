@@ -24,6 +24,12 @@ std::vector<std::string> column_headers(const ClassReport& report);
 // normal-prior interval, as the dialogue prints them.
 std::array<double, 6> figure_values(const estimate::Estimate& e);
 
+// text as XML 1.0 can hold it, for the SVG and the workbook: each character
+// it forbids (NUL and the other C0 controls but tab, LF and CR; U+FFFE and
+// U+FFFF) and each byte that is not UTF-8 replaced by U+FFFD, so that both
+// are always well-formed and no NUL cuts a name short.
+std::string xml_text(std::string_view text);
+
 // About how many columns the UTF-8 text takes in a fixed-pitch display, for
 // column widths: East Asian wide and full-width characters (kanji, kana,
 // hangul, full-width forms) count 2, every other character 1, and so does

@@ -68,17 +68,6 @@ void append_rank(std::string& out, double k, char delimiter, const numbers::Numb
     append_field(out, text, delimiter);
 }
 
-void append_row(std::string& out, const std::vector<std::string>& fields, const CsvStyle& style)
-{
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (i > 0) {
-            out.push_back(style.delimiter);
-        }
-        append_field(out, fields[i], style.delimiter);
-    }
-    out += style.line_end;
-}
-
 }  // namespace
 
 char csv_delimiter(const numbers::NumberFormat& fmt)
@@ -96,13 +85,20 @@ CsvStyle csv_stream_style(const numbers::NumberFormat& fmt)
     return CsvStyle{csv_delimiter(fmt), false, "\n"};
 }
 
-std::string csv_header(const ClassReport& report, const CsvStyle& style)
+std::string csv_header(const ClassReport& report, const numbers::NumberFormat& fmt, const CsvStyle& style)
 {
     std::string out;
     if (style.bom) {
         out += "\xEF\xBB\xBF";
     }
-    append_row(out, column_headers(report), style);
+    const std::vector<std::string> headers = column_headers(report);
+    for (std::size_t i = 0; i < headers.size(); ++i) {
+        if (i > 0) {
+            out.push_back(style.delimiter);
+        }
+        append_text(out, headers[i], style.delimiter, fmt);
+    }
+    out += style.line_end;
     return out;
 }
 
@@ -146,7 +142,7 @@ std::string csv_row(const Row& row, bool has_id, const numbers::NumberFormat& fm
 
 std::string write_csv(const ClassReport& report, const numbers::NumberFormat& fmt, const CsvStyle& style)
 {
-    std::string out = csv_header(report, style);
+    std::string out = csv_header(report, fmt, style);
     for (const Row& row : report.rows) {
         append_csv_row(out, row, report.has_id, fmt, style);
     }

@@ -43,7 +43,9 @@ std::string write_csv(const ClassReport& report, const numbers::NumberFormat& fm
 // The same in pieces, for classes too large to hold as rows: the header row
 // (after the byte order mark when the style has one; report's rows are not
 // looked at), then each examinee's row.
-std::string csv_header(const ClassReport& report, const CsvStyle& style);
+// The header's cells are neutralised as the ids are (a header a spreadsheet
+// would run as a formula gets a leading quote).
+std::string csv_header(const ClassReport& report, const numbers::NumberFormat& fmt, const CsvStyle& style);
 std::string csv_row(const Row& row, bool has_id, const numbers::NumberFormat& fmt, const CsvStyle& style);
 
 // csv_row's bytes appended to out: the same row without a string of its own.

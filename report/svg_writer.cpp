@@ -37,8 +37,9 @@ std::string num(double v)
 }
 
 // Text for an XML text node or attribute value.
-std::string escape(std::string_view text)
+std::string escape(std::string_view raw)
 {
+    const std::string text = xml_text(raw);
     std::string out;
     out.reserve(text.size());
     for (const char c : text) {

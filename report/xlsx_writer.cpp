@@ -58,6 +58,13 @@ private:
     std::vector<std::size_t> width_;
 };
 
+// A text cell, as XML can hold it (cells.hpp: xml_text).
+lxw_error write_text(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column, std::string_view text,
+                     lxw_format* format)
+{
+    return worksheet_write_string(sheet, row, column, xml_text(text).c_str(), format);
+}
+
 struct Formats {
     lxw_format* bold;
     lxw_format* one_decimal;
@@ -70,7 +77,7 @@ void write_results(lxw_worksheet* sheet, const ClassReport& report, const Format
     Widths widths;
     const std::vector<std::string> headers = column_headers(report);
     for (std::size_t c = 0; c < headers.size(); ++c) {
-        status(worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c), headers[c].c_str(), formats.bold));
+        status(write_text(sheet, 0, static_cast<lxw_col_t>(c), headers[c], formats.bold));
         widths.fit(c, headers[c]);
     }
     worksheet_freeze_panes(sheet, 1, 0);
@@ -85,7 +92,7 @@ void write_results(lxw_worksheet* sheet, const ClassReport& report, const Format
         lxw_col_t c = 0;
         if (report.has_id) {
             if (!row.id.empty()) {
-                status(worksheet_write_string(sheet, r, c, row.id.c_str(), nullptr));
+                status(write_text(sheet, r, c, row.id, nullptr));
             }
             widths.fit(c, row.id);
             ++c;
@@ -93,7 +100,7 @@ void write_results(lxw_worksheet* sheet, const ClassReport& report, const Format
         if (row.score && std::isfinite(*row.score)) {
             status(worksheet_write_number(sheet, r, c, *row.score, nullptr));
         } else if (!row.score_text.empty()) {
-            status(worksheet_write_string(sheet, r, c, row.score_text.c_str(), nullptr));
+            status(write_text(sheet, r, c, row.score_text, nullptr));
         }
         widths.fit(c, row.score_text);
         ++c;
@@ -122,7 +129,7 @@ void write_summary(lxw_worksheet* sheet, const ClassReport& report, const Format
     const words::ReportWords& w = words::report_words;
     lxw_row_t r = 0;
     const auto label = [&](const words::Text& text) {
-        status(worksheet_write_string(sheet, r, 0, std::string(text(lang)).c_str(), formats.bold));
+        status(write_text(sheet, r, 0, text(lang), formats.bold));
     };
     const auto number = [&](lxw_col_t c, std::optional<double> v, lxw_format* format) {
         if (v && std::isfinite(*v)) {
@@ -141,7 +148,7 @@ void write_summary(lxw_worksheet* sheet, const ClassReport& report, const Format
     const std::string source(s.source == ReliabilitySource::given ? w.given(lang)
                              : s.kr20                             ? std::string_view("KR-20")
                                                                   : w.alpha(lang));
-    status(worksheet_write_string(sheet, r, 2, source.c_str(), nullptr));
+    status(write_text(sheet, r, 2, source, nullptr));
     ++r;
     if (s.alpha) {
         label(s.kr20 ? w.alpha_kr20 : w.alpha);
@@ -170,14 +177,14 @@ void write_summary(lxw_worksheet* sheet, const ClassReport& report, const Format
         if (i == 0) {
             label(w.reading);
         }
-        status(worksheet_write_string(sheet, r, 1, report.reading[i].c_str(), nullptr));
+        status(write_text(sheet, r, 1, report.reading[i], nullptr));
     }
     for (const auto& [text, value] :
          {std::pair(&w.made_by, &report.made_by), std::pair(&w.options, &report.options)}) {
         if (!value->empty()) {
             ++r;
             label(*text);
-            status(worksheet_write_string(sheet, r, 1, value->c_str(), nullptr));
+            status(write_text(sheet, r, 1, *value, nullptr));
         }
     }
 

@@ -16,7 +16,7 @@ void stream_csv(const ScoredClass& scored, const numbers::NumberFormat& fmt, con
     heading.lang = lang;
     heading.has_id = scored.has_id;
     heading.id_header = scored.id_header;
-    put(report::csv_header(heading, style));
+    put(report::csv_header(heading, fmt, style));
     constexpr std::size_t rows_per_piece = 4096;
     const std::size_t batch = rows_per_piece * std::max(1U, threads) * 4;
     std::vector<std::string> pieces;

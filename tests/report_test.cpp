@@ -1,3 +1,4 @@
+#include <expat.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -125,9 +126,12 @@ TEST(Csv, TextThatWouldRunAsAFormulaIsDefused)
         cr.has_id = true;
         // The text as id and as the score text of a row without a score.
         cr.rows.push_back(report::Row{c.text, c.text, std::nullopt, std::nullopt, std::nullopt});
+        // And as the header of the id column.
+        cr.id_header = c.text;
         const std::string csv = report::write_csv(cr, english, report::CsvStyle{',', false, "\n"});
         const std::string row = csv.substr(csv.find('\n') + 1);
         EXPECT_EQ(row, c.written + "," + c.written + ",,,,,,,\n") << c.text;
+        EXPECT_EQ(csv.substr(0, csv.find(",得点,")), c.written) << c.text;
     }
 }
 
@@ -421,6 +425,44 @@ TEST_F(Files, WorkbookHoldsThePrintedValues)
         }
         fs::remove(target);
     }
+}
+
+// Whether expat reads x as a well-formed document.
+bool parses(const std::string& x)
+{
+    XML_Parser parser = XML_ParserCreate(nullptr);
+    const bool ok = XML_Parse(parser, x.data(), static_cast<int>(x.size()), XML_TRUE) == XML_STATUS_OK;
+    XML_ParserFree(parser);
+    return ok;
+}
+
+TEST_F(Files, TextXmlCannotHoldIsReplaced)
+{
+    // Ids holding U+FFFE, a NUL and a control character: the picture and the
+    // workbook stay well-formed, each such character a U+FFFD, and the NUL
+    // does not cut the name short.
+    const ClassReport c = make_class(0.8, {{"a\xEF\xBF\xBE"
+                                            "b",
+                                            "60"},
+                                           {std::string("c\0d", 3), "70"},
+                                           {"e\x01"
+                                            "f\tg",
+                                            "80"}});
+    const std::string replaced = "\xEF\xBF\xBD";
+    const std::optional<std::string> svg = report::write_svg(c, english);
+    ASSERT_TRUE(svg);
+    EXPECT_TRUE(parses(*svg));
+    for (const std::string& id : {"a" + replaced + "b", "c" + replaced + "d", "e" + replaced + "f\tg"}) {
+        EXPECT_NE(svg->find(">" + id + "</text>"), std::string::npos) << id;
+    }
+    const fs::path target = dir_ / "ids.xlsx";
+    ASSERT_EQ(report::write_xlsx(c, target), std::nullopt);
+    const std::string zip = read(target);
+    for (const char* part : {"xl/sharedStrings.xml", "xl/worksheets/sheet1.xml"}) {
+        EXPECT_TRUE(parses(ziptest::read_member(zip, part).value_or(""))) << part;
+    }
+    EXPECT_NE(ziptest::read_member(zip, "xl/sharedStrings.xml").value_or("").find(">c" + replaced + "d<"),
+              std::string::npos);
 }
 
 // Enough of XML 1.0 for the SVG written: balanced tags, quoted attributes,

@@ -199,3 +199,35 @@ TEST(StreamOutput, OnAScreenAMessageAfterAPromptStartsOnANewLine)
 }
 
 }  // namespace
+
+TEST(StreamOutput, WhatAFileHoldsCannotSteerTheTerminal)
+{
+    // A message quoting a name from a file: escape sequences, a carriage
+    // return, C1 controls and bidirectional overrides are written as
+    // escapes; Japanese text, a backslash and plain ASCII as they are.
+    struct Case {
+        std::string line;
+        std::string shown;
+    };
+    const std::vector<Case> cases{
+        {"名前「\x1b[31m赤\x1b[0m」", "名前「\\x1b[31m赤\\x1b[0m」"},
+        {"a\rb\tc\x7f", "a\\x0db\\x09c\\x7f"},
+        {"\xC2\x9B"
+         "2J",
+         "\\x9b2J"},  // U+009B, the 8-bit CSI
+        {"abc\xE2\x80\xAE"
+         "fed",
+         "abc\\u202efed"},                                 // RIGHT-TO-LEFT OVERRIDE
+        {"\xE2\x81\xA6x\xE2\x81\xA9", "\\u2066x\\u2069"},  // an isolate and its end
+        {"\xFF\xC3(", "\\xff\\xc3("},                      // not UTF-8
+        {"C:\\class\\名簿.csv 12,5 ①", "C:\\class\\名簿.csv 12,5 ①"},
+    };
+    for (const Case& c : cases) {
+        std::istringstream in;
+        std::ostringstream out;
+        std::ostringstream err;
+        StreamConsole con(in, out, err, {}, std::make_unique<console::Utf8Codec>());
+        con.report(c.line);
+        EXPECT_EQ(err.str(), c.shown + "\n") << c.line;
+    }
+}
