@@ -104,11 +104,18 @@ struct WriteError {
 // The console refused what the user should have seen (status 3).
 struct ConsoleGone {};
 
+// The run could not go on: the memory ran out (a file too large for it),
+// or the program met what it did not foresee (status 1).
+struct Stopped {
+    bool out_of_memory = false;
+    std::string what;
+};
+
 // The help shown in place of a run: nothing was asked of the program
 // (status 2, nothing more to say).
 struct HelpShown {};
 
-using Error = std::variant<UsageError, ReadError, ScoreError, WriteError, ConsoleGone, HelpShown>;
+using Error = std::variant<UsageError, ReadError, ScoreError, WriteError, ConsoleGone, Stopped, HelpShown>;
 
 // ---------------------------------------------------------------------------
 // Options into a plan.
@@ -445,12 +452,17 @@ std::variant<Plan, Error> make_plan(const std::vector<std::string>& args, consol
 // ---------------------------------------------------------------------------
 // Read, score, write.
 
-// Shows the phase of a run on a terminal once it has taken a second.
+// Shows the phase of a run on a terminal once it has taken a second, on a
+// thread of its own; where the system refuses one, the run goes on without.
 class Progress {
 public:
-    Progress(console::Console& con, std::string_view first)
-        : con_(con), phase_(first), thread_([this] { show(); })
+    Progress(console::Console& con, std::string_view first) : con_(con), phase_(first)
     {
+        try {
+            thread_ = std::thread([this] { show(); });
+        } catch (const std::system_error&) {
+            done_ = true;
+        }
     }
     ~Progress() { stop(); }
     Progress(const Progress&) = delete;
@@ -473,7 +485,9 @@ public:
             done_ = true;
         }
         wake_.notify_all();
-        thread_.join();
+        if (thread_.joinable()) {
+            thread_.join();
+        }
     }
 
 private:
@@ -764,6 +778,10 @@ int finish(const Error& error, console::Console& con, Lang lang)
             } else if constexpr (std::is_same_v<E, ConsoleGone>) {
                 con.report(words::common_words.output_failed(lang));
                 return exit_output_failed;
+            } else if constexpr (std::is_same_v<E, Stopped>) {
+                con.report(e.out_of_memory ? std::string(says.out_of_memory(lang))
+                                           : words::fill(says.stopped(lang), {{"what", e.what}}));
+                return exit_bad_input;
             } else {
                 return exit_usage;
             }
@@ -790,6 +808,10 @@ int run(console::Console& con, const std::vector<std::string>& args, Lang lang, 
         }
     } catch (const console::OutputError&) {
         error = ConsoleGone{};
+    } catch (const std::bad_alloc&) {
+        error = Stopped{true, {}};
+    } catch (const std::exception& e) {
+        error = Stopped{false, e.what()};
     }
     const int status = error ? finish(*error, con, speaks) : exit_done;
     if (wait) {

@@ -195,6 +195,8 @@ std::string describe(const Error& error, const numbers::NumberFormat& fmt, Lang 
             return place(error, lang) + std::string(says.date_cell(lang));
         case Problem::boolean_cell:
             return place(error, lang) + fill(says.boolean_cell(lang), {{"text", error.text}});
+        case Problem::total_too_large:
+            return place(error, lang) + std::string(says.total_too_large(lang));
         case Problem::no_scores:
             return std::string(words::common_words.no_scores(lang));
         case Problem::too_many_examinees:

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -23,8 +24,10 @@ inline unsigned hardware_threads()
 // Calls body(begin, end) for consecutive blocks of [0, n) of at most grain
 // indices, on up to threads threads (the caller's among them); returns when
 // all are done.  Blocks are handed out in order, so a body that writes only
-// its own indices gives the same result on any number of threads.  The first
-// exception a body throws is rethrown here once the others have stopped.
+// its own indices gives the same result on any number of threads.  Where the
+// system refuses a thread, the loop goes on with those it has (down to the
+// caller's alone).  The first exception a body throws is rethrown here once
+// the others have stopped.
 template <typename Body>
 void parallel_for(std::size_t n, std::size_t grain, unsigned threads, Body body)
 {
@@ -51,7 +54,11 @@ void parallel_for(std::size_t n, std::size_t grain, unsigned threads, Body body)
     std::vector<std::thread> pool;
     pool.reserve(helpers);
     for (std::size_t t = 0; t < helpers; ++t) {
-        pool.emplace_back(work);
+        try {
+            pool.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // a process limit, say: the threads started do the rest
+        }
     }
     work();
     for (std::thread& t : pool) {

@@ -279,19 +279,24 @@ private:
         if (!read.problem) {
             return read.value;
         }
+        Error e = error(*read.problem, std::string(text));
+        e.line = cell->line;
+        e.column = cell->column;
+        e.in_sheet = in_sheet_;
+        if (*read.problem == Problem::other_decimal) {
+            e.decimal = cells_.other_decimal();
+        }
+        add_error(std::move(e));
+        return std::nullopt;
+    }
+
+    void add_error(Error e)
+    {
         if (errors_.errors.size() < max_cell_errors) {
-            Error e = error(*read.problem, std::string(text));
-            e.line = cell->line;
-            e.column = cell->column;
-            e.in_sheet = in_sheet_;
-            if (*read.problem == Problem::other_decimal) {
-                e.decimal = cells_.other_decimal();
-            }
             errors_.errors.push_back(std::move(e));
         } else {
             ++errors_.more;
         }
-        return std::nullopt;
     }
 
     void examinee(const std::vector<table::Cell>& record)
@@ -333,6 +338,19 @@ private:
             decimals = most_decimals(decimals, v);
         }
         const std::size_t count = columns_->items.size();
+        if (!std::isfinite(sum)) {
+            // Finite scores whose total a double cannot hold: refused at
+            // the row's first item, never carried on as infinity.
+            const std::size_t first = columns_->items.front();
+            Error e = error(Problem::total_too_large);
+            e.line = first < record.size() ? record[first].line : 0;
+            e.column = first + 1;
+            e.in_sheet = in_sheet_;
+            add_error(std::move(e));
+            std::fill(item_cells_.begin() + static_cast<std::ptrdiff_t>(begin), item_cells_.end(),
+                      std::nullopt);
+            return std::nullopt;
+        }
         if (blanks == 0) {
             return decimal_sum(sum, decimals);
         }

@@ -76,6 +76,7 @@ enum class Problem {
     workbook,             // a workbook, or a file that is not text, cannot be read (workbook)
     date_cell,            // a date or time where a number should be (line, column, text)
     boolean_cell,         // TRUE or FALSE where a number should be (line, column, text)
+    total_too_large,      // a row's item scores add up beyond a double (line; column: the first item's)
 };
 
 struct Error {

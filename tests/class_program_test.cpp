@@ -315,4 +315,53 @@ TEST_F(ClassProgram, FailuresAndTheirStatus)
     EXPECT_EQ(slurp(dir_ / "class.csv"), "id,score\nA,10\nB,20\n");
 }
 
+// Whether this build runs under a sanitizer, whose own threads and memory
+// a process limit would take away.
+constexpr bool sanitized =
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    true;
+#else
+    false;
+#endif
+#else
+    false;
+#endif
+
+// Limits the system sets: no thread beyond the first, memory for a while.
+// As root the program is run as an ordinary user (nobody), whom
+// prlimit --nproc binds; elsewhere, or under a sanitizer, these are skipped.
+TEST_F(ClassProgram, LimitsOfTheSystemEndInAStatus)
+{
+    if (sanitized || geteuid() != 0 || !fs::exists("/usr/bin/setpriv") || !fs::exists("/usr/bin/prlimit")) {
+        GTEST_SKIP() << "needs root, setpriv and prlimit, and no sanitizer";
+    }
+    std::string csv = "id,score\n";
+    for (int i = 1; i <= 5000; ++i) {
+        csv += "S" + std::to_string(i) + "," + std::to_string(i * 7919 % 10007) + "." +
+               std::to_string(i % 10) + "\n";
+    }
+    put("class.csv", csv);
+    fs::permissions(dir_, fs::perms::all);
+    fs::permissions(dir_ / "class.csv", fs::perms::all);
+    const std::string program = TRUESCORE_CLASS_PROGRAM;
+    const std::string nobody = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    // One thread: the same bytes as on all of them.
+    Outcome o = run("LC_ALL=C.UTF-8", "--reliability 0.9 class.csv --output all.csv");
+    ASSERT_EQ(o.status, 0) << o.err;
+    o = run_in(dir_, "/bin/sh", "LC_ALL=C.UTF-8",
+               "-c \"" + nobody + "prlimit --nproc=1 '" + program +
+                   "' --reliability 0.9 class.csv --output one.csv\"");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(slurp(dir_ / "one.csv"), slurp(dir_ / "all.csv"));
+    // An input without end in a process of bounded memory: a message and
+    // status 1 within seconds, not the machine's memory taken.
+    o = run_in(dir_, "/bin/sh", "LC_ALL=C.UTF-8",
+               "-c \"ulimit -v 1500000; '" + program + "' --reliability 0.9 /dev/zero\"");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "メモリが足りないため、計算を続けられません。ファイルが大きすぎる可能性があります。\n");
+}
+
 }  // namespace

@@ -318,6 +318,12 @@ TEST(ClassRun, ColumnsAndCellsRefusedInEitherLanguage)
          "でこの印を指定してください。",
          "line 2, column 2: \"欠\" is not a number.  For an absent examinee, leave the cell empty or give "
          "the mark with --absent."},
+        {"item scores whose total a double cannot hold",
+         "id,q1,q2\na,1e308,1e308\nb,1,2\nc,3,1\n",
+         {"--items", "2-3", "--reliability", "0.9"},
+         1,
+         "2行目2列目: この行の項目得点は合計が大きすぎて計算できません。",
+         "line 2, column 2: the item scores of this row add up to more than a number can hold."},
         {"--decimal",
          "a,1\n",
          {"--reliability", "0.9", "--decimal", ";"},

@@ -93,6 +93,9 @@ TEST(ScoringMessages, EveryProblemInBothLanguages)
          "Alpha cannot be computed: every examinee has the same total." + use_r_en},
         {negative, "α係数（-2.667）が0から1の範囲にないため、信頼性係数として使えません。" + use_r_ja,
          "Alpha (-2.667) lies outside 0 to 1 and cannot serve as the reliability." + use_r_en},
+        {error(Problem::total_too_large, "", 3, 2),
+         "3行目2列目: この行の項目得点は合計が大きすぎて計算できません。",
+         "line 3, column 2: the item scores of this row add up to more than a number can hold."},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(scoring::describe(c.error, {}, Lang::ja), c.ja);

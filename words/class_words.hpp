@@ -210,6 +210,9 @@ struct ClassWords {
     Text windows1252{"Windows-1252", "Windows-1252"};
     Text invalid_bytes{"{encoding}として読めない文字があります。",
                        "characters that are not valid {encoding}."};
+    Text out_of_memory{"メモリが足りないため、計算を続けられません。ファイルが大きすぎる可能性があります。",
+                       "Not enough memory to go on: the file may be too large."};
+    Text stopped{"計算を続けられません（{what}）。", "The run cannot go on ({what})."};
     Text encoding_hint{
         "ファイルの文字コードは --encoding で指定できます（utf-8、utf-16、cp932、euc-jp、windows-1252）。",
         "Give the file's encoding with --encoding (utf-8, utf-16, cp932, euc-jp, windows-1252)."};
@@ -339,6 +342,8 @@ struct ClassWords {
     Text date_cell{"日付や時刻は得点として読めません。", "a date or time is not a score."};
     Text boolean_cell{"「{text}」（真偽値）は得点として読めません。",
                       "\"{text}\" (TRUE or FALSE) is not a score."};
+    Text total_too_large{"この行の項目得点は合計が大きすぎて計算できません。",
+                         "the item scores of this row add up to more than a number can hold."};
 
     Text mean{"得点：平均 = {mean}", "Scores: mean = {mean}"};
     Text sd{"    標準偏差 = {sd}", "    standard deviation = {sd}"};
