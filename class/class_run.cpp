@@ -108,6 +108,7 @@ struct ConsoleGone {};
 // or the program met what it did not foresee (status 1).
 struct Stopped {
     bool out_of_memory = false;
+    // cppcheck-suppress unusedStructMember
     std::string what;
 };
 

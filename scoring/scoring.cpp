@@ -341,10 +341,10 @@ private:
         if (!std::isfinite(sum)) {
             // Finite scores whose total a double cannot hold: refused at
             // the row's first item, never carried on as infinity.
-            const std::size_t first = columns_->items.front();
+            const std::size_t item = columns_->items.front();
             Error e = error(Problem::total_too_large);
-            e.line = first < record.size() ? record[first].line : 0;
-            e.column = first + 1;
+            e.line = item < record.size() ? record[item].line : 0;
+            e.column = item + 1;
             e.in_sheet = in_sheet_;
             add_error(std::move(e));
             std::fill(item_cells_.begin() + static_cast<std::ptrdiff_t>(begin), item_cells_.end(),
