@@ -7,6 +7,8 @@
 
 #include <boost/math/distributions/fisher_f.hpp>
 
+#include "numbers.hpp"
+
 namespace estimate {
 
 namespace {
@@ -47,16 +49,34 @@ bool is_zero_or_one(const std::optional<double>& x)
     return *x == 0.0 || *x == 1.0;
 }
 
+// A power of two near the largest magnitude among values (1 when all are 0
+// or missing): dividing by it is exact, and leaves every value below 2 in
+// magnitude, so that no sum or square overflows or underflows however
+// large or small the scores are.  For scores of ordinary size the results
+// are the same bits as without it (power-of-two scaling commutes with
+// rounding, and with the square root of its square).
+double scale_of(std::span<const std::optional<double>> values)
+{
+    double largest = 0.0;
+    for (const std::optional<double>& x : values) {
+        if (x.has_value()) {
+            largest = std::max(largest, std::fabs(*x));
+        }
+    }
+    return largest > 0.0 ? std::ldexp(1.0, std::ilogb(largest)) : 1.0;
+}
+
 }  // namespace
 
 ScoreSummary summarize(std::span<const std::optional<double>> scores)
 {
     require_finite(scores, "summarize: a score is not finite");
+    const double scale = scale_of(scores);
     ScoreSummary summary;
     CompensatedSum sum;
     for (const std::optional<double>& x : scores) {
         if (x.has_value()) {
-            sum.add(*x);
+            sum.add(*x / scale);
             ++summary.count;
         }
     }
@@ -64,17 +84,18 @@ ScoreSummary summarize(std::span<const std::optional<double>> scores)
         return summary;
     }
     const double mean = sum.value() / static_cast<double>(summary.count);
-    summary.mean = mean;
+    summary.mean = mean * scale;
     if (summary.count < 2) {
         return summary;
     }
     CompensatedSum squares;
     for (const std::optional<double>& x : scores) {
         if (x.has_value()) {
-            squares.add((*x - mean) * (*x - mean));
+            const double d = *x / scale - mean;
+            squares.add(d * d);
         }
     }
-    summary.sd = std::sqrt(squares.value() / static_cast<double>(summary.count - 1));
+    summary.sd = std::sqrt(squares.value() / static_cast<double>(summary.count - 1)) * scale;
     return summary;
 }
 
@@ -91,10 +112,15 @@ Reliability cronbach_alpha(std::span<const std::optional<double>> cells, std::si
         return result;
     }
     const auto row = [cells, items](std::size_t i) { return cells.subspan(i * items, items); };
+    const double scale = scale_of(cells);
 
-    // The examinees with every item scored, and their totals.
+    // The examinees with every item scored, their totals (scaled), and
+    // whether the totals differ as ties are told (equal on paper, equal
+    // here).
     std::vector<std::size_t> complete;
     std::vector<double> totals;
+    std::optional<double> first_told;
+    bool all_told_equal = true;
     bool dichotomous = true;
     for (std::size_t i = 0; i < cells.size() / items; ++i) {
         const auto scores = row(i);
@@ -106,9 +132,12 @@ Reliability cronbach_alpha(std::span<const std::optional<double>> cells, std::si
         dichotomous = dichotomous && std::all_of(scores.begin(), scores.end(), is_zero_or_one);
         CompensatedSum total;
         for (const std::optional<double>& x : scores) {
-            total.add(*x);
+            total.add(*x / scale);
         }
         totals.push_back(total.value());
+        const double told = numbers::tie_form(total.value() * scale);
+        all_told_equal = all_told_equal && (!first_told || told == *first_told);
+        first_told = first_told.value_or(told);
     }
     const std::size_t n = complete.size();
     result.examinees = n;
@@ -121,7 +150,7 @@ Reliability cronbach_alpha(std::span<const std::optional<double>> cells, std::si
         result.status = AlphaStatus::too_few_examinees;
         return result;
     }
-    if (std::all_of(totals.begin(), totals.end(), [&totals](double t) { return t == totals.front(); })) {
+    if (all_told_equal) {
         result.status = AlphaStatus::constant_total;
         return result;
     }
@@ -132,7 +161,7 @@ Reliability cronbach_alpha(std::span<const std::optional<double>> cells, std::si
     for (std::size_t r = 0; r < n; ++r) {
         const auto scores = row(complete[r]);
         for (std::size_t j = 0; j < items; ++j) {
-            item_sums[j].add(*scores[j]);
+            item_sums[j].add(*scores[j] / scale);
         }
         total_sum.add(totals[r]);
     }
@@ -149,7 +178,7 @@ Reliability cronbach_alpha(std::span<const std::optional<double>> cells, std::si
     for (std::size_t r = 0; r < n; ++r) {
         const auto scores = row(complete[r]);
         for (std::size_t j = 0; j < items; ++j) {
-            const double d = *scores[j] - item_means[j];
+            const double d = *scores[j] / scale - item_means[j];
             item_squares[j].add(d * d);
         }
         total_squares.add((totals[r] - total_mean) * (totals[r] - total_mean));

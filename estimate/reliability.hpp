@@ -16,10 +16,11 @@ struct ScoreSummary {
 // Summarises the present scores, ignoring the missing ones.  Both passes
 // (mean, then squared deviations from it) use compensated sums, so the
 // result keeps its accuracy for a million scores and for scores far from
-// zero (1e9 + small differences).
-//
-// Assumes: magnitudes below about 1e150, so that squares do not overflow.
-// Throws std::invalid_argument when a present score is not finite.
+// zero (1e9 + small differences); they are taken on the scores scaled by a
+// power of two, so that any finite scores give a finite mean (and a finite
+// standard deviation unless it exceeds the largest double), whatever their
+// magnitude.  Throws std::invalid_argument when a present score is not
+// finite.
 ScoreSummary summarize(std::span<const std::optional<double>> scores);
 
 // Why Cronbach's alpha could not be computed, or that it could.
@@ -56,11 +57,14 @@ struct Reliability {
 //
 // all variances with the same denominator, which makes it KR-20 for 0/1
 // items.  Alpha is reported as it is, negative included; the sums are
-// compensated and taken about the means (two passes), and rounding that
-// would put alpha above its bound of 1 is clipped.  The status says why
-// there is no estimate when there is none.
+// compensated and taken about the means (two passes), on the cells scaled
+// by a power of two, so that alpha is the same for the data multiplied by
+// 1e-150 or 1e150 as for the data themselves; rounding that would put alpha
+// above its bound of 1 is clipped.  Totals are compared as numbers::tie_form
+// tells them (to 15 significant digits), so totals equal on paper (0.1 +
+// 0.2 and 0.3) leave no variance.  The status says why there is
+// no estimate when there is none.
 //
-// Assumes: magnitudes below about 1e150, so that squares do not overflow.
 // Throws std::invalid_argument when items is 0 but cells is not empty, when
 // cells.size() is not a multiple of items, or when a present cell is not
 // finite.  Boost.Math's errors (std::domain_error, std::overflow_error) from

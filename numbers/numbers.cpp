@@ -406,6 +406,54 @@ std::string format_shortest(double v, const NumberFormat& fmt, Notation notation
     return out;
 }
 
+namespace {
+
+// The double nearest 10^k, for k from -300 to 300: the decimal "1e<k>"
+// read once (correctly rounded, the same bits on every platform), where a
+// call of std::pow for every fractional score would cost more than the
+// rest of its reading.
+constexpr int least_power = -300;
+constexpr int most_power = 300;
+
+double power_of_ten(int k)
+{
+    static const std::array<double, most_power - least_power + 1> powers = [] {
+        std::array<double, most_power - least_power + 1> p{};
+        for (std::size_t i = 0; i < p.size(); ++i) {
+            const std::string decimal = "1e" + std::to_string(static_cast<int>(i) + least_power);
+            fast_float::from_chars(decimal.data(), decimal.data() + decimal.size(), p[i]);
+        }
+        return p;
+    }();
+    return powers[static_cast<std::size_t>(k - least_power)];
+}
+
+}  // namespace
+
+double tie_form(double v)
+{
+    if (v == std::trunc(v) || !std::isfinite(v)) {
+        return v;
+    }
+    const double a = std::abs(v);
+    if (a >= 1e14 || a < 1e-286) {
+        return v;
+    }
+    // The decimal exponent, floor(log10(a)): from the binary one (a in
+    // [2^b, 2^(b+1)) has it in floor(b log10 2) + {0, 1}), then settled
+    // against the powers of ten.
+    int exponent = static_cast<int>(std::floor(std::ilogb(a) * 0.30102999566398120));
+    while (a < power_of_ten(exponent)) {
+        --exponent;
+    }
+    while (a >= power_of_ten(exponent + 1)) {
+        ++exponent;
+    }
+    const double scale = power_of_ten(14 - exponent);
+    const double rounded = std::round(v * scale) / scale;
+    return std::isfinite(rounded) ? rounded : v;
+}
+
 std::optional<double> parse_decimal(std::string_view text, const NumberFormat& fmt)
 {
     if (is_plain(text, fmt)) {

@@ -42,6 +42,14 @@ std::string format_shortest(double v, const NumberFormat& fmt, Notation notation
 // "0.410".  Assumes |v| * 10^decimals < 2^53, as summary figures are.
 std::string format_fixed(double v, int decimals, const NumberFormat& fmt);
 
+// A number as ties are told: rounded to 15 significant digits, so that a
+// workbook's formula total 3.3000000000000003 ties with a typed 3.3 and a
+// total of 0.1 and 0.2 with 0.3.  Whole numbers are left as they are, and so
+// are numbers from 10^14 on (their 15 digits are whole), below 10^-286
+// (nothing a test scores) and those that are not finite.  The powers of ten
+// are the correctly rounded ones, the same bits on every platform.
+double tie_form(double v);
+
 // Reads a decimal number: blanks around it, a leading sign, digit groups
 // where the locale's grouping puts them, the decimal separator and an
 // exponent.  Full-width digits, signs, separators and the ideographic space

@@ -1,7 +1,5 @@
 #include "scoring.hpp"
 
-#include <fast_float/fast_float.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -73,54 +71,6 @@ Error error(Problem problem, std::string text = {})
     e.problem = problem;
     e.text = std::move(text);
     return e;
-}
-
-// The double nearest 10^k, for k from -300 to 300: the decimal "1e<k>"
-// read once (correctly rounded, the same bits on every platform), where a
-// call of std::pow for every fractional score would cost more than the
-// rest of its reading.
-constexpr int least_power = -300;
-constexpr int most_power = 300;
-
-double power_of_ten(int k)
-{
-    static const std::array<double, most_power - least_power + 1> powers = [] {
-        std::array<double, most_power - least_power + 1> p{};
-        for (std::size_t i = 0; i < p.size(); ++i) {
-            const std::string decimal = "1e" + std::to_string(static_cast<int>(i) + least_power);
-            fast_float::from_chars(decimal.data(), decimal.data() + decimal.size(), p[i]);
-        }
-        return p;
-    }();
-    return powers[static_cast<std::size_t>(k - least_power)];
-}
-
-// A score as ties are told: to 15 significant digits, so that a workbook's
-// formula total 3.3000000000000003 ties with a typed 3.3.  Whole numbers
-// are left as they are, and so are numbers from 10^14 on (their 15 digits
-// are whole) or below 10^-286 (nothing a test scores).
-double tie_form(double v)
-{
-    if (v == std::trunc(v) || !std::isfinite(v)) {
-        return v;
-    }
-    const double a = std::abs(v);
-    if (a >= 1e14 || a < 1e-286) {
-        return v;
-    }
-    // The decimal exponent, floor(log10(a)): from the binary one (a in
-    // [2^b, 2^(b+1)) has it in floor(b log10 2) + {0, 1}), then settled
-    // against the powers of ten.
-    int exponent = static_cast<int>(std::floor(std::ilogb(a) * 0.30102999566398120));
-    while (a < power_of_ten(exponent)) {
-        --exponent;
-    }
-    while (a >= power_of_ten(exponent + 1)) {
-        ++exponent;
-    }
-    const double scale = power_of_ten(14 - exponent);
-    const double rounded = std::round(v * scale) / scale;
-    return std::isfinite(rounded) ? rounded : v;
 }
 
 // The records of a workbook's sheet, or of a CSV file's text; a file that
@@ -311,10 +261,10 @@ private:
         if (chosen.score) {
             const table::Cell* score = cell(*chosen.score);
             const std::optional<double> v = number_in(score);
-            scored_.scores.push_back(v ? std::optional<double>(tie_form(*v)) : std::nullopt);
+            scored_.scores.push_back(v ? std::optional<double>(numbers::tie_form(*v)) : std::nullopt);
             scored_.score_texts.push_back(v ? trim(score->text) : "");
         } else {
-            scored_.scores.push_back(sum ? std::optional<double>(tie_form(*sum)) : std::nullopt);
+            scored_.scores.push_back(sum ? std::optional<double>(numbers::tie_form(*sum)) : std::nullopt);
             scored_.score_texts.push_back(sum ? numbers::format_shortest(*sum, fmt_) : "");
         }
     }

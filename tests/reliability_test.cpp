@@ -192,8 +192,31 @@ INSTANTIATE_TEST_SUITE_P(
                       UndefinedCase{"OneCompleteExaminee", {1, 2, 3, 4, none, 6}, 3, too_few_examinees, 1},
                       // The items vary but every total is 3.
                       UndefinedCase{"ConstantTotal", {1, 2, 2, 1, 0, 3}, 2, constant_total, 3},
-                      UndefinedCase{"AllEqual", {1, 1, 1, 1}, 2, constant_total, 2}),
+                      UndefinedCase{"AllEqual", {1, 1, 1, 1}, 2, constant_total, 2},
+                      // 0.1 + 0.2 is 0.30000000000000004 in doubles: the same total on paper.
+                      UndefinedCase{
+                          "TotalsEqualOnPaper", {0.1, 0.2, 0.3, 0.0, 0.2, 0.1}, 2, constant_total, 3}),
     [](const ::testing::TestParamInfo<UndefinedCase>& param) { return param.param.name; });
+
+// Alpha, KR-20 and Feldt's interval do not depend on the scores' unit: the
+// likert matrix (alpha from the reference script) times 1e-160 or 1e160,
+// where the squares of the scores would underflow or overflow.
+TEST(Reliability, TheSameAtAnyScale)
+{
+    const estimate::Reliability plain = estimate::cronbach_alpha(likert, 4);
+    ASSERT_TRUE(plain.estimate.has_value());
+    for (const double factor : {1e-160, 1e-150, 1e150, 1e160}) {
+        Cells scaled = likert;
+        for (std::optional<double>& x : scaled) {
+            *x *= factor;
+        }
+        const estimate::Reliability r = estimate::cronbach_alpha(scaled, 4);
+        ASSERT_TRUE(r.estimate.has_value()) << factor;
+        EXPECT_NEAR(r.estimate->alpha, plain.estimate->alpha, 1e-14) << factor;
+        EXPECT_NEAR(r.estimate->lower, plain.estimate->lower, 1e-14) << factor;
+        EXPECT_NEAR(r.estimate->upper, plain.estimate->upper, 1e-14) << factor;
+    }
+}
 
 TEST(Reliability, MalformedInputIsRefused)
 {
@@ -219,6 +242,17 @@ TEST(Reliability, SummaryMeanAndSampleDeviation)
     EXPECT_EQ(s.mean, 1e9 + 5.0);
     ASSERT_TRUE(s.sd.has_value());
     EXPECT_NEAR(*s.sd, std::sqrt(32.0 / 7.0), 1e-15);
+
+    // Scores whose sum or squares a double cannot hold: the mean and the
+    // deviation are still what they are (2/3 of 1e308, and 1e308/sqrt(3)).
+    s = estimate::summarize(Cells{1e308, 1e308, 1});
+    ASSERT_TRUE(s.mean && s.sd);
+    EXPECT_NEAR(*s.mean / 1e308, 2.0 / 3.0, 1e-15);
+    EXPECT_NEAR(*s.sd / 1e308, 1.0 / std::sqrt(3.0), 1e-15);
+    s = estimate::summarize(Cells{3e-200, 1e-200, 2e-200});
+    ASSERT_TRUE(s.mean && s.sd);
+    EXPECT_NEAR(*s.mean / 1e-200, 2.0, 1e-14);
+    EXPECT_NEAR(*s.sd / 1e-200, 1.0, 1e-14);
 }
 
 TEST(Reliability, SummaryOfTooFewScores)
