@@ -441,9 +441,11 @@ std::variant<Plan, Error> make_plan(const std::vector<std::string>& args, consol
     if (table && plan.svg && same_file(table->path, plan.svg->path)) {
         return UsageError{UsageError::Kind::same_outputs, {}, plan.svg->given};
     }
+    // An output may not be the input, named or redirected to standard input.
     for (const std::optional<Output>* out : {&plan.csv, &plan.xlsx, &plan.svg}) {
         std::error_code ec;
-        if (*out && !plan.from_stdin() && fs::equivalent((*out)->path, plan.input, ec)) {
+        if (*out && (plan.from_stdin() ? files::is_standard_input((*out)->path)
+                                       : fs::equivalent((*out)->path, plan.input, ec))) {
             return UsageError{UsageError::Kind::same_file, {}, (*out)->given};
         }
     }

@@ -78,6 +78,24 @@ std::optional<std::uintmax_t> regular_size(int fd)
     return static_cast<std::uintmax_t>(st.st_size);
 }
 
+std::optional<FileId> id_of(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        return std::nullopt;
+    }
+    return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+std::optional<FileId> id_of(const fs::path& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        return std::nullopt;
+    }
+    return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
 std::ptrdiff_t read_some(int fd, char* buffer, std::size_t size, std::error_code& error)
 {
     for (;;) {

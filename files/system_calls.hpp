@@ -41,6 +41,21 @@ std::ptrdiff_t read_some(int fd, char* buffer, std::size_t size, std::error_code
 // one fails.
 std::error_code write_all(int fd, std::string_view bytes);
 
+// Which file a regular file is, as the system tells files apart (device and
+// inode on POSIX, volume and file index on Windows).
+struct FileId {
+    std::uint64_t device = 0;
+    std::uint64_t file = 0;
+    friend bool operator==(const FileId&, const FileId&) = default;
+};
+
+// The open fd's file, when it is a regular file on a disk; nothing for a
+// pipe, a terminal or a device.
+std::optional<FileId> id_of(int fd);
+
+// The file path names, when it is an existing regular file.
+std::optional<FileId> id_of(const std::filesystem::path& path);
+
 // Flushes fd to the disk and closes it; the first reason when either fails.
 std::error_code sync_and_close(int fd);
 

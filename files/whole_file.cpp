@@ -133,6 +133,12 @@ std::optional<WriteFailure> write_file_whole_by(const fs::path& target,
     return put_in_place(temporary, target);
 }
 
+bool is_standard_input(const fs::path& path)
+{
+    const std::optional<system::FileId> input = system::id_of(0);
+    return input && system::id_of(path) == input;
+}
+
 std::variant<std::string, ReadFailure> read_file(const fs::path& path)
 {
     std::error_code error;

@@ -57,6 +57,12 @@ std::optional<WriteFailure> write_file_whole_by(const std::filesystem::path& tar
                                                 const std::function<bool(const std::filesystem::path&)>& fill,
                                                 const std::filesystem::path* never_over = nullptr);
 
+// Whether path names the regular file that standard input is read from
+// (redirected from it: "< in.csv"), told by the files' identities, not
+// their names.  False when standard input is a terminal, a pipe or a
+// device, or path names no existing file.
+bool is_standard_input(const std::filesystem::path& path);
+
 struct ReadFailure {
     // The system's reason, never empty; a std::errc wherever the system's
     // code has one.

@@ -78,6 +78,42 @@ std::optional<std::uintmax_t> regular_size(int fd)
     return static_cast<std::uintmax_t>(st.st_size);
 }
 
+namespace {
+
+// The file of a handle on a disk file, by its volume and index (the C
+// runtime's st_ino is always 0 on Windows).
+std::optional<FileId> id_of_handle(HANDLE handle)
+{
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK ||
+        GetFileInformationByHandle(handle, &info) == 0 ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return std::nullopt;
+    }
+    return FileId{info.dwVolumeSerialNumber,
+                  (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+}  // namespace
+
+std::optional<FileId> id_of(int fd)
+{
+    return id_of_handle(reinterpret_cast<HANDLE>(_get_osfhandle(fd)));
+}
+
+std::optional<FileId> id_of(const fs::path& path)
+{
+    const HANDLE handle = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return std::nullopt;
+    }
+    const std::optional<FileId> id = id_of_handle(handle);
+    CloseHandle(handle);
+    return id;
+}
+
 std::ptrdiff_t read_some(int fd, char* buffer, std::size_t size, std::error_code& error)
 {
     const int got = _read(fd, buffer, static_cast<unsigned>(size < most ? size : most));

@@ -313,6 +313,19 @@ TEST_F(ClassProgram, FailuresAndTheirStatus)
     }
     EXPECT_EQ(listing(), (std::vector<std::string>{"bad.csv", "class.csv"}));
     EXPECT_EQ(slurp(dir_ / "class.csv"), "id,score\nA,10\nB,20\n");
+
+    // The input on standard input, an output naming the same file: refused
+    // by the file's identity, whatever the name says.
+    for (const char* args : {"--reliability 0.9 --output class.csv < class.csv",
+                             "--reliability 0.9 --output ./class.csv - < class.csv",
+                             "--reliability 0.9 --svg ../$(basename $PWD)/class.csv < class.csv"}) {
+        o = run_in(dir_, "/bin/sh", "LC_ALL=C.UTF-8",
+                   "-c \"'" + std::string(TRUESCORE_CLASS_PROGRAM) + "' " + args + "\"");
+        EXPECT_EQ(o.status, 2) << args << o.err;
+        EXPECT_TRUE(o.err.starts_with("出力ファイルが入力ファイルと同じです：")) << o.err;
+    }
+    EXPECT_EQ(listing(), (std::vector<std::string>{"bad.csv", "class.csv"}));
+    EXPECT_EQ(slurp(dir_ / "class.csv"), "id,score\nA,10\nB,20\n");
 }
 
 // Whether this build runs under a sanitizer, whose own threads and memory
