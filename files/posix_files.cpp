@@ -78,6 +78,18 @@ std::optional<std::uintmax_t> regular_size(int fd)
     return static_cast<std::uintmax_t>(st.st_size);
 }
 
+bool may_follow(const fs::path& link)
+{
+    struct stat own {};
+    struct stat folder {};
+    const fs::path parent = link.has_parent_path() ? link.parent_path() : fs::path(".");
+    if (::lstat(link.c_str(), &own) != 0 || ::stat(parent.c_str(), &folder) != 0) {
+        return true;  // nothing to go by: the writing says what fails
+    }
+    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+    return !shared || own.st_uid == ::geteuid() || own.st_uid == folder.st_uid;
+}
+
 std::optional<FileId> id_of(int fd)
 {
     struct stat st {};

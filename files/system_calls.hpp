@@ -56,6 +56,12 @@ std::optional<FileId> id_of(int fd);
 // The file path names, when it is an existing regular file.
 std::optional<FileId> id_of(const std::filesystem::path& path);
 
+// Whether a symbolic link may be followed to write through it: not when it
+// stands in a sticky folder that everyone may write to (/tmp) and belongs
+// neither to this user nor to the folder's owner, as the kernel's
+// protected_symlinks would refuse it.  Always on Windows.
+bool may_follow(const std::filesystem::path& link);
+
 // Flushes fd to the disk and closes it; the first reason when either fails.
 std::error_code sync_and_close(int fd);
 

@@ -6,6 +6,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <variant>
 
 #include "system_calls.hpp"
 
@@ -70,6 +71,71 @@ std::optional<WriteFailure> put_in_place(const fs::path& temporary, const fs::pa
     return abandon(temporary, WriteError::cannot_replace, system::portable(error));
 }
 
+// Where an output named target goes: through its symbolic links (the links
+// stay links; their final target gets the new content), refusing a link in
+// a sticky folder that everyone may write to when the link is not the
+// user's own (a link planted by another user, as the kernel's
+// protected_symlinks refuses it).
+std::variant<fs::path, WriteFailure> destination(const fs::path& target)
+{
+    fs::path at = target;
+    std::error_code error;
+    for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(at, error)); ++hops) {
+        if (!system::may_follow(at)) {
+            return WriteFailure{WriteError::cannot_replace,
+                                std::make_error_code(std::errc::permission_denied)};
+        }
+        const fs::path next = fs::read_symlink(at, error);
+        if (error) {
+            return WriteFailure{WriteError::cannot_replace, system::portable(error)};
+        }
+        at = next.is_absolute() ? next : at.parent_path() / next;
+    }
+    return at;
+}
+
+// Whether what stands at path takes the output as it comes rather than
+// being replaced: a FIFO, a device such as /dev/stdout, a socket.
+bool is_stream(const fs::path& path)
+{
+    std::error_code ignored;
+    const fs::file_status s = fs::status(path, ignored);
+    return fs::is_fifo(s) || fs::is_character_file(s) || fs::is_block_file(s) || fs::is_socket(s);
+}
+
+// The permission bits of the regular file at path, to give its replacement;
+// nothing when there is none.
+std::optional<fs::perms> permissions_of(const fs::path& path)
+{
+    std::error_code error;
+    const fs::file_status s = fs::status(path, error);
+    return !error && fs::is_regular_file(s) ? std::optional(s.permissions()) : std::nullopt;
+}
+
+// Whether a file's permission bits let no one write it: a file the user
+// made read-only, which is not replaced behind their back.
+bool read_only(fs::perms p)
+{
+    return (p & (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write)) ==
+           fs::perms::none;
+}
+
+// Writes bytes to a FIFO or a device as they are, opened as it is.
+std::optional<WriteFailure> write_through(const fs::path& path, std::string_view bytes)
+{
+    std::error_code error;
+    const int fd = system::open_to_write(path, error);
+    if (fd < 0) {
+        return WriteFailure{WriteError::cannot_write, error};
+    }
+    const std::error_code failed = system::write_all(fd, bytes);
+    system::close_quietly(fd);
+    if (failed) {
+        return WriteFailure{WriteError::cannot_write, failed};
+    }
+    return std::nullopt;
+}
+
 // Flushes a file that another writer has closed to the disk.
 std::error_code sync_file(const fs::path& path)
 {
@@ -80,11 +146,23 @@ std::error_code sync_file(const fs::path& path)
 
 }  // namespace
 
-std::optional<WriteFailure> write_file_whole(const fs::path& target, std::string_view bytes,
+std::optional<WriteFailure> write_file_whole(const fs::path& given, std::string_view bytes,
                                              const fs::path* never_over)
 {
-    if (auto refused = refuse_input(target, never_over)) {
+    if (auto refused = refuse_input(given, never_over)) {
         return refused;
+    }
+    auto to = destination(given);
+    if (auto* refused = std::get_if<WriteFailure>(&to)) {
+        return *refused;
+    }
+    const fs::path& target = std::get<fs::path>(to);
+    if (is_stream(target)) {
+        return write_through(target, bytes);
+    }
+    const std::optional<fs::perms> kept = permissions_of(target);
+    if (kept && read_only(*kept)) {
+        return WriteFailure{WriteError::cannot_replace, std::make_error_code(std::errc::permission_denied)};
     }
     std::error_code error;
     fs::path temporary;
@@ -99,15 +177,56 @@ std::optional<WriteFailure> write_file_whole(const fs::path& target, std::string
     if (const std::error_code failed = system::sync_and_close(fd)) {
         return abandon(temporary, WriteError::cannot_write, failed);
     }
+    if (kept) {
+        std::error_code ignored;
+        fs::permissions(temporary, *kept, ignored);
+    }
     return put_in_place(temporary, target);
 }
 
-std::optional<WriteFailure> write_file_whole_by(const fs::path& target,
+std::optional<WriteFailure> write_file_whole_by(const fs::path& given,
                                                 const std::function<bool(const fs::path&)>& fill,
                                                 const fs::path* never_over)
 {
-    if (auto refused = refuse_input(target, never_over)) {
+    if (auto refused = refuse_input(given, never_over)) {
         return refused;
+    }
+    auto to = destination(given);
+    if (auto* refused = std::get_if<WriteFailure>(&to)) {
+        return *refused;
+    }
+    const fs::path& target = std::get<fs::path>(to);
+    if (is_stream(target)) {
+        // Made in a temporary file where temporary files go, then passed
+        // on as it is.
+        std::error_code error;
+        fs::path temporary;
+        const int fd = create_temporary(fs::temp_directory_path(error) / target.filename(), temporary, error);
+        if (fd < 0) {
+            return WriteFailure{WriteError::cannot_create, error};
+        }
+        system::close_quietly(fd);
+        std::optional<std::string> bytes;
+        try {
+            if (fill(temporary)) {
+                auto read = read_file(temporary);
+                if (auto* content = std::get_if<std::string>(&read)) {
+                    bytes = std::move(*content);
+                }
+            }
+        } catch (...) {
+            fs::remove(temporary, error);
+            throw;
+        }
+        fs::remove(temporary, error);
+        if (!bytes) {
+            return WriteFailure{WriteError::cannot_write, std::make_error_code(std::errc::io_error)};
+        }
+        return write_through(target, *bytes);
+    }
+    const std::optional<fs::perms> kept = permissions_of(target);
+    if (kept && read_only(*kept)) {
+        return WriteFailure{WriteError::cannot_replace, std::make_error_code(std::errc::permission_denied)};
     }
     std::error_code error;
     fs::path temporary;
@@ -129,6 +248,10 @@ std::optional<WriteFailure> write_file_whole_by(const fs::path& target,
     }
     if (const std::error_code failed = sync_file(temporary)) {
         return abandon(temporary, WriteError::cannot_write, failed);
+    }
+    if (kept) {
+        std::error_code ignored;
+        fs::permissions(temporary, *kept, ignored);
     }
     return put_in_place(temporary, target);
 }

@@ -36,9 +36,16 @@ struct WriteFailure {
 // nothing, when never_over is given and names the same file as target (as far
 // as std::filesystem::equivalent can tell: both must exist).
 //
+// What stands at target is respected: a symbolic link is written through
+// (the link stays; its final target is replaced the same way, in its own
+// folder), except a link in a sticky folder everyone may write to that is
+// neither the user's nor the folder owner's (refused, cannot_replace with
+// permission_denied); a FIFO or a device (/dev/stdout) gets the bytes as
+// they are, never replaced; a file replaced keeps its permission bits; a
+// file no one may write is refused (cannot_replace, permission_denied).
+//
 // Guarantees: on failure the temporary file is removed and target is as it
-// was; on success target holds exactly bytes.  The new file has the default
-// permissions, not those of a file it replaces.
+// was; on success target holds exactly bytes.
 // Assumes: target's folder takes a new file (the temporary one).  A reader
 // opening target meanwhile sees the old file or the new one, never a mix,
 // where the file system renames in one step, as local POSIX file systems do.

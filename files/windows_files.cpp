@@ -96,6 +96,11 @@ std::optional<FileId> id_of_handle(HANDLE handle)
 
 }  // namespace
 
+bool may_follow(const fs::path& /*link*/)
+{
+    return true;
+}
+
 std::optional<FileId> id_of(int fd)
 {
     return id_of_handle(reinterpret_cast<HANDLE>(_get_osfhandle(fd)));

@@ -10,11 +10,13 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <variant>
 #include <vector>
 
 #ifndef _WIN32
 #include <locale.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -250,6 +252,56 @@ protected:
     }
     fs::path dir_;
 };
+
+#ifndef _WIN32
+// What stands at the target is respected: a link stays a link (its target
+// gets the bytes), a FIFO gets the bytes as they come, a file keeps its
+// permission bits, a file no one may write is refused, and a link another
+// user planted in a sticky folder everyone writes to is not followed.
+TEST_F(Files, WhatStandsAtTheTargetIsRespected)
+{
+    const fs::path real = dir_ / "real.csv";
+    const fs::path link = dir_ / "link.csv";
+    put(real, "old");
+    fs::create_symlink("real.csv", link);
+    EXPECT_EQ(files::write_file_whole(link, "new"), std::nullopt);
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+    EXPECT_EQ(read(real), "new");
+    EXPECT_EQ(listing(), (std::vector<std::string>{"link.csv", "real.csv"}));
+
+    fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(files::write_file_whole(real, "600"), std::nullopt);
+    EXPECT_EQ(fs::status(real).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    fs::permissions(real, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const auto refused = files::write_file_whole(real, "444");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->error, std::errc::permission_denied);
+    EXPECT_EQ(read(real), "600");
+    fs::permissions(real, fs::perms::owner_all);
+
+    const fs::path fifo = dir_ / "fifo.svg";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&] { received = read(fifo); });
+    EXPECT_EQ(files::write_file_whole(fifo, std::string(100000, 'p')), std::nullopt);
+    reader.join();
+    EXPECT_EQ(received, std::string(100000, 'p'));
+    EXPECT_TRUE(fs::is_fifo(fs::status(fifo)));
+
+    if (::geteuid() == 0) {
+        const fs::path shared = dir_ / "shared";
+        fs::create_directory(shared);
+        fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+        const fs::path planted = shared / "out.csv";
+        fs::create_symlink(real, planted);
+        ASSERT_EQ(::lchown(planted.c_str(), 65534, 65534), 0);
+        const auto followed = files::write_file_whole(planted, "planted");
+        ASSERT_TRUE(followed);
+        EXPECT_EQ(followed->error, std::errc::permission_denied);
+        EXPECT_EQ(read(real), "600");
+    }
+}
+#endif
 
 TEST_F(Files, ReplacesAFileWhole)
 {
