@@ -146,27 +146,27 @@ std::error_code sync_file(const fs::path& path)
 
 }  // namespace
 
-std::optional<WriteFailure> write_file_whole(const fs::path& given, std::string_view bytes,
+std::optional<WriteFailure> write_file_whole(const fs::path& target, std::string_view bytes,
                                              const fs::path* never_over)
 {
-    if (auto refused = refuse_input(given, never_over)) {
+    if (auto refused = refuse_input(target, never_over)) {
         return refused;
     }
-    auto to = destination(given);
+    auto to = destination(target);
     if (auto* refused = std::get_if<WriteFailure>(&to)) {
         return *refused;
     }
-    const fs::path& target = std::get<fs::path>(to);
-    if (is_stream(target)) {
-        return write_through(target, bytes);
+    const fs::path& final_target = std::get<fs::path>(to);
+    if (is_stream(final_target)) {
+        return write_through(final_target, bytes);
     }
-    const std::optional<fs::perms> kept = permissions_of(target);
+    const std::optional<fs::perms> kept = permissions_of(final_target);
     if (kept && read_only(*kept)) {
         return WriteFailure{WriteError::cannot_replace, std::make_error_code(std::errc::permission_denied)};
     }
     std::error_code error;
     fs::path temporary;
-    const int fd = create_temporary(target, temporary, error);
+    const int fd = create_temporary(final_target, temporary, error);
     if (fd < 0) {
         return WriteFailure{WriteError::cannot_create, error};
     }
@@ -181,27 +181,28 @@ std::optional<WriteFailure> write_file_whole(const fs::path& given, std::string_
         std::error_code ignored;
         fs::permissions(temporary, *kept, ignored);
     }
-    return put_in_place(temporary, target);
+    return put_in_place(temporary, final_target);
 }
 
-std::optional<WriteFailure> write_file_whole_by(const fs::path& given,
+std::optional<WriteFailure> write_file_whole_by(const fs::path& target,
                                                 const std::function<bool(const fs::path&)>& fill,
                                                 const fs::path* never_over)
 {
-    if (auto refused = refuse_input(given, never_over)) {
+    if (auto refused = refuse_input(target, never_over)) {
         return refused;
     }
-    auto to = destination(given);
+    auto to = destination(target);
     if (auto* refused = std::get_if<WriteFailure>(&to)) {
         return *refused;
     }
-    const fs::path& target = std::get<fs::path>(to);
-    if (is_stream(target)) {
+    const fs::path& final_target = std::get<fs::path>(to);
+    if (is_stream(final_target)) {
         // Made in a temporary file where temporary files go, then passed
         // on as it is.
         std::error_code error;
         fs::path temporary;
-        const int fd = create_temporary(fs::temp_directory_path(error) / target.filename(), temporary, error);
+        const int fd =
+            create_temporary(fs::temp_directory_path(error) / final_target.filename(), temporary, error);
         if (fd < 0) {
             return WriteFailure{WriteError::cannot_create, error};
         }
@@ -222,15 +223,15 @@ std::optional<WriteFailure> write_file_whole_by(const fs::path& given,
         if (!bytes) {
             return WriteFailure{WriteError::cannot_write, std::make_error_code(std::errc::io_error)};
         }
-        return write_through(target, *bytes);
+        return write_through(final_target, *bytes);
     }
-    const std::optional<fs::perms> kept = permissions_of(target);
+    const std::optional<fs::perms> kept = permissions_of(final_target);
     if (kept && read_only(*kept)) {
         return WriteFailure{WriteError::cannot_replace, std::make_error_code(std::errc::permission_denied)};
     }
     std::error_code error;
     fs::path temporary;
-    const int fd = create_temporary(target, temporary, error);
+    const int fd = create_temporary(final_target, temporary, error);
     if (fd < 0) {
         return WriteFailure{WriteError::cannot_create, error};
     }
@@ -253,7 +254,7 @@ std::optional<WriteFailure> write_file_whole_by(const fs::path& given,
         std::error_code ignored;
         fs::permissions(temporary, *kept, ignored);
     }
-    return put_in_place(temporary, target);
+    return put_in_place(temporary, final_target);
 }
 
 bool is_standard_input(const fs::path& path)
