@@ -2,13 +2,18 @@
 // through uselocale, file names as their bytes.
 
 #include <fcntl.h>
+#include <signal.h>
 #include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <clocale>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 
@@ -31,7 +36,68 @@ std::error_code last_error()
 // Transfers are at most a gigabyte at a time, which every system takes.
 constexpr std::size_t most = std::size_t{1} << 30;
 
+// The temporary files held, for the signal handler: their names as bytes,
+// each slot marked in use only once its name is complete.
+constexpr std::size_t held_slots = 4;
+constexpr std::size_t held_name_size = 4096;
+char held_names[held_slots][held_name_size];         // NOLINT: read by the signal handler
+volatile std::sig_atomic_t held_in_use[held_slots];  // NOLINT
+std::once_flag handlers_installed;
+
+extern "C" void remove_held_and_end(int signal)
+{
+    for (std::size_t i = 0; i < held_slots; ++i) {
+        if (held_in_use[i] != 0) {
+            ::unlink(held_names[i]);
+        }
+    }
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+
+// The handler for the signals that end a run, where the run has left them
+// at their default (a shell's background job ignores SIGINT: left so).
+void install_handlers()
+{
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction current {};
+        if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
+            struct sigaction ours {};
+            ours.sa_handler = remove_held_and_end;
+            sigemptyset(&ours.sa_mask);
+            ::sigaction(signal, &ours, nullptr);
+        }
+    }
+}
+
 }  // namespace
+
+void hold_temporary(const fs::path& path)
+{
+    std::call_once(handlers_installed, install_handlers);
+    const std::string& name = path.native();
+    if (name.size() >= held_name_size) {
+        return;
+    }
+    for (std::size_t i = 0; i < held_slots; ++i) {
+        if (held_in_use[i] == 0) {
+            std::memcpy(held_names[i], name.c_str(), name.size() + 1);
+            std::atomic_signal_fence(std::memory_order_seq_cst);
+            held_in_use[i] = 1;
+            return;
+        }
+    }
+}
+
+void release_temporary(const fs::path& path)
+{
+    for (std::size_t i = 0; i < held_slots; ++i) {
+        if (held_in_use[i] != 0 && path.native() == held_names[i]) {
+            held_in_use[i] = 0;
+            return;
+        }
+    }
+}
 
 int create_new(const fs::path& path, std::error_code& error)
 {

@@ -62,6 +62,13 @@ std::optional<FileId> id_of(const std::filesystem::path& path);
 // protected_symlinks would refuse it.  Always on Windows.
 bool may_follow(const std::filesystem::path& link);
 
+// A temporary file being written, named so that SIGINT, SIGTERM or SIGHUP
+// ending the run removes it before the run ends as the signal says (POSIX;
+// on Windows nothing).  Released once the file is renamed or removed.  A
+// few at once; names beyond that, or longer than 4 KiB, are not held.
+void hold_temporary(const std::filesystem::path& path);
+void release_temporary(const std::filesystem::path& path);
+
 // Flushes fd to the disk and closes it; the first reason when either fails.
 std::error_code sync_and_close(int fd);
 

@@ -41,6 +41,19 @@ int create_temporary(const fs::path& target, fs::path& path, std::error_code& er
     return -1;
 }
 
+// A temporary file held for the signal handler (system_calls.hpp) while it
+// may exist.
+class Held {
+public:
+    explicit Held(const fs::path& path) : path_(path) { system::hold_temporary(path_); }
+    ~Held() { system::release_temporary(path_); }
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+
+private:
+    const fs::path& path_;
+};
+
 std::optional<WriteFailure> refuse_input(const fs::path& target, const fs::path* never_over)
 {
     if (never_over == nullptr) {
@@ -170,6 +183,7 @@ std::optional<WriteFailure> write_file_whole(const fs::path& target, std::string
     if (fd < 0) {
         return WriteFailure{WriteError::cannot_create, error};
     }
+    const Held held(temporary);
     if (const std::error_code failed = system::write_all(fd, bytes)) {
         system::close_quietly(fd);
         return abandon(temporary, WriteError::cannot_write, failed);
@@ -206,6 +220,7 @@ std::optional<WriteFailure> write_file_whole_by(const fs::path& target,
         if (fd < 0) {
             return WriteFailure{WriteError::cannot_create, error};
         }
+        const Held held(temporary);
         system::close_quietly(fd);
         std::optional<std::string> bytes;
         try {
@@ -235,6 +250,7 @@ std::optional<WriteFailure> write_file_whole_by(const fs::path& target,
     if (fd < 0) {
         return WriteFailure{WriteError::cannot_create, error};
     }
+    const Held held(temporary);
     system::close_quietly(fd);
     bool filled = false;
     try {

@@ -101,6 +101,10 @@ bool may_follow(const fs::path& /*link*/)
     return true;
 }
 
+void hold_temporary(const fs::path& /*path*/) {}
+
+void release_temporary(const fs::path& /*path*/) {}
+
 std::optional<FileId> id_of(int fd)
 {
     return id_of_handle(reinterpret_cast<HANDLE>(_get_osfhandle(fd)));

@@ -377,4 +377,31 @@ TEST_F(ClassProgram, LimitsOfTheSystemEndInAStatus)
     EXPECT_EQ(o.err, "メモリが足りないため、計算を続けられません。ファイルが大きすぎる可能性があります。\n");
 }
 
+// A run ended by SIGTERM while it writes its output: the old file stays
+// and no temporary file is left beside it.
+TEST_F(ClassProgram, AnEndedRunLeavesTheOldFile)
+{
+    std::string csv = "id,score\n";
+    csv.reserve(16'000'000);
+    for (int i = 1; i <= 1'000'000; ++i) {
+        csv +=
+            "S" + std::to_string(i) + "," + std::to_string(static_cast<long long>(i) * 7919 % 10007) + "\n";
+    }
+    put("class.csv", csv);
+    put("out.csv", "old");
+    const std::string script =
+        "'" + std::string(TRUESCORE_CLASS_PROGRAM) +
+        "' --reliability 0.9 class.csv --output out.csv 2>/dev/null & pid=$!; "
+        "i=0; while [ $i -lt 3000 ] && ! ls -l /proc/$pid/fd 2>/dev/null | grep -q '[.]tmp'; do "
+        "i=$((i+1)); sleep 0.002; done; "
+        "kill -TERM $pid; wait $pid; echo $? > status";
+    std::ofstream(dir_ / "run.sh") << script;
+    run_in(dir_, "/bin/sh", "", "run.sh");
+    EXPECT_EQ(slurp(dir_ / "status"), "143\n");  // ended by SIGTERM, as the signal says
+    fs::remove(dir_ / "status");
+    fs::remove(dir_ / "run.sh");
+    EXPECT_EQ(listing(), (std::vector<std::string>{"class.csv", "out.csv"}));
+    EXPECT_EQ(slurp(dir_ / "out.csv"), "old");
+}
+
 }  // namespace
