@@ -39,6 +39,10 @@
 namespace truescore_class {
 namespace {
 
+// The most input read unless --max-input says otherwise, in MiB: far beyond
+// any class (a million examinees take some 30 MB).
+constexpr std::size_t default_max_input_mib = 1024;
+
 namespace fs = std::filesystem;
 using words::Lang;
 constexpr const words::ClassWords& says = words::class_words;
@@ -62,6 +66,7 @@ struct UsageError {
         same_outputs,
         header_twice,
         bad_header_row,
+        bad_max_input,
         bad_blank_items,
         bad_decimal,
         bad_absent,
@@ -123,7 +128,7 @@ using Error = std::variant<UsageError, ReadError, ScoreError, WriteError, Consol
 
 struct OptionValues {
     std::optional<std::string> reliability, items, score, id, output, svg, lang, encoding, sheet;
-    std::optional<std::string> header_row, blank_items, decimal, absent;
+    std::optional<std::string> header_row, blank_items, decimal, absent, max_input;
     std::vector<std::string> files;
     bool header = false;
     bool no_header = false;
@@ -134,7 +139,7 @@ struct OptionValues {
 // Every option that takes a value, in the order the help lists them.
 constexpr std::string_view value_options[] = {
     "--reliability", "--items",    "--score", "--id",     "--header-row", "--blank-items", "--decimal",
-    "--absent",      "--encoding", "--sheet", "--output", "--svg",        "--lang"};
+    "--absent",      "--encoding", "--sheet", "--output", "--svg",        "--max-input",   "--lang"};
 
 void add_options(CLI::App& app, OptionValues& v)
 {
@@ -158,6 +163,7 @@ void add_options(CLI::App& app, OptionValues& v)
     app.add_option("--sheet", v.sheet);
     app.add_option("--output", v.output);
     app.add_option("--svg", v.svg);
+    app.add_option("--max-input", v.max_input);
     app.add_option("--lang", v.lang);
     app.add_option("file", v.files);
 }
@@ -337,6 +343,10 @@ struct Plan {
     // and the window waits for Enter before it closes.
     bool dropped = false;
     std::string options;  // as typed, for the workbook's summary
+    // The most bytes of input read (--max-input, in MiB): a file without end
+    // (/dev/zero) or far beyond any class ends in a message, not in the
+    // machine's memory taken.
+    std::size_t max_input = default_max_input_mib << 20;
 
     bool from_stdin() const { return input_given == "-"; }
     std::string input_name() const
@@ -375,6 +385,13 @@ std::variant<Plan, Error> make_plan(const std::vector<std::string>& args, consol
     }
     if (v.lang && !words::parse_language(*v.lang, plan.lang)) {
         return UsageError{UsageError::Kind::bad_lang, "--lang", *v.lang};
+    }
+    if (v.max_input) {
+        const std::optional<std::int32_t> mib = numbers::parse_int32(*v.max_input);
+        if (!mib || *mib < 1) {
+            return UsageError{UsageError::Kind::bad_max_input, "--max-input", *v.max_input};
+        }
+        plan.max_input = static_cast<std::size_t>(*mib) << 20;
     }
     if (v.help) {
         plan.action = Plan::Action::help;
@@ -518,9 +535,13 @@ private:
 std::variant<std::string, Error> read_input(const Plan& plan, console::Console& con)
 {
     if (plan.from_stdin()) {
-        return con.read_all();
+        std::optional<std::string> all = con.read_all(plan.max_input);
+        if (!all) {
+            return ReadError{plan.input_name(), std::make_error_code(std::errc::file_too_large)};
+        }
+        return std::move(*all);
     }
-    auto read = files::read_file(plan.input);
+    auto read = files::read_file(plan.input, plan.max_input);
     if (auto* failure = std::get_if<files::ReadFailure>(&read)) {
         return ReadError{plan.input_given, failure->error};
     }
@@ -669,6 +690,8 @@ std::string reason(const std::error_code& error, Lang lang)
             return std::string(says.no_space(lang));
         case files::Reason::read_only:
             return std::string(says.read_only(lang));
+        case files::Reason::too_large:
+            return words::fill(says.too_large(lang), {{"mib", std::to_string(default_max_input_mib)}});
         case files::Reason::other:
             break;
     }
@@ -720,6 +743,8 @@ std::string usage_message(const UsageError& e, Lang lang)
             return with(says.header_twice);
         case K::bad_header_row:
             return with(says.bad_header_row);
+        case K::bad_max_input:
+            return with(says.bad_max_input);
         case K::bad_blank_items:
             return with(says.bad_blank_items);
         case K::bad_decimal:

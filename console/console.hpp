@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -53,8 +55,9 @@ public:
 
     // The rest of the input, as the bytes it holds (a file piped in): no
     // conversion, no line handling.  Text typed in a console window arrives
-    // as UTF-8.
-    virtual std::string read_all() = 0;
+    // as UTF-8.  Nothing once more than limit bytes have come (the rest is
+    // left unread).
+    virtual std::optional<std::string> read_all(std::size_t limit) = 0;
     // Shows a passing status line on the error stream when that is a
     // terminal, in place of the one before; an empty status clears it.
     // Nothing otherwise.

@@ -249,7 +249,7 @@ const NumberFormat& StreamConsole::numbers() const
     return numbers_;
 }
 
-std::string StreamConsole::read_all()
+std::optional<std::string> StreamConsole::read_all(std::size_t limit)
 {
     std::string bytes = lookahead_.substr(lookahead_used_);
     lookahead_used_ = lookahead_.size();
@@ -268,6 +268,12 @@ std::string StreamConsole::read_all()
             break;
         }
         bytes.append(chunk, static_cast<std::size_t>(got));
+        if (bytes.size() > limit) {
+            return std::nullopt;
+        }
+    }
+    if (bytes.size() > limit) {
+        return std::nullopt;
     }
     return bytes;
 }

@@ -58,7 +58,7 @@ public:
     void report(std::string_view line) override;
     LineStatus read_line(std::string& line) override;
     const NumberFormat& numbers() const override;
-    std::string read_all() override;
+    std::optional<std::string> read_all(std::size_t limit) override;
     void progress(std::string_view status) override;
     std::vector<std::string> arguments(int argc, char** argv) const override;
     std::filesystem::path path(std::string_view utf8) const override;

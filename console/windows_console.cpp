@@ -358,10 +358,10 @@ public:
 
     const NumberFormat& numbers() const override { return streams_.numbers(); }
 
-    std::string read_all() override
+    std::optional<std::string> read_all(std::size_t limit) override
     {
         if (!in_.has_value()) {
-            return streams_.read_all();
+            return streams_.read_all(limit);
         }
         std::string text;
         std::string line;
@@ -369,6 +369,9 @@ public:
              status = in_->read_line(line)) {
             text += line;
             text += '\n';
+            if (text.size() > limit) {
+                return std::nullopt;
+            }
         }
         return text;
     }

@@ -27,6 +27,9 @@ Reason reason_of(std::error_code error) noexcept
     if (e == std::errc::read_only_file_system) {
         return Reason::read_only;
     }
+    if (e == std::errc::file_too_large) {
+        return Reason::too_large;
+    }
     return Reason::other;
 }
 

@@ -13,6 +13,7 @@ enum class Reason {
     is_a_folder,        // a folder where a file was wanted
     no_space,           // the disk, or the user's quota on it, is full
     read_only,          // the disk or its file system takes no writes
+    too_large,          // more than the reader takes (std::errc::file_too_large)
     other,              // anything else, including no error at all
 };
 

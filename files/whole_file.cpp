@@ -279,7 +279,7 @@ bool is_standard_input(const fs::path& path)
     return input && system::id_of(path) == input;
 }
 
-std::variant<std::string, ReadFailure> read_file(const fs::path& path)
+std::variant<std::string, ReadFailure> read_file(const fs::path& path, std::size_t limit)
 {
     std::error_code error;
     const int fd = system::open_to_read(path, error);
@@ -291,9 +291,14 @@ std::variant<std::string, ReadFailure> read_file(const fs::path& path)
     // else blocks of a megabyte, then half as much again as was read.
     constexpr std::size_t block = std::size_t{1} << 20;
     std::size_t room = block;
-    if (const std::optional<std::uintmax_t> size = system::regular_size(fd);
-        size && *size < std::numeric_limits<std::size_t>::max() / 2) {
-        room = static_cast<std::size_t>(*size) + 1;
+    if (const std::optional<std::uintmax_t> size = system::regular_size(fd); size) {
+        if (*size > limit) {
+            system::close_quietly(fd);
+            return ReadFailure{std::make_error_code(std::errc::file_too_large)};
+        }
+        if (*size < std::numeric_limits<std::size_t>::max() / 2) {
+            room = static_cast<std::size_t>(*size) + 1;
+        }
     }
     std::string bytes;
     std::size_t used = 0;
@@ -301,7 +306,9 @@ std::variant<std::string, ReadFailure> read_file(const fs::path& path)
         bytes.resize(room);
         for (;;) {
             if (used == bytes.size()) {
-                bytes.resize(used + std::max(block, used / 2));
+                const std::size_t beyond =
+                    limit < std::numeric_limits<std::size_t>::max() ? limit + 1 : limit;
+                bytes.resize(std::min(beyond, used + std::max(block, used / 2)));
             }
             const std::ptrdiff_t got = system::read_some(fd, bytes.data() + used, bytes.size() - used, error);
             if (got < 0) {
@@ -312,6 +319,10 @@ std::variant<std::string, ReadFailure> read_file(const fs::path& path)
                 break;
             }
             used += static_cast<std::size_t>(got);
+            if (used > limit) {
+                system::close_quietly(fd);
+                return ReadFailure{std::make_error_code(std::errc::file_too_large)};
+            }
         }
     } catch (...) {
         system::close_quietly(fd);

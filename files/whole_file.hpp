@@ -6,7 +6,9 @@
 // and a failure leaves the target as it was.
 
 #include <filesystem>
+#include <cstddef>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -88,6 +90,9 @@ struct ReadFailure {
 // Assumes: path names something that ends (a file, or a pipe or device that
 // reaches its end); the call blocks until it does.  A file growing while it
 // is read gives what was read up to its end at that time.
-std::variant<std::string, ReadFailure> read_file(const std::filesystem::path& path);
+// More than limit bytes is refused with std::errc::file_too_large: before
+// reading where the file's size is known, else once limit is passed.
+std::variant<std::string, ReadFailure> read_file(const std::filesystem::path& path,
+                                                 std::size_t limit = std::numeric_limits<std::size_t>::max());
 
 }  // namespace files

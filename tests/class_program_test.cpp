@@ -374,7 +374,29 @@ TEST_F(ClassProgram, LimitsOfTheSystemEndInAStatus)
     o = run_in(dir_, "/bin/sh", "LC_ALL=C.UTF-8",
                "-c \"ulimit -v 1500000; '" + program + "' --reliability 0.9 /dev/zero\"");
     EXPECT_EQ(o.status, 1);
-    EXPECT_EQ(o.err, "メモリが足りないため、計算を続けられません。ファイルが大きすぎる可能性があります。\n");
+    EXPECT_TRUE(o.err ==
+                    "メモリが足りないため、計算を続けられません。ファイルが大きすぎる可能性があります。\n" ||
+                o.err.find("大きすぎます") != std::string::npos)
+        << o.err;
+}
+
+// The input read is bounded (--max-input, in MiB): an input without end,
+// named or on standard input, ends in a message and status 1.
+TEST_F(ClassProgram, InputBeyondTheBoundIsRefused)
+{
+    Outcome o = run("LC_ALL=C.UTF-8", "--max-input 1 --reliability 0.9 /dev/zero");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err,
+              "/dev/zero: ファイルを読めません（大きすぎます。読む上限は --max-input（MiB、既定 "
+              "1024）で上げられます）。\n");
+    o = run_in(
+        dir_, "/bin/sh", "LC_ALL=C.UTF-8",
+        "-c \"'" + std::string(TRUESCORE_CLASS_PROGRAM) + "' --max-input 1 --reliability 0.9 < /dev/zero\"");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(o.err.find("大きすぎます"), std::string::npos) << o.err;
+    o = run("LC_ALL=C.UTF-8", "--max-input 0 --reliability 0.9 /dev/zero");
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.err, "--max-input には1以上の整数（MiB）を指定してください：0\n");
 }
 
 // A run ended by SIGTERM while it writes its output: the old file stays

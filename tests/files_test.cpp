@@ -89,6 +89,18 @@ TEST_F(ReadFile, GivesEveryByteAsItIs)
     EXPECT_EQ(status.rfind("Name:", 0), 0u);
     EXPECT_NE(status.find("\nPid:"), std::string::npos);
 #endif
+
+    // A bound: exactly as many bytes are read; one more is refused, before
+    // reading where the size is known, as the bytes come where it is not.
+    EXPECT_EQ(std::get<std::string>(files::read_file(dir_ / "big.csv", bytes.size())), bytes);
+    auto over = files::read_file(dir_ / "big.csv", bytes.size() - 1);
+    ASSERT_TRUE(std::holds_alternative<files::ReadFailure>(over));
+    EXPECT_EQ(std::get<files::ReadFailure>(over).error, std::errc::file_too_large);
+#ifndef _WIN32
+    over = files::read_file("/dev/zero", 5 << 20);
+    ASSERT_TRUE(std::holds_alternative<files::ReadFailure>(over));
+    EXPECT_EQ(std::get<files::ReadFailure>(over).error, std::errc::file_too_large);
+#endif
 }
 
 TEST_F(ReadFile, SaysWhyItCannotRead)
@@ -205,6 +217,7 @@ TEST(Reason, SortsTheSystemsCodes)
         {generic(std::errc::is_a_directory), Reason::is_a_folder},
         {generic(std::errc::no_space_on_device), Reason::no_space},
         {generic(std::errc::read_only_file_system), Reason::read_only},
+        {generic(std::errc::file_too_large), Reason::too_large},
         {generic(std::errc::io_error), Reason::other},
         {generic(std::errc::file_exists), Reason::other},
         {std::error_code(), Reason::other},

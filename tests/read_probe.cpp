@@ -36,6 +36,9 @@ int main(int argc, char** argv)
         case files::Reason::read_only:
             name = "read_only";
             break;
+        case files::Reason::too_large:
+            name = "too_large";
+            break;
         case files::Reason::other:
             break;
     }

@@ -63,6 +63,8 @@ struct ClassWords {
         "  --sheet シート     ブック（.xlsx）のシート（名前か、1から数えた番号。既定：最初）\n"
         "  --output ファイル  結果を .csv（UTF-8、BOM付き）か .xlsx に書きます（既定：標準出力）\n"
         "  --svg ファイル     クラスの図をSVGで書きます（{svg_max}人まで）\n"
+        "  --max-input MiB    読む入力の上限（既定：1024 MiB）。終わりのない入力や大きすぎる\n"
+        "                     ファイルはメモリを使い尽くす前に誤りとします\n"
         "  --lang ja|en       表示の言語（既定：環境の言語。日本語以外なら英語）\n"
         "  -h, --help         この説明を表示します\n"
         "  --version          版を表示します\n"
@@ -133,6 +135,8 @@ struct ClassWords {
         "  --output FILE      writes the results to .csv (UTF-8 with BOM) or .xlsx\n"
         "                     (default: standard output)\n"
         "  --svg FILE         draws the class as an SVG picture (up to {svg_max} examinees)\n"
+        "  --max-input MIB    the most input read (default: 1024 MiB): an input without\n"
+        "                     end or far too large is refused before it fills the memory\n"
         "  --lang ja|en       the language (default: your environment's; English unless\n"
         "                     Japanese)\n"
         "  -h, --help         shows this help\n"
@@ -162,6 +166,8 @@ struct ClassWords {
                       "Give only one of --header, --no-header and --header-row: {option}"};
     Text bad_header_row{"--header-row には1から数えた行の番号を指定してください：{value}",
                         "--header-row takes a line number counted from 1: {value}"};
+    Text bad_max_input{"--max-input には1以上の整数（MiB）を指定してください：{value}",
+                       "--max-input takes a whole number of MiB from 1: {value}"};
     Text bad_blank_items{"--blank-items には zero か missing を指定してください：{value}",
                          "--blank-items takes zero or missing: {value}"};
     Text bad_decimal{"--decimal には . か , を指定してください：{value}", "--decimal takes . or ,: {value}"};
@@ -197,6 +203,8 @@ struct ClassWords {
     Text is_a_folder{"フォルダーです", "it is a folder"};
     Text no_space{"ディスクの空きがありません", "no space left on the disk"};
     Text read_only{"読み取り専用です", "read-only file system"};
+    Text too_large{"大きすぎます。読む上限は --max-input（MiB、既定 {mib}）で上げられます",
+                   "too large: --max-input raises the limit read (MiB, default {mib})"};
     Text other_reason{"システムのエラー {code}", "system error {code}"};
 
     // Why a class cannot be scored.  {place} is where_line or where_cell.
