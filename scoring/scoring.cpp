@@ -148,6 +148,9 @@ public:
         }
         if (!columns_) {
             choose(&record);
+            if (!columns_) {
+                return;  // the columns asked for are not there: an error, no examinee
+            }
         }
         note_last_filled(record);
         examinee(record);
