@@ -587,8 +587,14 @@ std::optional<std::int32_t> parse_int32(std::string_view text)
 
 std::string format_fixed(double v, int decimals, const NumberFormat& fmt)
 {
+    if (!std::isfinite(v)) {
+        return format_f1(v, fmt);  // "Infinity", as it is, without decimals
+    }
+    // From 10^15 on a double holds no decimals to round (and v times the
+    // scale could overflow).
     const double scale = std::pow(10.0, decimals);
-    std::string s = format_shortest(std::round(v * scale) / scale + 0.0, fmt);
+    const double rounded = std::fabs(v) < 1e15 ? std::round(v * scale) / scale + 0.0 : v;
+    std::string s = format_shortest(rounded, fmt);
     const std::size_t point = s.find(fmt.decimal);
     if (point == std::string::npos) {
         s += fmt.decimal;

@@ -39,7 +39,9 @@ std::string format_shortest(double v, const NumberFormat& fmt, Notation notation
 
 // v rounded to the given number of decimals (1 to 15) and written with
 // exactly that many, fmt's decimal separator, no grouping: 0.41 to three is
-// "0.410".  Assumes |v| * 10^decimals < 2^53, as summary figures are.
+// "0.410".  A mean of scores near the largest double is written with all
+// its digits (from 10^15 on there are no decimals to round); not-a-number
+// and the infinities as format_f1 writes them, without decimals.
 std::string format_fixed(double v, int decimals, const NumberFormat& fmt);
 
 // A number as ties are told: rounded to 15 significant digits, so that a

@@ -109,6 +109,20 @@ struct ParseCase {
 
 class Decimal : public ::testing::TestWithParam<ParseCase> {};
 
+// Summary figures: rounded to their decimals; far beyond 10^15 every digit
+// and the decimals as zeros; what a double cannot hold as it is.
+TEST(Fixed, SummaryFiguresAtAnySize)
+{
+    const numbers::NumberFormat dot{".", "", ""};
+    EXPECT_EQ(numbers::format_fixed(0.41, 3, dot), "0.410");
+    EXPECT_EQ(numbers::format_fixed(24.995, 2, numbers::NumberFormat{",", "", ""}), "25,00");
+    EXPECT_EQ(numbers::format_fixed(1e17, 2, dot), "100000000000000000.00");
+    const std::string two_thirds = numbers::format_fixed(2.0 / 3.0 * 1e308, 2, dot);
+    EXPECT_EQ(two_thirds.size(), 308U + 3U) << two_thirds;  // 6.67e307: 308 digits
+    EXPECT_TRUE(two_thirds.starts_with("66666666666666")) << two_thirds;
+    EXPECT_EQ(numbers::format_fixed(std::numeric_limits<double>::infinity(), 2, dot), "Infinity");
+}
+
 TEST_P(Decimal, ReadsOrRefuses)
 {
     const ParseCase& c = GetParam();
