@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "unicode.hpp"
+
 namespace table {
 
 namespace {
@@ -57,51 +59,12 @@ bool xml_char(std::uint32_t code)
 
 // The length of the well-formed UTF-8 sequence at p (p < end, *p >= 0x80)
 // of a character XML allows, or 0.
-std::size_t utf8_length(const unsigned char* p, const unsigned char* end)
+std::size_t utf8_length(const char* p, const char* end)
 {
-    const auto cont = [&](std::size_t i) { return p + i < end && (p[i] & 0xC0) == 0x80; };
-    const unsigned char b = p[0];
-    std::uint32_t code = 0;
-    std::size_t n = 0;
-    if (b >= 0xC2 && b <= 0xDF) {
-        n = 2;
-        code = b & 0x1Fu;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        n = 3;
-        code = b & 0x0Fu;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        n = 4;
-        code = b & 0x07u;
-    } else {
-        return 0;
-    }
-    for (std::size_t i = 1; i < n; ++i) {
-        if (!cont(i)) {
-            return 0;
-        }
-        code = (code << 6) | (p[i] & 0x3Fu);
-    }
-    const std::uint32_t least = n == 2 ? 0x80 : n == 3 ? 0x800 : 0x10000;
-    return code >= least && xml_char(code) ? n : 0;
-}
-
-void append_utf8(std::string& out, std::uint32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    char32_t code = 0;
+    const std::size_t n =
+        encoding::utf8_sequence(std::string_view(p, static_cast<std::size_t>(end - p)), 0, code);
+    return n > 0 && xml_char(code) ? n : 0;
 }
 
 class Reader {
@@ -226,8 +189,7 @@ private:
                     continue;
                 }
                 if (c >= 0x80) {
-                    const std::size_t n = utf8_length(reinterpret_cast<const unsigned char*>(p_),
-                                                      reinterpret_cast<const unsigned char*>(end_));
+                    const std::size_t n = utf8_length(p_, end_);
                     if (n == 0) {
                         return false;
                     }
@@ -278,8 +240,7 @@ private:
                 plain = false;
             }
             if (c >= 0x80) {
-                const std::size_t n = utf8_length(reinterpret_cast<const unsigned char*>(p_),
-                                                  reinterpret_cast<const unsigned char*>(end_));
+                const std::size_t n = utf8_length(p_, end_);
                 if (n == 0) {
                     return false;
                 }
@@ -350,7 +311,7 @@ private:
         } else {
             return false;
         }
-        append_utf8(text_, code);
+        encoding::append_utf8(text_, static_cast<char32_t>(code));
         p_ = semicolon + 1;
         return true;
     }

@@ -1355,20 +1355,6 @@ std::variant<SheetPieces, WorkbookError> read_sheet(Zip& zip, const std::string&
     return pieces;
 }
 
-// A number's shortest decimal into text, whose room is kept: whole numbers
-// (a sheet's marks, nearly always) written here, the rest by numbers/.
-void shortest(double v, const numbers::NumberFormat& fmt, std::string& text)
-{
-    if (std::abs(v) < 1e15 && v == std::trunc(v) && !(v == 0 && std::signbit(v))) {
-        std::array<char, 24> digits{};
-        const auto [end, ec] =
-            std::to_chars(digits.data(), digits.data() + digits.size(), static_cast<long long>(v));
-        text.assign(digits.data(), end);
-    } else {
-        text = numbers::format_shortest(v, fmt);
-    }
-}
-
 // Which zip this is when it holds no workbook.
 WorkbookError not_a_workbook(Zip& zip)
 {
@@ -1551,7 +1537,7 @@ std::variant<Format, WorkbookError> for_each_sheet_row(std::string_view bytes, c
                 cell.kind = stored.kind;
                 cell.number = stored.number;
                 if (stored.text == no_text) {
-                    shortest(stored.number, fmt, cell.text);
+                    cell.text = numbers::format_shortest(stored.number, fmt);
                 } else {
                     cell.text = piece->text(stored.text);
                 }
