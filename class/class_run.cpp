@@ -7,7 +7,6 @@
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <mutex>
 #include <optional>
@@ -564,16 +563,12 @@ void write_table(const Plan& plan, const scoring::ScoredClass& scored,
         whole.reading = reading;
         check(*plan.xlsx, report::write_xlsx(whole, plan.xlsx->path, never_over));
     } else if (plan.csv) {
-        const auto write_rows = [&](const fs::path& temporary) {
-            std::ofstream out(temporary, std::ios::binary);
+        files::WholeFileWriter out(plan.csv->path, never_over);
+        if (!out.failure()) {
             scoring::stream_csv(scored, fmt, report::csv_file_style(fmt), plan.lang, plan.choices.threads,
-                                [&](std::string_view piece) {
-                                    out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
-                                });
-            out.flush();
-            return static_cast<bool>(out);
-        };
-        check(*plan.csv, files::write_file_whole_by(plan.csv->path, write_rows, never_over));
+                                [&](std::string_view piece) { out.write(piece); });
+        }
+        check(*plan.csv, out.finish());
     } else {
         // Rows on a screen show their own progress; a status line would
         // only break into them.

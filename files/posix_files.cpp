@@ -108,6 +108,76 @@ int create_new(const fs::path& path, std::error_code& error)
     return fd;
 }
 
+int create_unnamed(const fs::path& folder)
+{
+#if defined(__linux__) && defined(O_TMPFILE)
+    const fs::path at = folder.empty() ? fs::path(".") : folder;
+    return ::open(at.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+#else
+    static_cast<void>(folder);
+    return -1;
+#endif
+}
+
+std::error_code name_unnamed(int fd, const fs::path& path)
+{
+#if defined(__linux__) && defined(O_TMPFILE)
+    // Through /proc, which any user may; else by the descriptor itself,
+    // which older kernels allow only to a privileged user.
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        return {};
+    }
+    if (errno == EEXIST) {
+        return last_error();
+    }
+    if (::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) {
+        return {};
+    }
+    return last_error();
+#else
+    static_cast<void>(fd);
+    static_cast<void>(path);
+    return std::make_error_code(std::errc::not_supported);
+#endif
+}
+
+std::optional<fs::path> name_of_open(int fd)
+{
+#if defined(__linux__)
+    fs::path self = "/proc/self/fd/" + std::to_string(fd);
+    struct stat by_name {};
+    struct stat open {};
+    if (::stat(self.c_str(), &by_name) == 0 && ::fstat(fd, &open) == 0 && by_name.st_dev == open.st_dev &&
+        by_name.st_ino == open.st_ino) {
+        return self;
+    }
+#endif
+    static_cast<void>(fd);
+    return std::nullopt;
+}
+
+void take_over(int fd, const fs::path& like)
+{
+    struct stat old {};
+    struct stat now {};
+    if (::stat(like.c_str(), &old) != 0 || !S_ISREG(old.st_mode) || ::fstat(fd, &now) != 0) {
+        return;
+    }
+    // The owner first: giving a file away clears its set-user-ID bits.
+    if (old.st_uid != now.st_uid || old.st_gid != now.st_gid) {
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+            static_cast<void>(::fchown(fd, static_cast<uid_t>(-1), old.st_gid));
+        }
+    }
+    static_cast<void>(::fchmod(fd, old.st_mode & 07777));
+}
+
+bool rewind(int fd)
+{
+    return ::lseek(fd, 0, SEEK_SET) == 0;
+}
+
 int open_to_write(const fs::path& path, std::error_code& error)
 {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
@@ -207,16 +277,21 @@ std::error_code write_all(int fd, std::string_view bytes)
     return {};
 }
 
+std::error_code sync(int fd)
+{
+    return ::fsync(fd) == 0 ? std::error_code() : last_error();
+}
+
+std::error_code close(int fd)
+{
+    return ::close(fd) == 0 ? std::error_code() : last_error();
+}
+
 std::error_code sync_and_close(int fd)
 {
-    std::error_code error;
-    if (::fsync(fd) != 0) {
-        error = last_error();
-    }
-    if (::close(fd) != 0 && !error) {
-        error = last_error();
-    }
-    return error;
+    std::error_code error = sync(fd);
+    const std::error_code closing = close(fd);
+    return error ? error : closing;
 }
 
 void close_quietly(int fd)

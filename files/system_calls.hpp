@@ -21,6 +21,28 @@ namespace files::system {
 // error) when it exists or cannot be created.
 int create_new(const std::filesystem::path& path, std::error_code& error);
 
+// Creates an unnamed file in folder, open for reading and writing, that
+// is gone when closed unless named first (O_TMPFILE on Linux); -1 where the
+// system or the folder's file system has no such files.
+int create_unnamed(const std::filesystem::path& folder);
+
+// Gives the unnamed file open as fd the name path, which must be new: the
+// reason when it cannot (std::errc::file_exists when path is taken).
+std::error_code name_unnamed(int fd, const std::filesystem::path& path);
+
+// A name by which a library that opens files by name may open the file
+// open as fd again (/proc/self/fd/N on Linux); nothing where there is none.
+std::optional<std::filesystem::path> name_of_open(int fd);
+
+// Gives the file open as fd the permission bits of the regular file at
+// like, and its owner and group where the user may give them (root, or a
+// group the user is in); quietly leaves what it may not.  Nothing on
+// Windows, whose files keep no such bits but read-only.
+void take_over(int fd, const std::filesystem::path& like);
+
+// Sets fd's position back to the start of the file; whether it could.
+bool rewind(int fd);
+
 // Opens the existing file path for writing, as it is; -1 and error when it
 // cannot be.
 int open_to_write(const std::filesystem::path& path, std::error_code& error);
@@ -68,6 +90,12 @@ bool may_follow(const std::filesystem::path& link);
 // few at once; names beyond that, or longer than 4 KiB, are not held.
 void hold_temporary(const std::filesystem::path& path);
 void release_temporary(const std::filesystem::path& path);
+
+// Flushes fd to the disk; the reason when that fails.
+std::error_code sync(int fd);
+
+// Closes fd; the reason when that fails (a write the system delayed).
+std::error_code close(int fd);
 
 // Flushes fd to the disk and closes it; the first reason when either fails.
 std::error_code sync_and_close(int fd);

@@ -15,27 +15,31 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A fresh name "<target>.<8 hex digits>.tmp" beside target.
+fs::path temporary_name(const fs::path& target)
+{
+    static constexpr char hex[] = "0123456789abcdef";
+    thread_local std::random_device entropy;
+    std::string suffix = ".";
+    for (unsigned bits = entropy(), i = 0; i < 8; ++i, bits >>= 4) {
+        suffix.push_back(hex[bits & 0xFu]);
+    }
+    suffix += ".tmp";
+    fs::path path = target;
+    path += suffix;
+    return path;
+}
+
 // Creates a new file "<target>.<8 hex digits>.tmp" beside target: its
 // descriptor, open for writing, and its name in path; -1 and the reason in
 // error when none can be created.
 int create_temporary(const fs::path& target, fs::path& path, std::error_code& error)
 {
-    std::random_device entropy;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        static constexpr char hex[] = "0123456789abcdef";
-        std::string suffix = ".";
-        for (unsigned bits = entropy(), i = 0; i < 8; ++i, bits >>= 4) {
-            suffix.push_back(hex[bits & 0xFu]);
-        }
-        suffix += ".tmp";
-        path = target;
-        path += suffix;
+        path = temporary_name(target);
         const int fd = system::create_new(path, error);
-        if (fd >= 0) {
+        if (fd >= 0 || error != std::errc::file_exists) {
             return fd;
-        }
-        if (error != std::errc::file_exists) {
-            return -1;
         }
     }
     return -1;
@@ -64,24 +68,6 @@ std::optional<WriteFailure> refuse_input(const fs::path& target, const fs::path*
         return WriteFailure{WriteError::target_is_input, {}};
     }
     return std::nullopt;
-}
-
-std::optional<WriteFailure> abandon(const fs::path& temporary, WriteError what, std::error_code error)
-{
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
-    return WriteFailure{what, error};
-}
-
-// Renames the finished temporary file over target, or removes it.
-std::optional<WriteFailure> put_in_place(const fs::path& temporary, const fs::path& target)
-{
-    std::error_code error;
-    fs::rename(temporary, target, error);
-    if (!error) {
-        return std::nullopt;
-    }
-    return abandon(temporary, WriteError::cannot_replace, system::portable(error));
 }
 
 // Where an output named target goes: through its symbolic links (the links
@@ -133,144 +119,307 @@ bool read_only(fs::perms p)
            fs::perms::none;
 }
 
-// Writes bytes to a FIFO or a device as they are, opened as it is.
-std::optional<WriteFailure> write_through(const fs::path& path, std::string_view bytes)
+}  // namespace
+
+WholeFileWriter::WholeFileWriter(const fs::path& target, const fs::path* never_over, Via via)
+{
+    if (auto refused = refuse_input(target, never_over)) {
+        failure_ = refused;
+        return;
+    }
+    auto to = destination(target);
+    if (auto* refused = std::get_if<WriteFailure>(&to)) {
+        failure_ = *refused;
+        return;
+    }
+    target_ = std::get<fs::path>(std::move(to));
+    std::error_code error;
+    if (is_stream(target_)) {
+        stream_ = true;
+        fd_ = system::open_to_write(target_, error);
+        if (fd_ < 0) {
+            fail(WriteError::cannot_write, error);
+        }
+        return;
+    }
+    if (const std::optional<fs::perms> kept = permissions_of(target_); kept && read_only(*kept)) {
+        fail(WriteError::cannot_replace, std::make_error_code(std::errc::permission_denied));
+        return;
+    }
+    fd_ = system::create_unnamed(target_.has_parent_path() ? target_.parent_path() : fs::path("."));
+    if (fd_ >= 0 && via == Via::name && !system::name_of_open(fd_)) {
+        system::close_quietly(fd_);
+        fd_ = -1;
+    }
+    if (fd_ >= 0) {
+        return;
+    }
+    fd_ = create_temporary(target_, temporary_, error);
+    if (fd_ < 0) {
+        fail(WriteError::cannot_create, error);
+        return;
+    }
+    system::hold_temporary(temporary_);
+    held_ = true;
+    if (via == Via::name) {
+        // Closed while the library writes it: Windows lets no two writers
+        // share a file.
+        system::close_quietly(fd_);
+        fd_ = -1;
+    }
+}
+
+WholeFileWriter::~WholeFileWriter()
+{
+    if (!finished_) {
+        abandon();
+    }
+}
+
+void WholeFileWriter::fail(WriteError what, std::error_code error)
+{
+    if (!failure_) {
+        failure_ = WriteFailure{what, error};
+    }
+}
+
+void WholeFileWriter::flush_buffer()
+{
+    if (!buffer_.empty() && !failure_) {
+        if (const std::error_code failed = system::write_all(fd_, buffer_)) {
+            fail(WriteError::cannot_write, failed);
+        }
+    }
+    buffer_.clear();
+}
+
+void WholeFileWriter::write(std::string_view bytes)
+{
+    constexpr std::size_t block = std::size_t{1} << 20;
+    if (failure_ || fd_ < 0) {
+        return;
+    }
+    if (buffer_.size() + bytes.size() < block) {
+        buffer_.append(bytes);
+        return;
+    }
+    flush_buffer();
+    if (bytes.size() < block) {
+        buffer_.assign(bytes);
+    } else if (!failure_) {
+        if (const std::error_code failed = system::write_all(fd_, bytes)) {
+            fail(WriteError::cannot_write, failed);
+        }
+    }
+}
+
+std::optional<fs::path> WholeFileWriter::name() const
+{
+    if (failure_ || stream_) {
+        return std::nullopt;
+    }
+    return temporary_.empty() ? system::name_of_open(fd_) : std::optional(temporary_);
+}
+
+std::optional<WriteFailure> WholeFileWriter::finish()
+{
+    if (finished_) {
+        return failure_;
+    }
+    flush_buffer();
+    if (stream_) {
+        finished_ = true;
+        if (fd_ >= 0) {
+            if (const std::error_code failed = system::close(fd_); failed) {
+                fail(WriteError::cannot_write, failed);
+            }
+            fd_ = -1;
+        }
+        return failure_;
+    }
+    if (!failure_ && fd_ < 0) {
+        // The library has written and closed it: open again to flush it.
+        std::error_code error;
+        fd_ = system::open_to_write(temporary_, error);
+        if (fd_ < 0) {
+            fail(WriteError::cannot_write, error);
+        }
+    }
+    if (!failure_) {
+        if (const std::error_code failed = system::sync(fd_)) {
+            fail(WriteError::cannot_write, failed);
+        }
+    }
+    if (failure_) {
+        abandon();
+        finished_ = true;
+        return failure_;
+    }
+    system::take_over(fd_, target_);
+    auto result = name_and_rename();
+    finished_ = true;
+    return result;
+}
+
+// The temporary file, flushed and given its bits, takes a name (when it
+// has none yet) and is renamed over the target.
+std::optional<WriteFailure> WholeFileWriter::name_and_rename()
 {
     std::error_code error;
-    const int fd = system::open_to_write(path, error);
-    if (fd < 0) {
-        return WriteFailure{WriteError::cannot_write, error};
+    if (temporary_.empty()) {
+        fs::path candidate;
+        for (int attempt = 0; attempt < 100 && temporary_.empty(); ++attempt) {
+            candidate = temporary_name(target_);
+            system::hold_temporary(candidate);
+            error = system::name_unnamed(fd_, candidate);
+            if (!error) {
+                temporary_ = candidate;
+                held_ = true;
+            } else {
+                system::release_temporary(candidate);
+                if (error != std::errc::file_exists) {
+                    break;
+                }
+            }
+        }
+        if (temporary_.empty() && !copy_to_named()) {
+            abandon();
+            return failure_;
+        }
     }
-    const std::error_code failed = system::write_all(fd, bytes);
-    system::close_quietly(fd);
-    if (failed) {
-        return WriteFailure{WriteError::cannot_write, failed};
+    if (const std::error_code failed = system::close(fd_)) {
+        fd_ = -1;
+        fail(WriteError::cannot_write, failed);
+        abandon();
+        return failure_;
     }
+    fd_ = -1;
+    fs::rename(temporary_, target_, error);
+    if (error) {
+        fail(WriteError::cannot_replace, system::portable(error));
+        abandon();
+        return failure_;
+    }
+    system::release_temporary(temporary_);
+    held_ = false;
     return std::nullopt;
 }
 
-// Flushes a file that another writer has closed to the disk.
-std::error_code sync_file(const fs::path& path)
+// Where the unnamed file cannot be named (no /proc, say): its bytes copied
+// to a named temporary file, which takes its place.  Whether that worked;
+// else the failure is set.
+bool WholeFileWriter::copy_to_named()
 {
     std::error_code error;
-    const int fd = system::open_to_write(path, error);
-    return fd < 0 ? error : system::sync_and_close(fd);
+    fs::path named;
+    const int to = create_temporary(target_, named, error);
+    if (to < 0) {
+        fail(WriteError::cannot_create, error);
+        return false;
+    }
+    system::hold_temporary(named);
+    const auto give_up = [&](std::error_code why) {
+        system::close_quietly(to);
+        fs::remove(named, error);
+        system::release_temporary(named);
+        fail(WriteError::cannot_write, why);
+        return false;
+    };
+    if (!system::rewind(fd_)) {
+        return give_up(std::make_error_code(std::errc::io_error));
+    }
+    std::string block(std::size_t{1} << 20, '\0');
+    for (;;) {
+        const std::ptrdiff_t got = system::read_some(fd_, block.data(), block.size(), error);
+        if (got < 0) {
+            return give_up(error);
+        }
+        if (got == 0) {
+            break;
+        }
+        if (const std::error_code failed =
+                system::write_all(to, std::string_view(block.data(), static_cast<std::size_t>(got)))) {
+            return give_up(failed);
+        }
+    }
+    system::take_over(to, target_);
+    if (const std::error_code failed = system::sync(to)) {
+        return give_up(failed);
+    }
+    system::close_quietly(fd_);
+    fd_ = to;
+    temporary_ = named;
+    held_ = true;
+    return true;
 }
 
-}  // namespace
+void WholeFileWriter::abandon()
+{
+    if (fd_ >= 0) {
+        system::close_quietly(fd_);
+        fd_ = -1;
+    }
+    if (!temporary_.empty() && !stream_) {
+        std::error_code ignored;
+        fs::remove(temporary_, ignored);
+    }
+    if (held_) {
+        system::release_temporary(temporary_);
+        held_ = false;
+    }
+    temporary_.clear();
+}
 
 std::optional<WriteFailure> write_file_whole(const fs::path& target, std::string_view bytes,
                                              const fs::path* never_over)
 {
-    if (auto refused = refuse_input(target, never_over)) {
-        return refused;
-    }
-    auto to = destination(target);
-    if (auto* refused = std::get_if<WriteFailure>(&to)) {
-        return *refused;
-    }
-    const fs::path& final_target = std::get<fs::path>(to);
-    if (is_stream(final_target)) {
-        return write_through(final_target, bytes);
-    }
-    const std::optional<fs::perms> kept = permissions_of(final_target);
-    if (kept && read_only(*kept)) {
-        return WriteFailure{WriteError::cannot_replace, std::make_error_code(std::errc::permission_denied)};
-    }
-    std::error_code error;
-    fs::path temporary;
-    const int fd = create_temporary(final_target, temporary, error);
-    if (fd < 0) {
-        return WriteFailure{WriteError::cannot_create, error};
-    }
-    const Held held(temporary);
-    if (const std::error_code failed = system::write_all(fd, bytes)) {
-        system::close_quietly(fd);
-        return abandon(temporary, WriteError::cannot_write, failed);
-    }
-    if (const std::error_code failed = system::sync_and_close(fd)) {
-        return abandon(temporary, WriteError::cannot_write, failed);
-    }
-    if (kept) {
-        std::error_code ignored;
-        fs::permissions(temporary, *kept, ignored);
-    }
-    return put_in_place(temporary, final_target);
+    WholeFileWriter out(target, never_over);
+    out.write(bytes);
+    return out.finish();
 }
 
 std::optional<WriteFailure> write_file_whole_by(const fs::path& target,
                                                 const std::function<bool(const fs::path&)>& fill,
                                                 const fs::path* never_over)
 {
-    if (auto refused = refuse_input(target, never_over)) {
-        return refused;
+    WholeFileWriter out(target, never_over, WholeFileWriter::Via::name);
+    if (out.failure()) {
+        return out.failure();
     }
-    auto to = destination(target);
-    if (auto* refused = std::get_if<WriteFailure>(&to)) {
-        return *refused;
-    }
-    const fs::path& final_target = std::get<fs::path>(to);
-    if (is_stream(final_target)) {
-        // Made in a temporary file where temporary files go, then passed
-        // on as it is.
-        std::error_code error;
-        fs::path temporary;
-        const int fd =
-            create_temporary(fs::temp_directory_path(error) / final_target.filename(), temporary, error);
-        if (fd < 0) {
-            return WriteFailure{WriteError::cannot_create, error};
-        }
-        const Held held(temporary);
-        system::close_quietly(fd);
-        std::optional<std::string> bytes;
-        try {
-            if (fill(temporary)) {
-                auto read = read_file(temporary);
-                if (auto* content = std::get_if<std::string>(&read)) {
-                    bytes = std::move(*content);
-                }
-            }
-        } catch (...) {
-            fs::remove(temporary, error);
-            throw;
-        }
-        fs::remove(temporary, error);
-        if (!bytes) {
+    if (const std::optional<fs::path> name = out.name()) {
+        if (!fill(*name)) {
             return WriteFailure{WriteError::cannot_write, std::make_error_code(std::errc::io_error)};
         }
-        return write_through(final_target, *bytes);
+        return out.finish();
     }
-    const std::optional<fs::perms> kept = permissions_of(final_target);
-    if (kept && read_only(*kept)) {
-        return WriteFailure{WriteError::cannot_replace, std::make_error_code(std::errc::permission_denied)};
-    }
+    // A FIFO or a device: made in a temporary file where temporary files
+    // go, then passed on as it is.
     std::error_code error;
     fs::path temporary;
-    const int fd = create_temporary(final_target, temporary, error);
+    const int fd = create_temporary(fs::temp_directory_path(error) / target.filename(), temporary, error);
     if (fd < 0) {
         return WriteFailure{WriteError::cannot_create, error};
     }
     const Held held(temporary);
     system::close_quietly(fd);
-    bool filled = false;
+    std::optional<std::string> bytes;
     try {
-        filled = fill(temporary);
+        if (fill(temporary)) {
+            auto read = read_file(temporary);
+            if (auto* content = std::get_if<std::string>(&read)) {
+                bytes = std::move(*content);
+            }
+        }
     } catch (...) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
+        fs::remove(temporary, error);
         throw;
     }
-    if (!filled) {
-        return abandon(temporary, WriteError::cannot_write, std::make_error_code(std::errc::io_error));
+    fs::remove(temporary, error);
+    if (!bytes) {
+        return WriteFailure{WriteError::cannot_write, std::make_error_code(std::errc::io_error)};
     }
-    if (const std::error_code failed = sync_file(temporary)) {
-        return abandon(temporary, WriteError::cannot_write, failed);
-    }
-    if (kept) {
-        std::error_code ignored;
-        fs::permissions(temporary, *kept, ignored);
-    }
-    return put_in_place(temporary, final_target);
+    out.write(*bytes);
+    return out.finish();
 }
 
 bool is_standard_input(const fs::path& path)

@@ -45,6 +45,28 @@ int create_new(const fs::path& path, std::error_code& error)
     return fd;
 }
 
+int create_unnamed(const fs::path& /*folder*/)
+{
+    return -1;
+}
+
+std::error_code name_unnamed(int /*fd*/, const fs::path& /*path*/)
+{
+    return std::make_error_code(std::errc::not_supported);
+}
+
+std::optional<fs::path> name_of_open(int /*fd*/)
+{
+    return std::nullopt;
+}
+
+void take_over(int /*fd*/, const fs::path& /*like*/) {}
+
+bool rewind(int fd)
+{
+    return _lseeki64(fd, 0, SEEK_SET) == 0;
+}
+
 int open_to_write(const fs::path& path, std::error_code& error)
 {
     const int fd = _wopen(path.c_str(), _O_WRONLY | _O_BINARY);
@@ -150,16 +172,21 @@ std::error_code write_all(int fd, std::string_view bytes)
     return {};
 }
 
+std::error_code sync(int fd)
+{
+    return _commit(fd) == 0 ? std::error_code() : last_error();
+}
+
+std::error_code close(int fd)
+{
+    return _close(fd) == 0 ? std::error_code() : last_error();
+}
+
 std::error_code sync_and_close(int fd)
 {
-    std::error_code error;
-    if (_commit(fd) != 0) {
-        error = last_error();
-    }
-    if (_close(fd) != 0 && !error) {
-        error = last_error();
-    }
-    return error;
+    std::error_code error = sync(fd);
+    const std::error_code closing = close(fd);
+    return error ? error : closing;
 }
 
 void close_quietly(int fd)

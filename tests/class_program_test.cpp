@@ -411,12 +411,12 @@ TEST_F(ClassProgram, AnEndedRunLeavesTheOldFile)
     }
     put("class.csv", csv);
     put("out.csv", "old");
-    const std::string script =
-        "'" + std::string(TRUESCORE_CLASS_PROGRAM) +
-        "' --reliability 0.9 class.csv --output out.csv 2>/dev/null & pid=$!; "
-        "i=0; while [ $i -lt 3000 ] && ! ls -l /proc/$pid/fd 2>/dev/null | grep -q '[.]tmp'; do "
-        "i=$((i+1)); sleep 0.002; done; "
-        "kill -TERM $pid; wait $pid; echo $? > status";
+    const std::string script = "'" + std::string(TRUESCORE_CLASS_PROGRAM) +
+                               "' --reliability 0.9 class.csv --output out.csv 2>/dev/null & pid=$!; "
+                               "i=0; while [ $i -lt 3000 ] && ! ls -l /proc/$pid/fd 2>/dev/null | grep -q -e "
+                               "'[.]tmp' -e '/#[0-9]* (deleted)'; do "
+                               "i=$((i+1)); sleep 0.002; done; "
+                               "kill -TERM $pid; wait $pid; echo $? > status";
     std::ofstream(dir_ / "run.sh") << script;
     run_in(dir_, "/bin/sh", "", "run.sh");
     EXPECT_EQ(slurp(dir_ / "status"), "143\n");  // ended by SIGTERM, as the signal says

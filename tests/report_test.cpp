@@ -289,6 +289,17 @@ TEST_F(Files, WhatStandsAtTheTargetIsRespected)
     EXPECT_TRUE(fs::is_fifo(fs::status(fifo)));
 
     if (::geteuid() == 0) {
+        // Root replaces another user's file: it stays theirs.
+        ASSERT_EQ(::chown(real.c_str(), 65534, 65534), 0);
+        EXPECT_EQ(files::write_file_whole(link, "theirs"), std::nullopt);
+        struct stat st {};
+        ASSERT_EQ(::stat(real.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, 65534U);
+        EXPECT_EQ(st.st_gid, 65534U);
+        EXPECT_EQ(read(real), "theirs");
+        ASSERT_EQ(::chown(real.c_str(), 0, 0), 0);
+        put(real, "600");
+
         const fs::path shared = dir_ / "shared";
         fs::create_directory(shared);
         fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
@@ -302,6 +313,37 @@ TEST_F(Files, WhatStandsAtTheTargetIsRespected)
     }
 }
 #endif
+
+// Pieces written: the target changes only when the writer finishes, and a
+// writer left unfinished leaves the folder as it was.  On Linux the file
+// being written has no name until then.
+TEST_F(Files, AWriterInPiecesReplacesOnlyAtTheEnd)
+{
+    const fs::path target = dir_ / "out.csv";
+    put(target, "old");
+    {
+        files::WholeFileWriter out(target);
+        out.write("id,score\n");
+        out.write(std::string(3'000'000, 'x'));
+        EXPECT_EQ(read(target), "old");
+#ifdef __linux__
+        EXPECT_EQ(listing(), std::vector<std::string>{"out.csv"});
+#endif
+    }
+    EXPECT_EQ(read(target), "old");
+    EXPECT_EQ(listing(), std::vector<std::string>{"out.csv"});
+
+    files::WholeFileWriter out(target);
+    std::string expected;
+    for (int i = 0; i < 100000; ++i) {
+        const std::string row = "S" + std::to_string(i) + ",1\n";
+        out.write(row);
+        expected += row;
+    }
+    EXPECT_EQ(out.finish(), std::nullopt);
+    EXPECT_EQ(read(target), expected);
+    EXPECT_EQ(listing(), std::vector<std::string>{"out.csv"});
+}
 
 TEST_F(Files, ReplacesAFileWhole)
 {
