@@ -13,6 +13,7 @@
 #include <string_view>
 #include <system_error>
 #include <thread>
+#include <tuple>
 #include <variant>
 
 #include "class_words.hpp"
@@ -66,6 +67,7 @@ struct UsageError {
         header_twice,
         bad_header_row,
         bad_max_input,
+        bad_count,
         bad_blank_items,
         bad_decimal,
         bad_absent,
@@ -95,7 +97,8 @@ struct ScoreError {
 struct OutputFailure {
     // cppcheck-suppress unusedStructMember
     std::string file;
-    std::optional<files::WriteFailure> failure;  // nothing: too many examinees for the picture
+    std::optional<files::WriteFailure> failure;             // nothing: beyond what the format holds
+    std::optional<report::WorkbookBeyond> beyond_workbook;  // and nothing here: the picture's
 };
 
 // Outputs that could not be written, each on its own: the others were
@@ -127,7 +130,7 @@ using Error = std::variant<UsageError, ReadError, ScoreError, WriteError, Consol
 
 struct OptionValues {
     std::optional<std::string> reliability, items, score, id, output, svg, lang, encoding, sheet;
-    std::optional<std::string> header_row, blank_items, decimal, absent, max_input;
+    std::optional<std::string> header_row, blank_items, decimal, absent, max_input, max_rows, max_cells;
     std::vector<std::string> files;
     bool header = false;
     bool no_header = false;
@@ -136,9 +139,10 @@ struct OptionValues {
 };
 
 // Every option that takes a value, in the order the help lists them.
-constexpr std::string_view value_options[] = {
-    "--reliability", "--items",    "--score", "--id",     "--header-row", "--blank-items", "--decimal",
-    "--absent",      "--encoding", "--sheet", "--output", "--svg",        "--max-input",   "--lang"};
+constexpr std::string_view value_options[] = {"--reliability", "--items",       "--score",     "--id",
+                                              "--header-row",  "--blank-items", "--decimal",   "--absent",
+                                              "--encoding",    "--sheet",       "--output",    "--svg",
+                                              "--max-input",   "--max-rows",    "--max-cells", "--lang"};
 
 void add_options(CLI::App& app, OptionValues& v)
 {
@@ -163,6 +167,8 @@ void add_options(CLI::App& app, OptionValues& v)
     app.add_option("--output", v.output);
     app.add_option("--svg", v.svg);
     app.add_option("--max-input", v.max_input);
+    app.add_option("--max-rows", v.max_rows);
+    app.add_option("--max-cells", v.max_cells);
     app.add_option("--lang", v.lang);
     app.add_option("file", v.files);
 }
@@ -413,6 +419,17 @@ std::variant<Plan, Error> make_plan(const std::vector<std::string>& args, consol
     plan.choices.sheet = v.sheet;
     plan.choices.threads = scoring::hardware_threads();
     plan.choices.legacy = legacy;
+    for (const auto& [option, value, bound] :
+         {std::tuple("--max-rows", &v.max_rows, &plan.choices.max_rows),
+          std::tuple("--max-cells", &v.max_cells, &plan.choices.max_cells)}) {
+        if (*value) {
+            const std::optional<std::int32_t> n = numbers::parse_int32(**value);
+            if (!n || *n < 1) {
+                return UsageError{UsageError::Kind::bad_count, option, **value};
+            }
+            *bound = static_cast<std::size_t>(*n);
+        }
+    }
     if (v.encoding) {
         plan.choices.encoding = encoding::encoding_named(*v.encoding);
         if (!plan.choices.encoding) {
@@ -561,7 +578,11 @@ void write_table(const Plan& plan, const scoring::ScoredClass& scored,
         whole.made_by = "truescore-class " TRUESCORE_VERSION;
         whole.options = plan.options;
         whole.reading = reading;
-        check(*plan.xlsx, report::write_xlsx(whole, plan.xlsx->path, never_over));
+        if (std::optional<report::WorkbookBeyond> beyond = report::beyond_workbook(whole)) {
+            check(*plan.xlsx, std::nullopt, std::move(beyond));
+        } else {
+            check(*plan.xlsx, report::write_xlsx(whole, plan.xlsx->path, never_over));
+        }
     } else if (plan.csv) {
         files::WholeFileWriter out(plan.csv->path, never_over);
         if (!out.failure()) {
@@ -586,9 +607,10 @@ std::vector<OutputFailure> write_outputs(const Plan& plan, const scoring::Scored
 {
     const fs::path* const never_over = plan.from_stdin() ? nullptr : &plan.input;
     std::vector<OutputFailure> failures;
-    const auto check = [&](const Output& out, const std::optional<files::WriteFailure>& failure) {
-        if (failure) {
-            failures.push_back(OutputFailure{out.given, failure});
+    const auto check = [&](const Output& out, const std::optional<files::WriteFailure>& failure,
+                           std::optional<report::WorkbookBeyond> beyond = std::nullopt) {
+        if (failure || beyond) {
+            failures.push_back(OutputFailure{out.given, failure, std::move(beyond)});
         }
     };
     write_table(plan, scored, reading, con, progress, check);
@@ -597,7 +619,7 @@ std::vector<OutputFailure> write_outputs(const Plan& plan, const scoring::Scored
                 report::write_svg(scored.to_report(plan.lang), con.numbers())) {
             check(*plan.svg, files::write_file_whole(plan.svg->path, *picture, never_over));
         } else {
-            failures.push_back(OutputFailure{plan.svg->given, std::nullopt});
+            failures.push_back(OutputFailure{plan.svg->given, std::nullopt, std::nullopt});
         }
     }
     return failures;
@@ -740,6 +762,8 @@ std::string usage_message(const UsageError& e, Lang lang)
             return with(says.bad_header_row);
         case K::bad_max_input:
             return with(says.bad_max_input);
+        case K::bad_count:
+            return with(says.bad_count);
         case K::bad_blank_items:
             return with(says.bad_blank_items);
         case K::bad_decimal:
@@ -787,7 +811,19 @@ int finish(const Error& error, console::Console& con, Lang lang)
                 return choices ? exit_usage : exit_bad_input;
             } else if constexpr (std::is_same_v<E, WriteError>) {
                 for (const OutputFailure& out : e.outputs) {
-                    if (!out.failure) {
+                    if (const auto& beyond = out.beyond_workbook) {
+                        con.report(
+                            beyond->what == report::WorkbookBeyond::What::rows
+                                ? words::fill(says.too_many_rows_for_xlsx(lang),
+                                              {{"file", out.file},
+                                               {"max", std::to_string(report::xlsx_max_rows)},
+                                               {"n", std::to_string(beyond->size)}})
+                                : words::fill(says.text_too_long_for_xlsx(lang),
+                                              {{"file", out.file},
+                                               {"max", std::to_string(report::xlsx_max_cell_characters)},
+                                               {"cell", beyond->cell},
+                                               {"n", std::to_string(beyond->size)}}));
+                    } else if (!out.failure) {
                         con.report(words::fill(
                             says.too_many_for_svg(lang),
                             {{"n", std::to_string(report::svg_max_examinees)}, {"file", out.file}}));

@@ -35,6 +35,74 @@ struct Status {
     }
 };
 
+// The name of a cell, "B7", from its zero-based row and column.
+std::string cell_name(lxw_row_t row, lxw_col_t column)
+{
+    std::string letters;
+    for (unsigned c = column + 1U; c > 0; c = (c - 1) / 26) {
+        letters.insert(letters.begin(), static_cast<char>('A' + (c - 1) % 26));
+    }
+    return letters + std::to_string(row + 1U);
+}
+
+// The characters of a text as the workbook holds it (cells.hpp: xml_text).
+std::size_t characters(std::string_view text)
+{
+    const std::string held = xml_text(text);
+    return static_cast<std::size_t>(std::count_if(
+        held.begin(), held.end(), [](char b) { return (static_cast<unsigned char>(b) & 0xC0) != 0x80; }));
+}
+
+// A sheet being written, or, without one, only checked against what a
+// workbook holds: the first text too long is kept in beyond.
+class Sheet {
+public:
+    Sheet(lxw_worksheet* sheet, std::string_view name, Status& status, std::optional<WorkbookBeyond>& beyond)
+        : sheet_(sheet), name_(name), status_(status), beyond_(beyond)
+    {
+    }
+    bool writing() const { return sheet_ != nullptr; }
+    void fail(lxw_error error) { status_(error); }
+
+    // A text cell, as XML can hold it (cells.hpp: xml_text).
+    void text(lxw_row_t row, lxw_col_t column, std::string_view text, lxw_format* format)
+    {
+        if (writing()) {
+            status_(worksheet_write_string(sheet_, row, column, xml_text(text).c_str(), format));
+        } else if (text.size() > xlsx_max_cell_characters && !beyond_) {
+            // Never fewer bytes than characters: only a long text is counted.
+            if (const std::size_t n = characters(text); n > xlsx_max_cell_characters) {
+                beyond_ = WorkbookBeyond{WorkbookBeyond::What::cell_text,
+                                         std::string(name_) + "!" + cell_name(row, column), n};
+            }
+        }
+    }
+    void number(lxw_row_t row, lxw_col_t column, double value, lxw_format* format)
+    {
+        if (writing()) {
+            status_(worksheet_write_number(sheet_, row, column, value, format));
+        }
+    }
+    void column_width(lxw_col_t first, lxw_col_t last, double width)
+    {
+        if (writing()) {
+            status_(worksheet_set_column(sheet_, first, last, width, nullptr));
+        }
+    }
+    void freeze_first_row()
+    {
+        if (writing()) {
+            worksheet_freeze_panes(sheet_, 1, 0);
+        }
+    }
+
+private:
+    lxw_worksheet* sheet_;
+    std::string_view name_;
+    Status& status_;
+    std::optional<WorkbookBeyond>& beyond_;
+};
+
 // Column widths in Excel's units (about one per narrow character).
 class Widths {
 public:
@@ -45,25 +113,18 @@ public:
         }
         width_[column] = std::max(width_[column], display_width(text));
     }
-    void apply(lxw_worksheet* sheet, Status& status) const
+    void apply(Sheet& sheet) const
     {
         for (std::size_t c = 0; c < width_.size(); ++c) {
             const double w = static_cast<double>(std::clamp<std::size_t>(width_[c] + 2, 6, 60));
             const auto col = static_cast<lxw_col_t>(c);
-            status(worksheet_set_column(sheet, col, col, w, nullptr));
+            sheet.column_width(col, col, w);
         }
     }
 
 private:
     std::vector<std::size_t> width_;
 };
-
-// A text cell, as XML can hold it (cells.hpp: xml_text).
-lxw_error write_text(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column, std::string_view text,
-                     lxw_format* format)
-{
-    return worksheet_write_string(sheet, row, column, xml_text(text).c_str(), format);
-}
 
 struct Formats {
     lxw_format* bold;
@@ -72,68 +133,72 @@ struct Formats {
     lxw_format* two_decimals;
 };
 
-void write_results(lxw_worksheet* sheet, const ClassReport& report, const Formats& formats, Status& status)
+void write_results(Sheet& sheet, const ClassReport& report, const Formats& formats)
 {
     Widths widths;
     const std::vector<std::string> headers = column_headers(report);
     for (std::size_t c = 0; c < headers.size(); ++c) {
-        status(write_text(sheet, 0, static_cast<lxw_col_t>(c), headers[c], formats.bold));
+        sheet.text(0, static_cast<lxw_col_t>(c), headers[c], formats.bold);
         widths.fit(c, headers[c]);
     }
-    worksheet_freeze_panes(sheet, 1, 0);
+    sheet.freeze_first_row();
 
-    for (std::size_t i = 0; i < report.rows.size(); ++i) {
+    const bool writing = sheet.writing();
+    const std::size_t rows = std::min(report.rows.size(), std::size_t{LXW_ROW_MAX} - 1);
+    if (rows < report.rows.size()) {
+        sheet.fail(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE);
+    }
+    for (std::size_t i = 0; i < rows; ++i) {
         const Row& row = report.rows[i];
-        if (i + 1 >= std::size_t{LXW_ROW_MAX}) {
-            status(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE);
-            break;
-        }
         const auto r = static_cast<lxw_row_t>(i + 1);
         lxw_col_t c = 0;
         if (report.has_id) {
             if (!row.id.empty()) {
-                status(write_text(sheet, r, c, row.id, nullptr));
+                sheet.text(r, c, row.id, nullptr);
             }
-            widths.fit(c, row.id);
+            if (writing) {
+                widths.fit(c, row.id);
+            }
             ++c;
         }
         if (row.score && std::isfinite(*row.score)) {
-            status(worksheet_write_number(sheet, r, c, *row.score, nullptr));
+            sheet.number(r, c, *row.score, nullptr);
         } else if (!row.score_text.empty()) {
-            status(write_text(sheet, r, c, row.score_text, nullptr));
+            sheet.text(r, c, row.score_text, nullptr);
+        }
+        if (!writing) {
+            continue;  // the rest are numbers
         }
         widths.fit(c, row.score_text);
         ++c;
         if (row.rank) {
-            status(worksheet_write_number(sheet, r, c, *row.rank, nullptr));
+            sheet.number(r, c, *row.rank, nullptr);
             widths.fit(c, numbers::format_shortest(*row.rank, plain_format));
         }
         ++c;
         if (row.figures) {
             for (const double v : figure_values(*row.figures)) {
                 if (const std::optional<double> shown = printed_value(v)) {
-                    status(worksheet_write_number(sheet, r, c, *shown, formats.one_decimal));
+                    sheet.number(r, c, *shown, formats.one_decimal);
                     widths.fit(c, numbers::format_f1(v, plain_format));
                 }
                 ++c;
             }
         }
     }
-    widths.apply(sheet, status);
+    widths.apply(sheet);
 }
 
-void write_summary(lxw_worksheet* sheet, const ClassReport& report, const Formats& formats, Status& status)
+void write_summary(Sheet& sheet, const ClassReport& report, const Formats& formats)
 {
     const Summary& s = report.summary;
     const words::Lang lang = report.lang;
     const words::ReportWords& w = words::report_words;
     lxw_row_t r = 0;
-    const auto label = [&](const words::Text& text) {
-        status(write_text(sheet, r, 0, text(lang), formats.bold));
-    };
+    const auto label = [&](const words::Text& text) { sheet.text(r, 0, text(lang), formats.bold); };
     const auto number = [&](lxw_col_t c, std::optional<double> v, lxw_format* format) {
         if (v && std::isfinite(*v)) {
-            status(worksheet_write_number(sheet, r, c, *v, format));
+            sheet.number(r, c, *v, format);
         }
     };
 
@@ -148,7 +213,7 @@ void write_summary(lxw_worksheet* sheet, const ClassReport& report, const Format
     const std::string source(s.source == ReliabilitySource::given ? w.given(lang)
                              : s.kr20                             ? std::string_view("KR-20")
                                                                   : w.alpha(lang));
-    status(write_text(sheet, r, 2, source, nullptr));
+    sheet.text(r, 2, source, nullptr);
     ++r;
     if (s.alpha) {
         label(s.kr20 ? w.alpha_kr20 : w.alpha);
@@ -177,19 +242,19 @@ void write_summary(lxw_worksheet* sheet, const ClassReport& report, const Format
         if (i == 0) {
             label(w.reading);
         }
-        status(write_text(sheet, r, 1, report.reading[i], nullptr));
+        sheet.text(r, 1, report.reading[i], nullptr);
     }
     for (const auto& [text, value] :
          {std::pair(&w.made_by, &report.made_by), std::pair(&w.options, &report.options)}) {
         if (!value->empty()) {
             ++r;
             label(*text);
-            status(write_text(sheet, r, 1, *value, nullptr));
+            sheet.text(r, 1, *value, nullptr);
         }
     }
 
-    status(worksheet_set_column(sheet, 0, 0, 26, nullptr));
-    status(worksheet_set_column(sheet, 1, 2, 12, nullptr));
+    sheet.column_width(0, 0, 26);
+    sheet.column_width(1, 2, 12);
 }
 
 // Writes the whole workbook to the file name.
@@ -209,20 +274,41 @@ bool write_workbook(const ClassReport& report, const std::string& name)
     format_set_num_format(formats.two_decimals, "0.00");
 
     Status status;
+    std::optional<WorkbookBeyond> unused;
     const words::ReportWords& w = words::report_words;
-    lxw_worksheet* results = workbook_add_worksheet(book, std::string(w.results_sheet(report.lang)).c_str());
-    lxw_worksheet* summary = workbook_add_worksheet(book, std::string(w.summary_sheet(report.lang)).c_str());
+    const std::string results_name(w.results_sheet(report.lang));
+    const std::string summary_name(w.summary_sheet(report.lang));
+    lxw_worksheet* results = workbook_add_worksheet(book, results_name.c_str());
+    lxw_worksheet* summary = workbook_add_worksheet(book, summary_name.c_str());
     if (results == nullptr || summary == nullptr) {
         status(LXW_ERROR_MEMORY_MALLOC_FAILED);
     } else {
-        write_results(results, report, formats, status);
-        write_summary(summary, report, formats, status);
+        Sheet results_sheet(results, results_name, status, unused);
+        write_results(results_sheet, report, formats);
+        Sheet summary_sheet(summary, summary_name, status, unused);
+        write_summary(summary_sheet, report, formats);
     }
     status(workbook_close(book));
     return status.error == LXW_NO_ERROR;
 }
 
 }  // namespace
+
+std::optional<WorkbookBeyond> beyond_workbook(const ClassReport& report)
+{
+    if (report.rows.size() >= xlsx_max_rows) {
+        return WorkbookBeyond{WorkbookBeyond::What::rows, {}, report.rows.size() + 1};
+    }
+    Status status;
+    std::optional<WorkbookBeyond> beyond;
+    const Formats none{nullptr, nullptr, nullptr, nullptr};
+    const words::ReportWords& w = words::report_words;
+    Sheet results(nullptr, w.results_sheet(report.lang), status, beyond);
+    write_results(results, report, none);
+    Sheet summary(nullptr, w.summary_sheet(report.lang), status, beyond);
+    write_summary(summary, report, none);
+    return beyond;
+}
 
 std::optional<files::WriteFailure> write_xlsx(const ClassReport& report, const std::filesystem::path& target,
                                               const std::filesystem::path* never_over)

@@ -3,12 +3,32 @@
 // A class's results as an Excel workbook (.xlsx).
 
 #include <filesystem>
+#include <cstddef>
 #include <optional>
+#include <string>
 
 #include "class_report.hpp"
 #include "whole_file.hpp"
 
 namespace report {
+
+// What a workbook holds, as Excel reads it: rows in a sheet (the header's
+// included) and characters in a text cell.
+constexpr std::size_t xlsx_max_rows = 1'048'576;
+constexpr std::size_t xlsx_max_cell_characters = 32'767;
+
+// Where a report is more than a workbook holds.
+struct WorkbookBeyond {
+    enum class What { rows, cell_text };
+    What what;
+    std::string cell;  // for cell_text: the sheet and cell, "Results!A7"
+    std::size_t size;  // the rows the results sheet needs, or the text's characters
+};
+
+// The first place, in the order write_xlsx writes, where report is more than
+// a workbook holds; nothing when it fits.  Cheap beside writing: texts only,
+// and only those longer than the limit in bytes are counted.
+std::optional<WorkbookBeyond> beyond_workbook(const ClassReport& report);
 
 // Writes the workbook to target whole, through files::write_file_whole_by
 // (see there for never_over and the failures).  Two sheets, named and
@@ -25,8 +45,8 @@ namespace report {
 // computed over when there is one, and the mean and standard deviation of the
 // scores.  Numbers are numbers.
 //
-// Fails with cannot_write when libxlsxwriter refuses a cell (more than
-// 1,048,575 examinees, a text longer than 32,767 characters) or cannot write
+// Fails with cannot_write when libxlsxwriter refuses a cell (a report that
+// beyond_workbook refuses, which the caller checks first) or cannot write
 // the file.  On POSIX systems numbers are written in the C locale whatever the
 // thread's locale (libxlsxwriter formats them with the C library).
 std::optional<files::WriteFailure> write_xlsx(const ClassReport& report, const std::filesystem::path& target,

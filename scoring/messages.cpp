@@ -84,7 +84,7 @@ std::string workbook_problem(const Error& error, Lang lang)
     return {};
 }
 
-std::string parse_problem(const table::ParseError& e, Lang lang)
+std::string parse_problem(const table::ParseError& e, std::size_t limit, Lang lang)
 {
     switch (e.kind) {
         case table::ErrorKind::invalid_bytes:
@@ -94,9 +94,9 @@ std::string parse_problem(const table::ParseError& e, Lang lang)
         case table::ErrorKind::text_after_quote:
             return std::string(says.text_after_quote(lang));
         case table::ErrorKind::too_many_rows:
-            return std::string(says.too_many_rows(lang));
+            return fill(says.too_many_rows(lang), {{"max", std::to_string(limit)}});
         case table::ErrorKind::too_many_cells:
-            return std::string(says.too_many_cells(lang));
+            return fill(says.too_many_cells(lang), {{"max", std::to_string(limit)}});
         case table::ErrorKind::cell_too_long:
             return std::string(says.cell_too_long(lang));
     }
@@ -154,7 +154,8 @@ std::string describe(const Error& error, const numbers::NumberFormat& fmt, Lang 
 {
     switch (error.problem) {
         case Problem::file:
-            return place(error.line, error.column, lang) + parse_problem(error.parse_error, lang);
+            return place(error.line, error.column, lang) +
+                   parse_problem(error.parse_error, error.limit, lang);
         case Problem::empty:
             return std::string(says.empty(lang));
         case Problem::unknown_column:

@@ -86,6 +86,9 @@ std::variant<table::Format, Error> read_records(std::string_view bytes, table::F
         if (const table::ParseError* parse = std::get_if<table::ParseError>(&format)) {
             Error e = error(Problem::file);
             e.parse_error = *parse;
+            e.limit = parse->kind == table::ErrorKind::too_many_rows    ? limits.rows
+                      : parse->kind == table::ErrorKind::too_many_cells ? limits.cells
+                                                                        : limits.cell_bytes;
             e.line = parse->line;
             e.column = parse->column;
             return e;
@@ -351,8 +354,8 @@ std::variant<ScoredClass, Errors> score_class(std::string_view bytes, const Choi
     };
 
     table::Limits limits;
-    limits.rows = std::numeric_limits<std::size_t>::max();
-    limits.cells = std::numeric_limits<std::size_t>::max();
+    limits.rows = choices.max_rows;
+    limits.cells = choices.max_cells;
     const table::FileKind kind = table::identify(bytes);
     // A CSV file's text, decoded once however often it is read.
     const encoding::Text text = kind == table::FileKind::text

@@ -23,6 +23,9 @@ namespace scoring {
 
 // What the user chose.  A column is a header name or a 1-based number; items
 // is a list of such, separated by commas, where "3-22" is a range.
+inline constexpr std::size_t default_max_rows = 10'000'000;
+inline constexpr std::size_t default_max_cells = 200'000'000;
+
 struct Choices {
     std::optional<std::string> score;
     std::optional<std::string> id;
@@ -48,6 +51,11 @@ struct Choices {
     // Unicode (encoding::decode).
     std::optional<encoding::Encoding> encoding;
     encoding::Encoding legacy = encoding::Encoding::cp932;
+    // The most records and cells read from a CSV file: far beyond any class,
+    // so that a wrong or hostile file ends in a message (too_many_rows,
+    // too_many_cells) before its rows fill the memory.
+    std::size_t max_rows = default_max_rows;
+    std::size_t max_cells = default_max_cells;
 };
 
 // Why a class cannot be scored.
@@ -94,6 +102,7 @@ struct Error {
     bool in_choices = false;
     table::WorkbookError workbook{};
     bool in_sheet = false;  // line and column are a sheet's row and column: the cell (D7) is named too
+    std::size_t limit = 0;  // for a file beyond a bound (too many rows or cells): the bound
 };
 
 // The most cells that are reported as not numbers; the rest are counted.

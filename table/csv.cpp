@@ -119,22 +119,20 @@ private:
         }
         const std::size_t start = i_;
         const bool quoted = i_ < text_.size() && text_[i_] == '"';
-        std::string cell;
+        // The field's extent first, its length checked before it is copied.
         if (quoted) {
             for (;;) {
                 const std::size_t quote = text_.find('"', i_ + 1);
                 if (quote == std::string_view::npos) {
                     return fail(ErrorKind::unterminated_quote, line, column);
                 }
-                const std::string_view part = text_.substr(i_ + 1, quote - i_ - 1);
-                line_ += line_ends_in(part);
-                cell += part;
                 i_ = quote + 1;
                 if (i_ == text_.size() || text_[i_] != '"') {
                     break;
                 }
-                cell += '"';  // a doubled quote; i_ is on the second one
+                // a doubled quote; i_ is on the second one
             }
+            line_ += line_ends_in(text_.substr(start, i_ - start));
             if (i_ < text_.size() && text_[i_] != delimiter_ && line_end_at(text_, i_) == 0) {
                 return fail(ErrorKind::text_after_quote, line_, column);
             }
@@ -142,14 +140,27 @@ private:
             while (i_ < text_.size() && text_[i_] != delimiter_ && text_[i_] != '\n' && text_[i_] != '\r') {
                 ++i_;
             }
-            cell = text_.substr(start, i_ - start);
         }
         // A field takes no more bytes in the file than in UTF-8.
-        if (cell.size() > limits_.cell_bytes && field_size(start, quoted) > limits_.cell_bytes) {
+        if (i_ - start > limits_.cell_bytes && field_size(start, quoted) > limits_.cell_bytes) {
             return fail(ErrorKind::cell_too_long, line, column);
         }
         if (i_ > invalid_at_) {
             return fail(ErrorKind::invalid_bytes, line, column);
+        }
+        std::string cell;
+        if (quoted) {
+            const std::string_view inside = text_.substr(start + 1, i_ - start - 2);
+            cell.reserve(inside.size());
+            // Quotes inside come in pairs: each kept once.
+            std::size_t from = 0;
+            for (std::size_t q = inside.find('"'); q != std::string_view::npos; q = inside.find('"', from)) {
+                cell += inside.substr(from, q + 1 - from);
+                from = q + 2;
+            }
+            cell += inside.substr(from);
+        } else {
+            cell = text_.substr(start, i_ - start);
         }
         row.push_back(Cell{std::move(cell), line, column});
         return std::nullopt;

@@ -326,6 +326,17 @@ TEST_F(ClassProgram, FailuresAndTheirStatus)
     }
     EXPECT_EQ(listing(), (std::vector<std::string>{"bad.csv", "class.csv"}));
     EXPECT_EQ(slurp(dir_ / "class.csv"), "id,score\nA,10\nB,20\n");
+
+    // An id longer than a workbook cell holds: said before the workbook is
+    // begun, the picture written all the same.
+    put("long.csv", "id,score\nA,10\n" + std::string(40'000, 'x') + ",20\n");
+    o = run("LC_ALL=en_US.UTF-8", "--reliability 0.9 long.csv --output long.xlsx --svg long.svg");
+    EXPECT_EQ(o.status, 3);
+    EXPECT_TRUE(
+        o.err.ends_with("Not written: long.xlsx (a workbook cell holds at most 32767 characters; "
+                        "Results!A3 would need 40000)\n"))
+        << o.err;
+    EXPECT_EQ(listing(), (std::vector<std::string>{"bad.csv", "class.csv", "long.csv", "long.svg"}));
 }
 
 // Whether this build runs under a sanitizer, whose own threads and memory
@@ -397,6 +408,25 @@ TEST_F(ClassProgram, InputBeyondTheBoundIsRefused)
     o = run("LC_ALL=C.UTF-8", "--max-input 0 --reliability 0.9 /dev/zero");
     EXPECT_EQ(o.status, 2);
     EXPECT_EQ(o.err, "--max-input には1以上の整数（MiB）を指定してください：0\n");
+
+    // Rows, cells and a cell's length are bounded too; the message names
+    // the bound and the option that raises it.
+    put("class.csv", "id,score\nA,1\nB,2\nC,3\n");
+    o = run("LC_ALL=en_US.UTF-8", "--max-rows 3 --reliability 0.9 class.csv");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "class.csv: line 4: too many rows (3 at most; --max-rows raises the limit).\n");
+    o = run("LC_ALL=en_US.UTF-8", "--max-cells 7 --reliability 0.9 class.csv");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err,
+              "class.csv: line 4, column 2: too many cells (7 at most; --max-cells raises the limit).\n");
+    EXPECT_EQ(run("LC_ALL=C.UTF-8", "--max-rows 4 --max-cells 8 --reliability 0.9 class.csv").status, 0);
+    o = run("LC_ALL=en_US.UTF-8", "--max-cells -1 --reliability 0.9 class.csv");
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.err, "--max-cells takes a whole number from 1: -1\n");
+    put("long.csv", "id,score\n\"" + std::string(1 << 20, 'x') + "\"\"\",1\n");
+    o = run("LC_ALL=en_US.UTF-8", "--reliability 0.9 long.csv");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "long.csv: line 2, column 1: a cell is too long (1 MiB at most).\n");
 }
 
 // A run ended by SIGTERM while it writes its output: the old file stays

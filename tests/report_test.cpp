@@ -559,6 +559,44 @@ TEST_F(Files, TextXmlCannotHoldIsReplaced)
               std::string::npos);
 }
 
+// Excel's limits, found before anything is written: rows in a sheet (the
+// header's included) and characters in a cell, counted as characters, not
+// bytes; the first cell beyond them named.
+TEST(WorkbookLimits, FoundBeforeWriting)
+{
+    ClassReport c = make_class(0.8, {{"A", "60"}, {std::string(32'767, 'x'), "70"}, {"C", "80"}});
+    c.lang = words::Lang::en;
+    EXPECT_EQ(report::beyond_workbook(c), std::nullopt);
+    c.rows[1].id = std::string(32'767, 'x') + "y";
+    c.rows[2].id = std::string(40'000, 'z');
+    auto beyond = report::beyond_workbook(c);
+    ASSERT_TRUE(beyond);
+    EXPECT_EQ(beyond->what, report::WorkbookBeyond::What::cell_text);
+    EXPECT_EQ(beyond->cell, "Results!A3");
+    EXPECT_EQ(beyond->size, 32'768U);
+    // 20,000 kana are 60,000 bytes and fit.
+    std::string kana;
+    for (int i = 0; i < 20'000; ++i) {
+        kana += "\xE3\x81\x82";
+    }
+    c.rows[1].id = c.rows[2].id = kana;
+    c.options = "--reliability 0.9 " + std::string(33'000, 'o');
+    c.lang = words::Lang::ja;
+    beyond = report::beyond_workbook(c);
+    ASSERT_TRUE(beyond);
+    EXPECT_EQ(beyond->cell, "集計!B6");  // the summary's options
+    EXPECT_EQ(beyond->size, 33'018U);
+
+    c.options.clear();
+    c.rows.resize(report::xlsx_max_rows - 1);
+    EXPECT_EQ(report::beyond_workbook(c), std::nullopt);
+    c.rows.resize(report::xlsx_max_rows);
+    beyond = report::beyond_workbook(c);
+    ASSERT_TRUE(beyond);
+    EXPECT_EQ(beyond->what, report::WorkbookBeyond::What::rows);
+    EXPECT_EQ(beyond->size, report::xlsx_max_rows + 1);
+}
+
 // Enough of XML 1.0 for the SVG written: balanced tags, quoted attributes,
 // known entities, no stray '<' or '&', no control characters.
 bool well_formed(std::string_view x, std::string& why)

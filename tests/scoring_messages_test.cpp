@@ -24,11 +24,13 @@ Error error(Problem problem, std::string text = {}, std::size_t line = 0, std::s
     return e;
 }
 
-Error file_error(table::ErrorKind kind, table::Encoding encoding = table::Encoding::utf8)
+Error file_error(table::ErrorKind kind, table::Encoding encoding = table::Encoding::utf8,
+                 std::size_t limit = 0)
 {
     Error e = error(Problem::file, {}, 4, 7);
     e.parse_error.kind = kind;
     e.parse_error.encoding = encoding;
+    e.limit = limit;
     return e;
 }
 
@@ -59,10 +61,12 @@ TEST(ScoringMessages, EveryProblemInBothLanguages)
         {file_error(table::ErrorKind::text_after_quote),
          "4行目7列目: 閉じた引用符（\"）の後に区切り文字以外の文字があります。",
          "line 4, column 7: text after a closing quote (\") other than a delimiter."},
-        {file_error(table::ErrorKind::too_many_rows), "4行目7列目: 行が多すぎます。",
-         "line 4, column 7: too many rows."},
-        {file_error(table::ErrorKind::too_many_cells), "4行目7列目: セルが多すぎます。",
-         "line 4, column 7: too many cells."},
+        {file_error(table::ErrorKind::too_many_rows, table::Encoding::utf8, 10),
+         "4行目7列目: 行が多すぎます（10行まで。--max-rows で上げられます）。",
+         "line 4, column 7: too many rows (10 at most; --max-rows raises the limit)."},
+        {file_error(table::ErrorKind::too_many_cells, table::Encoding::utf8, 30),
+         "4行目7列目: セルが多すぎます（30個まで。--max-cells で上げられます）。",
+         "line 4, column 7: too many cells (30 at most; --max-cells raises the limit)."},
         {file_error(table::ErrorKind::cell_too_long), "4行目7列目: セルが長すぎます（1 MiB まで）。",
          "line 4, column 7: a cell is too long (1 MiB at most)."},
         {error(Problem::empty), "ファイルにデータがありません。", "The file holds no data."},

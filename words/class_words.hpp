@@ -65,6 +65,8 @@ struct ClassWords {
         "  --svg ファイル     クラスの図をSVGで書きます（{svg_max}人まで）\n"
         "  --max-input MiB    読む入力の上限（既定：1024 MiB）。終わりのない入力や大きすぎる\n"
         "                     ファイルはメモリを使い尽くす前に誤りとします\n"
+        "  --max-rows 行数    CSVファイルから読む行の上限（既定：10000000）\n"
+        "  --max-cells 個数   CSVファイルから読むセルの上限（既定：200000000）\n"
         "  --lang ja|en       表示の言語（既定：環境の言語。日本語以外なら英語）\n"
         "  -h, --help         この説明を表示します\n"
         "  --version          版を表示します\n"
@@ -137,6 +139,8 @@ struct ClassWords {
         "  --svg FILE         draws the class as an SVG picture (up to {svg_max} examinees)\n"
         "  --max-input MIB    the most input read (default: 1024 MiB): an input without\n"
         "                     end or far too large is refused before it fills the memory\n"
+        "  --max-rows N       the most rows read from a CSV file (default: 10000000)\n"
+        "  --max-cells N      the most cells read from a CSV file (default: 200000000)\n"
         "  --lang ja|en       the language (default: your environment's; English unless\n"
         "                     Japanese)\n"
         "  -h, --help         shows this help\n"
@@ -166,6 +170,8 @@ struct ClassWords {
                       "Give only one of --header, --no-header and --header-row: {option}"};
     Text bad_header_row{"--header-row には1から数えた行の番号を指定してください：{value}",
                         "--header-row takes a line number counted from 1: {value}"};
+    Text bad_count{"{option} には1以上の整数を指定してください：{value}",
+                   "{option} takes a whole number from 1: {value}"};
     Text bad_max_input{"--max-input には1以上の整数（MiB）を指定してください：{value}",
                        "--max-input takes a whole number of MiB from 1: {value}"};
     Text bad_blank_items{"--blank-items には zero か missing を指定してください：{value}",
@@ -187,6 +193,16 @@ struct ClassWords {
     Text not_written{"書き込めませんでした：{file}（{reason}）", "Not written: {file} ({reason})"};
     Text too_many_for_svg{"図は{n}人までしか描けないため、書きませんでした：{file}",
                           "Not written: {file} (a picture shows at most {n} examinees)"};
+    Text too_many_rows_for_xlsx{
+        "書き込めませんでした：{file}（ワークブックの1枚のシートは{max}行までです。この結果には{n}"
+        "行が要ります。"
+        "CSV ファイルなら書けます）",
+        "Not written: {file} (a workbook's sheet holds at most {max} rows; these results need {n}. A CSV "
+        "file "
+        "holds them)"};
+    Text text_too_long_for_xlsx{
+        "書き込めませんでした：{file}（ワークブックのセルは{max}文字までです。{cell} には{n}文字が要ります）",
+        "Not written: {file} (a workbook cell holds at most {max} characters; {cell} would need {n})"};
     Text is_input{"入力ファイルと同じです", "it is the input file"};
     Text cannot_create{"同じフォルダーに一時ファイルを作れません",
                        "no temporary file can be made in its folder"};
@@ -227,8 +243,10 @@ struct ClassWords {
     Text unterminated_quote{"引用符（\"）が閉じられていません。", "a quote (\") is never closed."};
     Text text_after_quote{"閉じた引用符（\"）の後に区切り文字以外の文字があります。",
                           "text after a closing quote (\") other than a delimiter."};
-    Text too_many_rows{"行が多すぎます。", "too many rows."};
-    Text too_many_cells{"セルが多すぎます。", "too many cells."};
+    Text too_many_rows{"行が多すぎます（{max}行まで。--max-rows で上げられます）。",
+                       "too many rows ({max} at most; --max-rows raises the limit)."};
+    Text too_many_cells{"セルが多すぎます（{max}個まで。--max-cells で上げられます）。",
+                        "too many cells ({max} at most; --max-cells raises the limit)."};
     Text cell_too_long{"セルが長すぎます（1 MiB まで）。", "a cell is too long (1 MiB at most)."};
     Text empty{"ファイルにデータがありません。", "The file holds no data."};
     Text unknown_column{"列「{column}」が1行目（見出し）にありません。",
