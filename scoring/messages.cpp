@@ -84,7 +84,34 @@ std::string workbook_problem(const Error& error, Lang lang)
     return {};
 }
 
-std::string parse_problem(const table::ParseError& e, std::size_t limit, Lang lang)
+// The texts that name the user's choices, in the wording asked for.
+struct Naming {
+    const words::Text& too_many_rows;
+    const words::Text& too_many_cells;
+    const words::Text& not_a_mark;
+    const words::Text& other_decimal;
+    const words::Text& ambiguous_decimal;
+    const words::Text& duplicate_items;
+    const words::Text& items_take_score;
+    const words::Text& items_take_id;
+    const words::Text& no_reliability;
+    const words::Text& give_reliability;
+};
+
+Naming naming(Wording wording)
+{
+    if (wording == Wording::fields) {
+        return {says.too_many_rows_fields,    says.too_many_cells_fields,    says.not_a_mark_fields,
+                says.other_decimal_fields,    says.ambiguous_decimal_fields, says.duplicate_items_fields,
+                says.items_take_score_fields, says.items_take_id_fields,     says.no_reliability_fields,
+                says.give_reliability_fields};
+    }
+    return {says.too_many_rows,     says.too_many_cells,  says.not_a_mark,       says.other_decimal,
+            says.ambiguous_decimal, says.duplicate_items, says.items_take_score, says.items_take_id,
+            says.no_reliability,    says.give_reliability};
+}
+
+std::string parse_problem(const table::ParseError& e, std::size_t limit, const Naming& name, Lang lang)
 {
     switch (e.kind) {
         case table::ErrorKind::invalid_bytes:
@@ -94,9 +121,9 @@ std::string parse_problem(const table::ParseError& e, std::size_t limit, Lang la
         case table::ErrorKind::text_after_quote:
             return std::string(says.text_after_quote(lang));
         case table::ErrorKind::too_many_rows:
-            return fill(says.too_many_rows(lang), {{"max", std::to_string(limit)}});
+            return fill(name.too_many_rows(lang), {{"max", std::to_string(limit)}});
         case table::ErrorKind::too_many_cells:
-            return fill(says.too_many_cells(lang), {{"max", std::to_string(limit)}});
+            return fill(name.too_many_cells(lang), {{"max", std::to_string(limit)}});
         case table::ErrorKind::cell_too_long:
             return std::string(says.cell_too_long(lang));
     }
@@ -150,12 +177,13 @@ std::string_view encoding_name(encoding::Encoding e, Lang lang)
     return {};
 }
 
-std::string describe(const Error& error, const numbers::NumberFormat& fmt, Lang lang)
+std::string describe(const Error& error, const numbers::NumberFormat& fmt, Lang lang, Wording wording)
 {
+    const Naming name = naming(wording);
     switch (error.problem) {
         case Problem::file:
             return place(error.line, error.column, lang) +
-                   parse_problem(error.parse_error, error.limit, lang);
+                   parse_problem(error.parse_error, error.limit, name, lang);
         case Problem::empty:
             return std::string(says.empty(lang));
         case Problem::unknown_column:
@@ -169,20 +197,21 @@ std::string describe(const Error& error, const numbers::NumberFormat& fmt, Lang 
         case Problem::not_a_number:
             return place(error, lang) + fill(says.not_a_number(lang), {{"text", one_line(error.text)}});
         case Problem::not_a_mark:
-            return place(error, lang) + fill(says.not_a_mark(lang), {{"text", one_line(error.text)}});
+            return place(error, lang) + fill(name.not_a_mark(lang), {{"text", one_line(error.text)}});
         case Problem::percent:
             return place(error, lang) + fill(says.percent(lang), {{"text", one_line(error.text)}});
         case Problem::other_decimal:
-            return place(error, lang) + fill(says.other_decimal(lang),
-                                             {{"text", one_line(error.text)}, {"decimal", error.decimal}});
+            return place(error, lang) +
+                   fill(name.other_decimal(lang),
+                        {{"text", one_line(error.text)}, {"decimal", error.decimal}, {"ours", fmt.decimal}});
         case Problem::ambiguous_decimal:
-            return place(error, lang) + fill(says.ambiguous_decimal(lang), {{"text", one_line(error.text)}});
+            return place(error, lang) + fill(name.ambiguous_decimal(lang), {{"text", one_line(error.text)}});
         case Problem::duplicate_items:
-            return fill(says.duplicate_items(lang), {{"column", column_label(error, lang)}});
+            return fill(name.duplicate_items(lang), {{"column", column_label(error, lang)}});
         case Problem::items_take_score:
-            return fill(says.items_take_score(lang), {{"column", column_label(error, lang)}});
+            return fill(name.items_take_score(lang), {{"column", column_label(error, lang)}});
         case Problem::items_take_id:
-            return fill(says.items_take_id(lang), {{"column", column_label(error, lang)}});
+            return fill(name.items_take_id(lang), {{"column", column_label(error, lang)}});
         case Problem::ambiguous_column: {
             std::string columns;
             for (const std::size_t c : error.columns) {
@@ -203,24 +232,25 @@ std::string describe(const Error& error, const numbers::NumberFormat& fmt, Lang 
         case Problem::too_many_examinees:
             return std::string(says.too_many_examinees(lang));
         case Problem::no_reliability:
-            return std::string(says.no_reliability(lang));
+            return std::string(name.no_reliability(lang));
         case Problem::alpha_undefined:
-            return alpha_undefined(error.alpha_status, lang) + std::string(says.give_reliability(lang));
+            return alpha_undefined(error.alpha_status, lang) + std::string(name.give_reliability(lang));
         case Problem::alpha_out_of_range:
             // Alpha to three decimals, as reports give it.
             return fill(says.alpha_out_of_range(lang),
                         {{"alpha", numbers::format_shortest(std::round(error.value * 1000) / 1000, fmt)}}) +
-                   std::string(says.give_reliability(lang));
+                   std::string(name.give_reliability(lang));
     }
     return {};
 }
 
-std::vector<std::string> describe_all(const Errors& errors, const numbers::NumberFormat& fmt, Lang lang)
+std::vector<std::string> describe_all(const Errors& errors, const numbers::NumberFormat& fmt, Lang lang,
+                                      Wording wording)
 {
     std::vector<std::string> lines;
     lines.reserve(errors.errors.size() + 1);
     std::transform(errors.errors.begin(), errors.errors.end(), std::back_inserter(lines),
-                   [&](const Error& e) { return describe(e, fmt, lang); });
+                   [&](const Error& e) { return describe(e, fmt, lang, wording); });
     if (errors.more > 0) {
         lines.push_back(fill(says.more_not_numbers(lang), {{"n", std::to_string(errors.more)}}));
     }

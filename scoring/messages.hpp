@@ -20,14 +20,20 @@ namespace scoring {
 // ("Windows-1252", "Shift_JIS (CP932)").
 std::string_view encoding_name(encoding::Encoding e, words::Lang lang);
 
+// How the messages name what the user chooses: the class program's
+// options (--reliability), or the web page's fields, where a message that
+// would name an option the page does not have says how to save the file.
+enum class Wording { options, fields };
+
 // The error, naming its place (line and column) where it has one.  Numbers
 // in the user's format.
-std::string describe(const Error& error, const numbers::NumberFormat& fmt, words::Lang lang);
+std::string describe(const Error& error, const numbers::NumberFormat& fmt, words::Lang lang,
+                     Wording wording = Wording::options);
 
 // Every error of a class that cannot be scored, a line each, then the count
 // of not-a-number cells beyond those described, when there are any.
 std::vector<std::string> describe_all(const Errors& errors, const numbers::NumberFormat& fmt,
-                                      words::Lang lang);
+                                      words::Lang lang, Wording wording = Wording::options);
 
 // The summary of a scored class, a line each: N and the missing, r and
 // where it came from, alpha with Feldt's interval (when items were given),

@@ -216,6 +216,11 @@ TEST(Bindings, ClassErrorsInEitherLanguage)
     EXPECT_EQ(
         web::score_class(small_class, "", "", "", "0.9.", dot, Lang::ja),
         (std::vector<std::string>{"error", "信頼性係数は0から1までの数値で入力してください（例：0.9）。"}));
+
+    // The page's own fields named, never the program's options.
+    EXPECT_EQ(web::score_class(small_class, "", "", "", "", dot, Lang::en),
+              (std::vector<std::string>{"error", "No reliability coefficient: enter the test's reliability "
+                                                 "coefficient, or give the item score columns."}));
 }
 
 // The page reads a file that is not Unicode in the code page of the

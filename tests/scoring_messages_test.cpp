@@ -114,6 +114,51 @@ TEST(ScoringMessages, EveryProblemInBothLanguages)
               (std::vector<std::string>{cases[11].en, "5 more cells are not numbers."}));
 }
 
+// On the web page the same problems name its fields, and where the page
+// has no field for a choice (decimal separator, absence marks, bounds) say
+// how to save the file instead: never a command-line option.
+TEST(ScoringMessages, ThePageNamesItsFields)
+{
+    const numbers::NumberFormat german{",", ".", "\3"};
+    Error decimal = error(Problem::other_decimal, "12.5", 3, 2);
+    decimal.decimal = ".";
+    Error twice = error(Problem::duplicate_items, "問1", 1, 4);
+    struct Case {
+        Error error;
+        std::string ja;
+        std::string en;
+    };
+    const std::vector<Case> cases{
+        {error(Problem::no_reliability),
+         "信頼性係数がありません。「テストの信頼性係数」に入力するか、「項目得点の列」を指定してください。",
+         "No reliability coefficient: enter the test's reliability coefficient, or give the item score "
+         "columns."},
+        {decimal,
+         "3行目2列目: "
+         "「12.5」は数値ではありません。ファイルの小数点が「.」なら、小数点を「,"
+         "」にして保存し直してください。",
+         "line 3, column 2: \"12.5\" is not a number.  If the file's decimal separator is \".\", save it "
+         "again with \",\"."},
+        {error(Problem::not_a_mark, "abc", 3, 2),
+         "3行目2列目: 「abc」は数値ではありません。欠席の受験者ならセルを空にしてください。",
+         "line 3, column 2: \"abc\" is not a number.  For an absent examinee, leave the cell empty."},
+        {twice, "「項目得点の列」に4列目（問1）が2回含まれています。",
+         "The item score columns take in column 4 (\"問1\") twice."},
+        {file_error(table::ErrorKind::too_many_rows, table::Encoding::utf8, 10),
+         "4行目7列目: 行が多すぎます（10行まで）。", "line 4, column 7: too many rows (10 at most)."},
+        {alpha(estimate::AlphaStatus::too_few_items),
+         "項目が2つ未満のため、α係数を計算できません。「テストの信頼性係数」に入力してください。",
+         "Alpha cannot be computed: fewer than two items. Enter the test's reliability coefficient."},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [lang, expected] : {std::pair(Lang::ja, c.ja), std::pair(Lang::en, c.en)}) {
+            const std::string said = scoring::describe(c.error, german, lang, scoring::Wording::fields);
+            EXPECT_EQ(said, expected);
+            EXPECT_EQ(said.find("--"), std::string::npos) << said;
+        }
+    }
+}
+
 TEST(ScoringMessages, SummaryInBothLanguages)
 {
     report::Summary s;

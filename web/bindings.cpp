@@ -139,7 +139,8 @@ std::vector<std::string> score_class(std::string_view bytes, std::string_view sc
     const auto result = scoring::score_class(bytes, choices, fmt);
     if (const auto* errors = std::get_if<scoring::Errors>(&result)) {
         std::vector<std::string> out{"error"};
-        std::vector<std::string> messages = scoring::describe_all(*errors, fmt, lang);
+        std::vector<std::string> messages =
+            scoring::describe_all(*errors, fmt, lang, scoring::Wording::fields);
         std::move(messages.begin(), messages.end(), std::back_inserter(out));
         return out;
     }

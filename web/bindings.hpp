@@ -33,7 +33,7 @@ std::string from_query(std::string_view text, bool integer, const numbers::Numbe
 // A class scored as truescore-class scores it, one thread.  reliability is
 // read as truescore-class reads --reliability (words::read_r_either); empty
 // texts are choices not made.  Gives "error" and each message
-// (scoring::describe_all), or "ok", the CSV file truescore-class --output
+// (scoring::describe_all, naming the page's fields), or "ok", the CSV file truescore-class --output
 // writes (report::write_csv with report::csv_file_style of fmt), the SVG
 // picture (empty beyond report::svg_max_examinees), a one-line summary
 // (scoring::summary_lines), the number of columns and then the table's cells

@@ -294,6 +294,35 @@ struct ClassWords {
         "--items."};
     Text give_reliability{"--reliability で信頼性係数を指定してください。",
                           " Give the reliability coefficient with --reliability."};
+    // The same said on the web page, which has fields where the program has
+    // options, and none for the file's decimal separator, absence marks or
+    // bounds: it names its fields, or says how to save the file.
+    Text too_many_rows_fields{"行が多すぎます（{max}行まで）。", "too many rows ({max} at most)."};
+    Text too_many_cells_fields{"セルが多すぎます（{max}個まで）。", "too many cells ({max} at most)."};
+    Text not_a_mark_fields{"「{text}」は数値ではありません。欠席の受験者ならセルを空にしてください。",
+                           "\"{text}\" is not a number.  For an absent examinee, leave the cell empty."};
+    Text other_decimal_fields{
+        "「{text}」は数値ではありません。ファイルの小数点が「{decimal}」なら、小数点を「{ours}」にして"
+        "保存し直してください。",
+        "\"{text}\" is not a number.  If the file's decimal separator is \"{decimal}\", save it again with "
+        "\"{ours}\"."};
+    Text ambiguous_decimal_fields{
+        "「{text}」は小数点を「.」と「,」のどちらとするかで違う数値になります。桁区切りなしで保存し直して"
+        "ください。",
+        "\"{text}\" reads as different numbers with \".\" or \",\" as the decimal separator: save the file "
+        "again without digit grouping."};
+    Text duplicate_items_fields{"「項目得点の列」に{column}が2回含まれています。",
+                                "The item score columns take in {column} twice."};
+    Text items_take_score_fields{"「項目得点の列」が得点の列、{column}を含んでいます。",
+                                 "The item score columns take in the score column, {column}."};
+    Text items_take_id_fields{"「項目得点の列」が受験者を示す列、{column}を含んでいます。",
+                              "The item score columns take in the id column, {column}."};
+    Text no_reliability_fields{
+        "信頼性係数がありません。「テストの信頼性係数」に入力するか、「項目得点の列」を指定してください。",
+        "No reliability coefficient: enter the test's reliability coefficient, or give the item score "
+        "columns."};
+    Text give_reliability_fields{"「テストの信頼性係数」に入力してください。",
+                                 " Enter the test's reliability coefficient."};
     Text alpha_too_few_items{"項目が2つ未満のため、α係数を計算できません。",
                              "Alpha cannot be computed: fewer than two items."};
     Text alpha_too_few_examinees{

@@ -65,7 +65,7 @@ const said = {
     refuseK: (d) => `順位kは0${d}5より大きく40${d}5より小さい数値で入力してください。`,
     edgeK: (d) => `順位kが0${d}5または40${d}5に近すぎるため計算できません。`,
     refuseN: "受験者総数Nは1から2147483647までの整数で入力してください。",
-    badCell: "3行目2列目: 「abc」は数値ではありません。欠席の受験者ならセルを空にするか、--absent でこの印を指定してください。",
+    badCell: "3行目2列目: 「abc」は数値ではありません。欠席の受験者ならセルを空にしてください。",
     noWebAssembly: /WebAssembly/,
   },
   en: {
@@ -78,7 +78,7 @@ const said = {
     refuseK: (d) => `Enter the rank k as a number greater than 0${d}5 and less than 40${d}5.`,
     edgeK: (d) => `The rank k is too close to 0${d}5 or 40${d}5 to be computed.`,
     refuseN: "Enter the number of examinees N as a whole number from 1 to 2147483647.",
-    badCell: 'line 3, column 2: "abc" is not a number.  For an absent examinee, leave the cell empty or give the mark with --absent.',
+    badCell: 'line 3, column 2: "abc" is not a number.  For an absent examinee, leave the cell empty.',
     noWebAssembly: /JavaScript and WebAssembly/,
   },
 };
