@@ -1,12 +1,12 @@
-// For the benchmark binary linked without -Wl,--wrap=exp: the name the
-// counting wrapper forwards to, resolved to the C library's exp itself.  The
-// wrapper is never called there.
+// For the benchmark binary linked without the counting wrapper: the name the
+// wrapper forwards to, resolved to numeric::exponential itself.  The wrapper
+// is never called there.
 
-#include <cmath>
+#include "exponential.hpp"
 
-extern "C" double __real_exp(double x);
+extern "C" double __real__ZN7numeric11exponentialEd(double x);  // NOLINT(bugprone-reserved-identifier)
 
-extern "C" double __real_exp(double x)
+extern "C" double __real__ZN7numeric11exponentialEd(double x)  // NOLINT(bugprone-reserved-identifier)
 {
-    return std::exp(x);
+    return numeric::exponential(x);
 }

@@ -1,18 +1,20 @@
 // Benchmarks of the normal quantile and distribution function, with the work
 // each call does: integrand (knormal) and density evaluations and heap
-// allocations per call, and a baseline of bare exp calls on the arguments the
-// costliest quantile evaluates.
+// allocations per call, and baselines of bare exponentials on the arguments
+// the costliest quantile evaluates: the C library's exp, and the numerical
+// library's own numeric::exponential.
 //
-// Built twice.  truescore_bench is linked with -Wl,--wrap=exp: every call to
-// the C library's exp, from the numerical library or from here, goes through
-// __wrap_exp, which counts it.  knormal is the only integrand and calls exp
-// once; the density dcalc_p_normal also calls exp once.  The two are told
+// Built twice.  truescore_bench is linked with
+// -Wl,--wrap=_ZN7numeric11exponentialEd: every call of numeric::exponential
+// from the numerical library goes through the wrapper below, which counts
+// it.  knormal is the only integrand and calls it once; the density
+// dcalc_p_normal also calls it once.  The two are told
 // apart by running the quantile's Newton iteration through Calcz::Newton with
 // counting wrappers around the distribution function and the density.  The
 // counts are taken in a pass outside the timed loop; the timed calls pay the
-// counting wrapper on every exp, as the baseline does.  truescore_bench_plain
-// is linked without the wrapper, so its exp calls are the program's own: it
-// gives the timings without counters.
+// counting wrapper on every call.  truescore_bench_plain is linked without
+// the wrapper, so its calls are the program's own: it gives the timings
+// without counters.
 //
 // The global operator new is replaced by one that counts, so that the
 // benchmarks can show that the quadrature allocates nothing.
@@ -31,20 +33,22 @@
 #include "adaptive_gl.hpp"
 #include "calc_z.hpp"
 #include "cum_normal.hpp"
+#include "exponential.hpp"
 
 namespace {
 
-std::uint64_t exp_calls = 0;  // stays 0 unless exp is wrapped
+std::uint64_t exp_calls = 0;  // stays 0 unless numeric::exponential is wrapped
 std::uint64_t allocations = 0;
 
 }  // namespace
 
-extern "C" double __real_exp(double x);
+// The mangled name of numeric::exponential(double), as the linker wraps it.
+extern "C" double __real__ZN7numeric11exponentialEd(double x);  // NOLINT(bugprone-reserved-identifier)
 
-extern "C" double __wrap_exp(double x)
+extern "C" double __wrap__ZN7numeric11exponentialEd(double x)  // NOLINT(bugprone-reserved-identifier)
 {
     ++exp_calls;
-    return __real_exp(x);
+    return __real__ZN7numeric11exponentialEd(x);
 }
 
 void* operator new(std::size_t size)
@@ -219,6 +223,7 @@ const std::vector<double>& costliest_arguments()
     return arguments;
 }
 
+template <double (*exponential)(double)>
 void exp_baseline(benchmark::State& state)
 {
     const std::vector<double>& arguments = costliest_arguments();
@@ -229,12 +234,23 @@ void exp_baseline(benchmark::State& state)
     for (auto _ : state) {
         double sum = 0.0;
         for (const double a : arguments) {
-            sum += std::exp(a);
+            sum += exponential(a);
         }
         const double total = sum;
         benchmark::DoNotOptimize(total);
     }
     state.counters["exp_calls"] = static_cast<double>(arguments.size());
+}
+
+double c_library_exp(double x)
+{
+    return std::exp(x);
+}
+
+// Not through the counting wrapper: the function itself.
+double own_exp(double x)
+{
+    return __real__ZN7numeric11exponentialEd(x);
 }
 
 // On a shared machine the fastest repetition is the one least disturbed.
@@ -263,9 +279,13 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kMicrosecond)
             ->ComputeStatistics("min", fastest);
     }
-    // Bare exp on the knormal arguments of calc_z_normal(0.5/2147483647), in
-    // the order the quadrature evaluates them.
-    benchmark::RegisterBenchmark("exp_baseline/costliest", exp_baseline)
+    // Bare exponentials on the knormal arguments of
+    // calc_z_normal(0.5/2147483647), in the order the quadrature evaluates
+    // them: the C library's, then the numerical library's own.
+    benchmark::RegisterBenchmark("exp_baseline/costliest", exp_baseline<c_library_exp>)
+        ->Unit(benchmark::kMicrosecond)
+        ->ComputeStatistics("min", fastest);
+    benchmark::RegisterBenchmark("exponential_baseline/costliest", exp_baseline<own_exp>)
         ->Unit(benchmark::kMicrosecond)
         ->ComputeStatistics("min", fastest);
 

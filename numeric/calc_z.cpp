@@ -2,13 +2,15 @@
 
 #include <cmath>
 
+#include "exponential.hpp"
+
 #include "cum_normal.hpp"
 
 namespace Calcz {
 
 double dcalc_p_normal(double z)
 {
-    return std::exp(-0.5 * z * z) / std::sqrt(6.283185307179586);
+    return numeric::exponential(-0.5 * z * z) / std::sqrt(6.283185307179586);
 }
 
 double calc_p_normal(double z)

@@ -2,11 +2,13 @@
 
 #include <cmath>
 
+#include "exponential.hpp"
+
 namespace calcnormal {
 
 double knormal(double z)
 {
-    return std::exp(-0.5 * z * z);
+    return numeric::exponential(-0.5 * z * z);
 }
 
 double Cum_Normal(double z)

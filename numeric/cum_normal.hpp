@@ -6,7 +6,8 @@
 
 namespace calcnormal {
 
-// exp(-z*z/2): the standard normal density without its 1/sqrt(2*pi) factor.
+// exp(-z*z/2) (numeric::exponential, the same bits on every platform): the
+// standard normal density without its 1/sqrt(2*pi) factor.
 // Relative error below (z*z/2 + 1) * 1.1e-16, as exp magnifies the rounding
 // of z*z; subnormal beyond |z| = 37.6, 0 beyond about 38.6 and for infinite
 // z; not-a-number for not-a-number.

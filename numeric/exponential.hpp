@@ -1,0 +1,34 @@
+#pragma once
+
+// e^x computed the same way on every platform: from IEEE-754 double
+// additions, subtractions, multiplications and exact scalings by powers of
+// two alone, in a fixed order, with no fused multiply-add, no wider type
+// and no call into the C library.  Linux, Windows and WebAssembly builds
+// therefore give the same bits, which the C libraries' exp functions do not.
+
+namespace numeric {
+
+// e^x, within 0.51 ulp of the exact value.
+//
+// Method: x = (k + j/256) ln 2 + r with integers k, j (0 <= j < 256) and
+// |r| <= ln(2)/512; e^x = 2^k * 2^(j/256) * e^r, 2^(j/256) from a table to
+// about 106 bits (exp_table.inc, written by gen_exp_table.py), e^r - 1 by
+// its Taylor polynomial of degree 5 (truncation error below 2^-72 of the
+// result), the pieces added so that only the last addition rounds at the
+// result's scale; the other roundings add at most about 0.002 ulp.  Results below the smallest normal double
+// are rounded once, to the subnormal, not first to 53 bits.
+//
+// Measured (tests/reference/exp_reference.py, against 50-digit mpmath) on
+// the arguments the normal kernel gives it, -x*x/2 for 10,000,000 x spread
+// over [0, 38.6] and its edges: the largest error and the share of results
+// correctly rounded are stated there and in docs/performance.md, beside
+// those of glibc's exp on the same arguments.
+//
+// Guarantees: exponential(0) is 1 exactly; the result is 0 below about
+// -745.13 (e^x below half the smallest subnormal), +infinity above about
+// 709.78; -infinity gives 0, +infinity gives +infinity, not-a-number gives
+// not-a-number.  Never sets errno or raises a floating-point exception
+// other than inexact, overflow and underflow.
+double exponential(double x);
+
+}  // namespace numeric
