@@ -4,17 +4,12 @@
 // the costliest quantile evaluates: the C library's exp, and the numerical
 // library's own numeric::exponential.
 //
-// Built twice.  truescore_bench is linked with
-// -Wl,--wrap=_ZN7numeric11exponentialEd: every call of numeric::exponential
-// from the numerical library goes through the wrapper below, which counts
-// it.  knormal is the only integrand and calls it once; the density
-// dcalc_p_normal also calls it once.  The two are told
-// apart by running the quantile's Newton iteration through Calcz::Newton with
-// counting wrappers around the distribution function and the density.  The
-// counts are taken in a pass outside the timed loop; the timed calls pay the
-// counting wrapper on every call.  truescore_bench_plain is linked without
-// the wrapper, so its calls are the program's own: it gives the timings
-// without counters.
+// The library keeps no counters.  The integrand evaluations are counted by
+// running the quantile's Newton iteration (Calcz::Newton) on
+// Cum_Normal's one-at-a-time form with a counting integrand
+// (calcnormal::cum_normal_with) and a counting density, outside the timed
+// loop; the benchmark checks that this run gives calc_z_normal's quantile
+// bit for bit, and fails otherwise.  The timed calls are the program's own.
 //
 // The global operator new is replaced by one that counts, so that the
 // benchmarks can show that the quadrature allocates nothing.
@@ -37,19 +32,9 @@
 
 namespace {
 
-std::uint64_t exp_calls = 0;  // stays 0 unless numeric::exponential is wrapped
 std::uint64_t allocations = 0;
 
 }  // namespace
-
-// The mangled name of numeric::exponential(double), as the linker wraps it.
-extern "C" double __real__ZN7numeric11exponentialEd(double x);  // NOLINT(bugprone-reserved-identifier)
-
-extern "C" double __wrap__ZN7numeric11exponentialEd(double x)  // NOLINT(bugprone-reserved-identifier)
-{
-    ++exp_calls;
-    return __real__ZN7numeric11exponentialEd(x);
-}
 
 void* operator new(std::size_t size)
 {
@@ -94,57 +79,55 @@ namespace {
 
 // The work of one quantile, split by function.
 struct QuantileWork {
-    std::uint64_t knormal = 0;      // integrand evaluations (exp calls inside Phi)
-    std::uint64_t density = 0;      // density evaluations (one exp each)
-    std::uint64_t exp_total = 0;    // exp calls of calc_z_normal itself
+    std::uint64_t knormal = 0;      // integrand evaluations
+    std::uint64_t density = 0;      // density evaluations
     std::uint64_t allocations = 0;  // operator new calls of calc_z_normal
-    bool consistent = false;        // the split run matches calc_z_normal
+    bool consistent = false;        // the counted run matches calc_z_normal
 };
 
-std::uint64_t phi_exp = 0;
-std::uint64_t density_exp = 0;
+std::uint64_t knormal_calls = 0;
+std::uint64_t density_calls = 0;
+
+double counted_knormal(double z)
+{
+    ++knormal_calls;
+    return calcnormal::knormal(z);
+}
 
 double counted_phi(double z)
 {
-    const std::uint64_t before = exp_calls;
-    const double v = Calcz::calc_p_normal(z);
-    phi_exp += exp_calls - before;
-    return v;
+    return calcnormal::cum_normal_with<counted_knormal>(z);
 }
 
 double counted_density(double z)
 {
-    const std::uint64_t before = exp_calls;
-    const double v = Calcz::dcalc_p_normal(z);
-    density_exp += exp_calls - before;
-    return v;
+    ++density_calls;
+    return Calcz::dcalc_p_normal(z);
 }
 
 QuantileWork measure_quantile(double p)
 {
     QuantileWork w;
-    const std::uint64_t exp_before = exp_calls;
     const std::uint64_t alloc_before = allocations;
     const double z = Calcz::calc_z_normal(p);
-    w.exp_total = exp_calls - exp_before;
     w.allocations = allocations - alloc_before;
 
     // calc_z_normal is Newton's method from 0 on Phi with the density as
-    // derivative and accuracy 1e-12; run it so with the two counted apart.
-    phi_exp = 0;
-    density_exp = 0;
+    // derivative and accuracy 1e-12; run it so with both counted.
+    knormal_calls = 0;
+    density_calls = 0;
     double x = 0.0;
     Calcz::Newton(x, p, counted_phi, counted_density, 1e-12);
-    w.knormal = phi_exp;
-    w.density = density_exp;
-    w.consistent = std::memcmp(&x, &z, sizeof x) == 0 && w.knormal + w.density == w.exp_total;
+    w.knormal = knormal_calls;
+    w.density = density_calls;
+    w.consistent = std::memcmp(&x, &z, sizeof x) == 0;
     return w;
 }
 
 void quantile(benchmark::State& state, double p)
 {
     const QuantileWork w = measure_quantile(p);
-    if (exp_calls > 0 && !w.consistent) {
+    if (!w.consistent) {
         state.SkipWithError("the counted Newton run differs from calc_z_normal");
         return;
     }
@@ -155,34 +138,31 @@ void quantile(benchmark::State& state, double p)
     for (auto _ : state) {
         benchmark::DoNotOptimize(Calcz::calc_z_normal(q));
     }
-    if (exp_calls > 0) {
-        state.counters["knormal_evals"] = static_cast<double>(w.knormal);
-        state.counters["density_evals"] = static_cast<double>(w.density);
-    }
+    state.counters["knormal_evals"] = static_cast<double>(w.knormal);
+    state.counters["density_evals"] = static_cast<double>(w.density);
     state.counters["allocs"] = static_cast<double>(w.allocations);
 }
 
 void distribution(benchmark::State& state, double z)
 {
-    const std::uint64_t exp_before = exp_calls;
+    knormal_calls = 0;
+    benchmark::DoNotOptimize(calcnormal::cum_normal_with<counted_knormal>(z));
+    const std::uint64_t evals = knormal_calls;
     const std::uint64_t alloc_before = allocations;
     benchmark::DoNotOptimize(calcnormal::Cum_Normal(z));
-    const std::uint64_t evals = exp_calls - exp_before;
     const std::uint64_t allocs = allocations - alloc_before;
     const volatile double v = z;
     for (auto _ : state) {
         benchmark::DoNotOptimize(calcnormal::Cum_Normal(v));
     }
-    if (exp_calls > 0) {
-        state.counters["knormal_evals"] = static_cast<double>(evals);
-    }
+    state.counters["knormal_evals"] = static_cast<double>(evals);
     state.counters["allocs"] = static_cast<double>(allocs);
 }
 
 // The arguments exp receives from knormal in the costliest quantile, in
 // order.  Found by running the quantile's Newton iteration on a copy of
 // Cum_Normal whose integrand records them; the copy must give the same
-// quantile (and, where exp is counted, make as many exp calls) as the real one.
+// quantile, and as many integrand evaluations, as the real one.
 std::vector<double>* recorded = nullptr;
 
 double recording_knormal(double z)
@@ -215,7 +195,7 @@ const std::vector<double>& costliest_arguments()
         recorded = nullptr;
         const double z = Calcz::calc_z_normal(costliest_p);
         const QuantileWork w = measure_quantile(costliest_p);
-        if (std::memcmp(&x, &z, sizeof x) != 0 || (exp_calls > 0 && w.knormal != all.size())) {
+        if (std::memcmp(&x, &z, sizeof x) != 0 || w.knormal != all.size()) {
             all.clear();
         }
         return all;
@@ -247,10 +227,9 @@ double c_library_exp(double x)
     return std::exp(x);
 }
 
-// Not through the counting wrapper: the function itself.
 double own_exp(double x)
 {
-    return __real__ZN7numeric11exponentialEd(x);
+    return numeric::exponential(x);
 }
 
 // On a shared machine the fastest repetition is the one least disturbed.

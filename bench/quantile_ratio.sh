@@ -6,7 +6,7 @@
 set -euo pipefail
 rounds="${1:-7}"
 for _ in $(seq "$rounds"); do
-  build-bench/bench/truescore_bench_plain --benchmark_filter='2147483647|baseline' \
+  build-bench/bench/truescore_bench --benchmark_filter='2147483647|baseline' \
     --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true \
     --benchmark_report_aggregates_only=true --benchmark_min_time=0.1 --benchmark_format=json 2>/dev/null |
     python3 -c '

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "exponential_pair.hpp"
+
 namespace myLib {
 
 // Adaptive 9-point Gauss-Legendre quadrature of a scalar function.
@@ -49,10 +51,30 @@ public:
         return integrate(a, b, [](double x) { return func(x); });
     }
 
+    // The same integral, bit for bit, with the integrand given a second way
+    // too: pair(x) = {func(x[0]), func(x[1])}, so that the rule evaluates
+    // its nodes two at a time (in one vector register where the machine
+    // has them).  Stores func in integrand.
+    //
+    // Assumes: pair gives exactly func's values, bit for bit.
+    template <double (*func)(double), numeric::Pair (*pair)(numeric::Pair)>
+    double integral(double a, double b)
+    {
+        integrand = func;
+        return integrate(a, b, Pairs<func, pair>{});
+    }
+
     // The integrand of the current integration; set by integral().
     double (*integrand)(double) = nullptr;
 
 private:
+    // An integrand evaluated one node or two nodes at a time.
+    template <double (*func)(double), numeric::Pair (*pair)(numeric::Pair)>
+    struct Pairs {
+        double operator()(double x) const { return func(x); }
+        static numeric::Pair two(numeric::Pair x) { return pair(x); }
+    };
+
     template <typename F>
     static double integrate(double a, double b, F f);
     // Refines s0, the caller's estimate over [a, b], to the accepted value.
@@ -116,10 +138,25 @@ double AdaptiveGL::Gauss_Legendre(double a, double b, F f)
         0.26061069640293544,  0.18064816069485740, 0.081274388361574412,
     };
 
-    // Unrolled: beside the integrand's own cost, the loop's bookkeeping is a
-    // measurable share of what one evaluation costs.
     const double h = b - a;
     double sum = 0.0;
+    if constexpr (requires { F::two(numeric::Pair{}); }) {
+        // The nodes two at a time, each lane computed as the loop below
+        // computes it, and summed in the same order: the same bits.
+        const double half = 0.5 * h;
+        const double middle = 0.5 * (b + a);
+        const numeric::Pair halves = {half, half};
+        const numeric::Pair middles = {middle, middle};
+        for (int i = 0; i < 8; i += 2) {
+            const numeric::Pair fx = F::two(halves * numeric::Pair{t[i], t[i + 1]} + middles);
+            sum = sum + w[i] * fx[0];
+            sum = sum + w[i + 1] * fx[1];
+        }
+        sum = sum + w[8] * f(half * t[8] + middle);
+        return 0.5 * h * sum;
+    }
+    // Unrolled: beside the integrand's own cost, the loop's bookkeeping is a
+    // measurable share of what one evaluation costs.
 #pragma GCC unroll 9
     for (int i = 0; i < 9; ++i) {
         const double x = 0.5 * h * t[i] + 0.5 * (b + a);

@@ -13,7 +13,7 @@ double knormal(double z)
 
 double Cum_Normal(double z)
 {
-    return cum_normal_with<knormal>(z);
+    return cum_normal_with<knormal, knormal_pair>(z);
 }
 
 }  // namespace calcnormal

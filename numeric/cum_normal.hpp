@@ -13,6 +13,12 @@ namespace calcnormal {
 // z; not-a-number for not-a-number.
 double knormal(double z);
 
+// {knormal(z[0]), knormal(z[1])}, bit for bit, two at a time.
+inline numeric::Pair knormal_pair(numeric::Pair z)
+{
+    return numeric::exponentials_of(-0.5 * z * z);
+}
+
 // At and below z_rounds_to_zero, Phi(z) rounds to 0: Phi(-38.5) = 1.41e-324 is
 // below 2^-1075, half the smallest subnormal, so 0 is the nearest double.
 inline constexpr double z_rounds_to_zero = -38.5;
@@ -40,12 +46,21 @@ inline constexpr double z_rounds_to_one = 8.3;
 double Cum_Normal(double z);
 
 // Cum_Normal with kernel in place of knormal, so that a test can count the
-// integrand evaluations; Cum_Normal is cum_normal_with<knormal>.
+// integrand evaluations, and with pair (when given) evaluating it two
+// nodes at a time; Cum_Normal is cum_normal_with<knormal, knormal_pair>,
+// the same bits as cum_normal_with<knormal>.
 //
-// Assumes: kernel(x) returns knormal(x).
-template <double (*kernel)(double)>
+// Assumes: kernel(x) returns knormal(x); pair, if given, kernel's values.
+template <double (*kernel)(double), numeric::Pair (*pair)(numeric::Pair) = nullptr>
 double cum_normal_with(double z)
 {
+    const auto integral = [](myLib::AdaptiveGL& gl, double a, double b) {
+        if constexpr (pair != nullptr) {
+            return gl.integral<kernel, pair>(a, b);
+        } else {
+            return gl.integral<kernel>(a, b);
+        }
+    };
     if (z <= z_rounds_to_zero) {
         return 0.0;
     }
@@ -57,11 +72,11 @@ double cum_normal_with(double z)
     }
     myLib::AdaptiveGL gl;
     if (z > 0.0) {
-        const double phi = 0.5 + gl.integral<kernel>(0.0, z) / std::sqrt(6.283185307179586);
+        const double phi = 0.5 + integral(gl, 0.0, z) / std::sqrt(6.283185307179586);
         return phi > 1.0 ? 1.0 : phi;
     }
     // Not-a-number comes here and stays not-a-number.
-    const double phi = 0.5 - gl.integral<kernel>(z, 0.0) / std::sqrt(6.283185307179586);
+    const double phi = 0.5 - integral(gl, z, 0.0) / std::sqrt(6.283185307179586);
     return phi < 0.0 ? 0.0 : phi;
 }
 

@@ -1,43 +1,20 @@
 #include "exponential.hpp"
 
+#include "exponential_parts.hpp"
+
 #include <cstdint>
 #include <cstring>
 
 namespace numeric {
 namespace {
 
-#include "exp_table.inc"
-
-constexpr int table_size = 1 << table_bits;
-
-// 1.5 * 2^52: added to a double of magnitude below 2^51, it leaves that
-// double rounded to an integer (to even on a tie) in the low bits, which
-// subtracting it again gives back exactly.
-constexpr double round_shift = 0x1.8p52;
-
-// The Taylor coefficients of e^r - 1 beyond r, rounded to doubles.
-constexpr double c2 = 0.5;
-constexpr double c3 = 0x1.5555555555555p-3;  // 1/6
-constexpr double c4 = 0x1.5555555555555p-5;  // 1/24
-constexpr double c5 = 0x1.1111111111111p-7;  // 1/120
+using namespace exponential_parts;
 
 // Beyond these e^x is +infinity (ln of the largest double is 709.78) or
 // rounds to 0 (e^x below 2^-1075 from -745.13 down); between them and
 // those bounds the arithmetic below overflows or rounds to 0 itself.
 constexpr double overflow_from = 710.0;
 constexpr double zero_below = -746.0;
-
-// d * 2^e for a normal double d and an e that keeps the product normal:
-// exact, by moving d's exponent.  (Through memcpy: std::bit_cast is missing
-// from Emscripten 3.1.6's library.)
-double scaled(double d, std::int64_t e)
-{
-    std::uint64_t bits = 0;
-    std::memcpy(&bits, &d, sizeof bits);
-    bits += static_cast<std::uint64_t>(e) << 52;
-    std::memcpy(&d, &bits, sizeof bits);
-    return d;
-}
 
 }  // namespace
 

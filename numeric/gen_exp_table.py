@@ -43,14 +43,14 @@ def with_low_bits_zero(x, zero_bits):
 def main():
     out = sys.stdout
     out.write("// Written by gen_exp_table.py; do not edit.  2^(j/%d) = hi * (1 + tail).\n" % N)
-    out.write("constexpr int table_bits = %d;\n" % (N.bit_length() - 1))
+    out.write("inline constexpr int table_bits = %d;\n" % (N.bit_length() - 1))
     ln2_n = log(2) / N
     hi = with_low_bits_zero(ln2_n, 21)
     lo = nearest_double(ln2_n - mpf(hi))
-    out.write("constexpr double ln2_hi = %s;  // ln(2)/N, its low 21 bits zero\n" % hi.hex())
-    out.write("constexpr double ln2_lo = %s;  // ln(2)/N - ln2_hi\n" % lo.hex())
-    out.write("constexpr double n_over_ln2 = %s;\n" % nearest_double(N / log(2)).hex())
-    out.write("constexpr double table[%d][2] = {\n" % N)
+    out.write("inline constexpr double ln2_hi = %s;  // ln(2)/N, its low 21 bits zero\n" % hi.hex())
+    out.write("inline constexpr double ln2_lo = %s;  // ln(2)/N - ln2_hi\n" % lo.hex())
+    out.write("inline constexpr double n_over_ln2 = %s;\n" % nearest_double(N / log(2)).hex())
+    out.write("inline constexpr double table[%d][2] = {\n" % N)
     for j in range(N):
         exact = mpf(2) ** (mpf(j) / N)
         t_hi = nearest_double(exact)
