@@ -13,7 +13,9 @@ double knormal(double z)
 
 double Cum_Normal(double z)
 {
-    return cum_normal_with<knormal, knormal_pair>(z);
+    return cum_normal_by(z, [](myLib::AdaptiveGL& gl, double a, double b) {
+        return gl.integral<knormal, knormal_pair>(a, b);
+    });
 }
 
 }  // namespace calcnormal

@@ -45,22 +45,11 @@ inline constexpr double z_rounds_to_one = 8.3;
 // ulps past 0 or 1, which is clamped.
 double Cum_Normal(double z);
 
-// Cum_Normal with kernel in place of knormal, so that a test can count the
-// integrand evaluations, and with pair (when given) evaluating it two
-// nodes at a time; Cum_Normal is cum_normal_with<knormal, knormal_pair>,
-// the same bits as cum_normal_with<knormal>.
-//
-// Assumes: kernel(x) returns knormal(x); pair, if given, kernel's values.
-template <double (*kernel)(double), numeric::Pair (*pair)(numeric::Pair) = nullptr>
-double cum_normal_with(double z)
+// Phi(z) with the integral over [a, b] taken as integral(gl, a, b) gives it:
+// the edges and the sign handled as Cum_Normal says.
+template <typename Integral>
+double cum_normal_by(double z, Integral integral)
 {
-    const auto integral = [](myLib::AdaptiveGL& gl, double a, double b) {
-        if constexpr (pair != nullptr) {
-            return gl.integral<kernel, pair>(a, b);
-        } else {
-            return gl.integral<kernel>(a, b);
-        }
-    };
     if (z <= z_rounds_to_zero) {
         return 0.0;
     }
@@ -78,6 +67,19 @@ double cum_normal_with(double z)
     // Not-a-number comes here and stays not-a-number.
     const double phi = 0.5 - integral(gl, z, 0.0) / std::sqrt(6.283185307179586);
     return phi < 0.0 ? 0.0 : phi;
+}
+
+// Cum_Normal with kernel in place of knormal, evaluated one node at a time,
+// so that a test can count the integrand evaluations.  Cum_Normal, which
+// evaluates knormal two nodes at a time (knormal_pair), gives the same bits
+// as cum_normal_with<knormal>.
+//
+// Assumes: kernel(x) returns knormal(x).
+template <double (*kernel)(double)>
+double cum_normal_with(double z)
+{
+    return cum_normal_by(z,
+                         [](myLib::AdaptiveGL& gl, double a, double b) { return gl.integral<kernel>(a, b); });
 }
 
 }  // namespace calcnormal
