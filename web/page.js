@@ -446,7 +446,7 @@
   });
 
   // For the tests and the curious: the module's own entry points.
-  window.truescore = { api, format, call, texts, picture: () => decoder.decode(svg) };
+  window.truescore = { api, format, call, texts, picture: () => decoder.decode(svg), saved: () => csv };
   $("loading").hidden = true;
   document.body.dataset.ready = "true";
 
