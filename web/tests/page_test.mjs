@@ -159,6 +159,15 @@ const pictured = (page) => page.$eval("#picture-box img", (img) => {
 // decimal comma read as '.'.
 const linkedLines = new Map();
 
+// axe-core's checks in the page's present state: none may fail.
+const axeSource = fs.readFileSync(path.join(here, "node_modules", "axe-core", "axe.min.js"), "utf8");
+async function accessible(page, state) {
+  if (!(await page.evaluate(() => typeof axe === "object"))) await page.evaluate(axeSource);
+  const violations = await page.evaluate(async () => (await axe.run(document)).violations
+    .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`));
+  assert.deepEqual(violations, [], `axe-core, ${state}`);
+}
+
 const size = fs.statSync(pagePath).size;
 assert.ok(size < 600 * 1024, `the page is ${size} bytes, above 600 KB`);
 console.log(`page size: ${size} bytes`);
@@ -172,6 +181,8 @@ for (const b of browsers) {
 
     // The labels are the dialogue's questions, tied to their fields.
     await showsLanguage(page, b.page);
+    const checked = b.lang !== "de-DE";  // axe-core in Japanese and in English
+    if (checked) await accessible(page, `${b.lang}, first view`);
 
     for (const c of cases.filter((x) => x.format === b.format)) {
       for (const id of ["r", "n", "k"]) await type(page, id, c[id]);
@@ -181,12 +192,14 @@ for (const b of browsers) {
       if (native) assert.deepEqual([c.uniform, c.normal], native, `the native dialogue on ${b.locale} ${c.r} ${c.n} ${c.k}`);
     }
 
+    if (checked) await accessible(page, `${b.lang}, a result`);
     // Refusals beside their fields, in the user's format; no results then.
     const dot = b.format === "comma" ? "," : ".";
     await type(page, "r", `1${dot}5`);
     assert.equal(await text(page, "r-msg"), w.refuseR(dot));
     assert.equal(await page.$eval("#r", (e) => e.getAttribute("aria-invalid")), "true");
     assert.equal(await text(page, "uniform"), "");
+    if (checked) await accessible(page, `${b.lang}, a refusal`);
     await type(page, "r", `0${dot}9`);
     await type(page, "n", "40");
     await type(page, "k", "41");
@@ -229,11 +242,13 @@ for (const b of browsers) {
     await linked.type("#find", "生徒17");
     assert.equal(await linked.$eval("#table tr.found td", (td) => td.textContent), "生徒17");
     assert.equal(await text(linked, "find-msg"), w.found);
+    if (checked) await accessible(linked, `${b.lang}, a class`);
     const bad = fs.mkdtempSync(path.join(os.tmpdir(), "truescore-bad-"));
     fs.writeFileSync(path.join(bad, "bad.csv"), "氏名,得点\r\nA,12\r\nB,abc\r\n");
     await (await linked.$("#file")).uploadFile(path.join(bad, "bad.csv"));
     await linked.waitForFunction(() => document.querySelectorAll("#errors li").length > 0);
     assert.equal(await text(linked, "errors"), w.badCell);
+    if (checked) await accessible(linked, `${b.lang}, a class refused`);
 
     // The same C++ reads a workbook dropped on the page: saved as
     // truescore-class writes it from the same workbook.
