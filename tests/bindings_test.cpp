@@ -126,7 +126,7 @@ TEST(Bindings, ClassTableAndCsvInEitherLanguage)
         EXPECT_TRUE(out[1].starts_with(c.csv_start)) << out[1];
         // What was read, then the figures' summary.
         EXPECT_TRUE(out[3].starts_with(c.lang == Lang::ja ? "読み込み：" : "Read: ")) << out[3];
-        EXPECT_NE(out[3].find("    " + std::string(c.summary_start)), std::string::npos) << out[3];
+        EXPECT_NE(out[3].find("\n" + std::string(c.summary_start)), std::string::npos) << out[3];
 
         // The CSV is the one truescore-class --output writes for the class.
         scoring::Choices choices;

@@ -38,7 +38,8 @@ std::optional<std::string> chosen(std::string_view text)
     return blank(text) ? std::nullopt : std::optional<std::string>(text);
 }
 
-// The class program's summary, on one line: what was read, then the figures.
+// The class program's summary, its lines joined by '\n': what was read,
+// then the figures.
 std::string summary(const scoring::ScoredClass& scored, std::string_view file,
                     const numbers::NumberFormat& fmt, words::Lang lang)
 {
@@ -47,7 +48,7 @@ std::string summary(const scoring::ScoredClass& scored, std::string_view file,
     lines.insert(lines.end(), figures.begin(), figures.end());
     std::string text;
     for (const std::string& line : lines) {
-        text += text.empty() ? "" : "    ";
+        text += text.empty() ? "" : "\n";
         text += line;
     }
     return text;

@@ -35,9 +35,10 @@ std::string from_query(std::string_view text, bool integer, const numbers::Numbe
 // texts are choices not made.  Gives "error" and each message
 // (scoring::describe_all, naming the page's fields), or "ok", the CSV file truescore-class --output
 // writes (report::write_csv with report::csv_file_style of fmt), the SVG
-// picture (empty beyond report::svg_max_examinees), a one-line summary
-// (scoring::summary_lines), the number of columns and then the table's cells
-// row by row, header first.  Every text in lang.  A file that is not
+// picture (empty beyond report::svg_max_examinees), the summary
+// (scoring::reading_lines, then scoring::summary_lines, joined by '\n'),
+// the number of columns and then the table's cells row by row, header
+// first.  Every text in lang.  A file that is not
 // Unicode is read in the code page of the browser's language, locale
 // (navigator.languages[0], "de-DE"; encoding::legacy_encoding), as
 // truescore-class reads it in the user's.

@@ -1,7 +1,10 @@
 cmake_minimum_required(VERSION 3.20)
 # Writes the page: SHELL with its texts in Japanese, and its placeholders
 # replaced by STYLE, SCRIPT, MODULE and TEXTS, so that OUTPUT is one file
-# that needs nothing else.
+# that needs nothing else.  MODULE is Emscripten's script with the
+# WebAssembly inside as a data: URL; the WebAssembly's base64 goes to the
+# placeholder WASM, the script keeps an empty name in its place: the page
+# compiles the WebAssembly itself and hands it to the module's loader.
 #   cmake -DSHELL=.. -DSTYLE=.. -DSCRIPT=.. -DMODULE=.. -DTEXTS=.. -DOUTPUT=.. -P inline.cmake
 # TEXTS is the JSON object that truescore_page_texts writes: {"ja": {name:
 # text}, "en": {...}}.  In SHELL, an empty element with data-t="name" gets
@@ -56,12 +59,34 @@ foreach(name IN LISTS names)
   string(REPLACE "data-t-label=\"${name}\"" "data-t-label=\"${name}\" aria-label=\"${text}\"" page "${page}")
 endforeach()
 
+set(prefix "data:application/octet-stream;base64,")
+string(FIND "${module}" "\"${prefix}" start REVERSE)
+if(start EQUAL -1)
+  message(FATAL_ERROR "${MODULE}: no WebAssembly inside as a data: URL")
+endif()
+string(LENGTH "\"${prefix}" skip)
+math(EXPR from "${start} + ${skip}")
+string(SUBSTRING "${module}" ${from} -1 rest)
+string(FIND "${rest}" "\"" length)
+string(SUBSTRING "${rest}" 0 ${length} wasm)
+string(SUBSTRING "${rest}" ${length} -1 rest)
+string(SUBSTRING "${module}" 0 ${start} module)
+string(APPEND module "\"${rest}")
+
+# The script's and the style's comments and indentation are for their
+# readers, not the browser: whole-line comments and leading spaces go.
+string(REGEX REPLACE "\n *//[^\n]*" "" script "${script}")
+string(REGEX REPLACE "\n +" "\n" script "${script}")
+string(REGEX REPLACE "/\\*[^*]*\\*+([^/*][^*]*\\*+)*/" "" style "${style}")
+string(REGEX REPLACE "\n +" "\n" style "${style}")
+
 # Inside <script>, "</script" would end the element early (the texts have no
 # '<' but as \u003c).
 string(REPLACE "</script" "<\\/script" module "${module}")
 string(REPLACE "</script" "<\\/script" script "${script}")
 string(REPLACE "/*@STYLE@*/" "${style}" page "${page}")
 string(REPLACE "/*@TEXTS@*/" "${texts}" page "${page}")
+string(REPLACE "/*@WASM@*/" "${wasm}" page "${page}")
 string(REPLACE "/*@MODULE@*/" "${module}" page "${page}")
 string(REPLACE "/*@SCRIPT@*/" "${script}" page "${page}")
 file(WRITE ${OUTPUT} "${page}")

@@ -23,24 +23,34 @@
   for (const e of document.querySelectorAll("[data-t-label]")) e.setAttribute("aria-label", words[e.dataset.tLabel]);
   $("other-language").lang = other;
 
-  // The module's script comes after this one, so that the words above are
-  // in place before it is read.
+  // The module's script and its WebAssembly come after this one, so that
+  // the words above are in place before they are read.
   if (document.readyState === "loading") {
     await new Promise((resolve) => document.addEventListener("DOMContentLoaded", resolve));
   }
   let api;
+  let compiled;
   try {
-    if (typeof WebAssembly !== "object") throw new Error("no WebAssembly");
-    api = await createTruescore();
+    if (typeof WebAssembly !== "object") {
+      $("loading").hidden = true;
+      $("no-webassembly").hidden = false;
+      return;
+    }
+    const base64 = atob($("wasm").textContent);
+    const binary = new Uint8Array(base64.length);
+    for (let i = 0; i < base64.length; i++) binary[i] = base64.charCodeAt(i);
+    compiled = await WebAssembly.compile(binary);
+    const [options, failed] = instantiateWith(compiled);
+    api = await Promise.race([createTruescore(options), failed]);
   } catch (e) {
-    $("loading").hidden = true;
-    $("no-webassembly").hidden = false;
+    startFailed(e);
     return;
   }
 
-  // The browser's number format, as numbers::NumberFormat holds it.
+  // The number format of the languages the user asks pages for, as
+  // numbers::NumberFormat holds it.
   function browserFormat() {
-    const parts = new Intl.NumberFormat(firstLanguage).formatToParts(123456789012.5);
+    const parts = new Intl.NumberFormat(navigator.languages || []).formatToParts(123456789012.5);
     const value = (type) => (parts.find((p) => p.type === type) || { value: "" }).value;
     const sizes = parts.filter((p) => p.type === "integer").map((p) => p.value.length).reverse();
     const group = value("group");
@@ -85,6 +95,7 @@
     });
     $("uniform").textContent = uniform;
     $("normal").textContent = normal;
+    $("copy-result").disabled = !uniform;
   }
 
   // The query holds the answers with '.' and no grouping, whatever the
@@ -117,105 +128,309 @@
     }
     linkOtherLanguage(q);
   }
+  // A link means the same to every reader: its numbers are read only when
+  // written as the query writes them, '.' for decimals and no grouping (N a
+  // whole number); any other value is refused, never read in the reader's
+  // format, and its field left empty.
+  const queryForm = { r: /^[+-]?(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?$/, n: /^[+-]?\d+$/ };
+  queryForm.k = queryForm.r;
+  const refused = [];
   for (const f of fields) {
-    if (given.has(f)) $(f).value = convert("ts_from_query", given.get(f), f);
-    $(f).addEventListener("input", () => { answer(); followQuery(); });
+    const v = given.get(f);
+    if (v === null) continue;
+    if (queryForm[f].test(v.trim())) {
+      $(f).value = convert("ts_from_query", v.trim(), f);
+    } else {
+      refused.push(words.query_refused.replace("{name}", f).replace("{value}", () => v));
+    }
+    $(f).addEventListener("input", () => { $("query-msg").textContent = ""; }, { once: true });
   }
+  $("query-msg").textContent = refused.join(" ");
+  for (const f of fields) $(f).addEventListener("input", () => { answer(); followQuery(); });
   $("one").addEventListener("submit", (e) => e.preventDefault());
   answer();
   linkOtherLanguage(query());
 
+  // The answers and the two result lines, as the dialogue shows them.
+  async function copy(text) {
+    try {
+      await navigator.clipboard.writeText(text);
+    } catch (e) {
+      const area = document.createElement("textarea");
+      area.value = text;
+      document.body.appendChild(area);
+      area.select();
+      document.execCommand("copy");
+      area.remove();
+    }
+    $("copied").textContent = words.copied;
+    setTimeout(() => { $("copied").textContent = ""; }, 3000);
+  }
+  $("copy-result").addEventListener("click", () => copy(
+    [...fields.map((f) => `${words["question_" + f]} = ${$(f).value.trim()}`),
+     $("uniform").textContent, $("normal").textContent].join("\n") + "\n"));
+  // From a file, an address would only carry the user's own path.
+  $("copy-link").hidden = !/^https?:$/.test(location.protocol);
+  $("copy-link").addEventListener("click", () => copy(location.href));
+
   // --- a class ---------------------------------------------------------------
+  // Classes are scored in a worker that runs the same module, started from
+  // the module's script on the page and the WebAssembly compiled above, so
+  // that a year group never holds the page up.  One class at a time: a
+  // request made while one is scored waits, and only the latest is kept.
+  const worker = new Worker(URL.createObjectURL(new Blob(
+    [$("loader").textContent, "\n", String(instantiateWith), "\n(", String(scoreInWorker), ")();\n"],
+    { type: "text/javascript" })));
+  worker.postMessage({ module: compiled });
+  let busy = false;
+  let waiting = null;
+  let scoring = null;
+  let chosen = null;
   let bytes = null;
   let fileName = "";
   let csv = null;
+  let picture = "";
+  let svg = null;
 
-  function readFile(file) {
-    const reader = new FileReader();
-    reader.onload = () => {
-      bytes = new Uint8Array(reader.result);
-      fileName = file.name;
-      $("file-name").textContent = file.name;
-      score();
-    };
-    reader.readAsArrayBuffer(file);
+  function progress(text) {
+    $("progress").replaceChildren();
+    if (!text) return;
+    const bar = document.createElement("progress");
+    bar.setAttribute("aria-label", text);
+    $("progress").append(bar, " ", text);
   }
-  $("file").addEventListener("change", () => { if ($("file").files[0]) readFile($("file").files[0]); });
+  function clear() {
+    $("errors").replaceChildren();
+    $("summary").textContent = "";
+    $("table-box").hidden = true;
+    $("find-box").hidden = true;
+    $("picture-box").hidden = true;
+    $("save").disabled = true;
+    csv = null;
+    table = null;
+    if (picture) URL.revokeObjectURL(picture);
+    picture = "";
+  }
+  function refuse(messages) {
+    clear();
+    for (const msg of messages) {
+      const li = document.createElement("li");
+      li.textContent = msg;
+      $("errors").appendChild(li);
+    }
+  }
+
+  function score() {
+    if (!bytes) return;
+    // A file that is not Unicode is read in the code page of the browser's language.
+    const args = [...["score", "id", "items", "reliability"].map((f) => $(f).value), lang, ...format,
+                  firstLanguage || "", fileName || "", $("sheet").value];
+    const key = args.join("\n");
+    // The class being scored, asked again, is not scored twice.
+    waiting = busy && scoring.bytes === bytes && scoring.key === key ? null : { bytes, args, key };
+    if (!busy && waiting) send();
+  }
+  function send() {
+    busy = true;
+    progress(words.scoring);
+    scoring = waiting;
+    worker.postMessage({ bytes: scoring.bytes, args: scoring.args });
+    waiting = null;
+  }
+  worker.onmessage = ({ data }) => {
+    busy = false;
+    if (waiting) {
+      send();
+      return;
+    }
+    progress("");
+    if (data.failed) {
+      refuse([words.start_failed + data.failed]);
+    } else {
+      show(data);
+    }
+  };
+  worker.onerror = (e) => {
+    busy = false;
+    progress("");
+    refuse([words.start_failed + (e.message || "")]);
+  };
+
+  // The chosen file read as it is now: a file changed on disk since it was
+  // chosen is refused by the browser, and the user is asked to choose it again.
+  async function readChosen() {
+    progress(words.reading);
+    try {
+      bytes = new Uint8Array(await chosen.arrayBuffer());
+    } catch (e) {
+      bytes = null;
+      progress("");
+      refuse([words.file_changed]);
+      return;
+    }
+    fileName = chosen.name;
+    $("file-name").textContent = chosen.name;
+    score();
+  }
+  // The input forgets its file once read, so that choosing the same file
+  // again, edited, reads it again.
+  $("file").addEventListener("change", async () => {
+    if (!$("file").files[0]) return;
+    chosen = $("file").files[0];
+    await readChosen();
+    $("file").value = "";
+  });
   const drop = $("drop");
   drop.addEventListener("dragover", (e) => { e.preventDefault(); drop.classList.add("over"); });
   drop.addEventListener("dragleave", () => drop.classList.remove("over"));
   drop.addEventListener("drop", (e) => {
     e.preventDefault();
     drop.classList.remove("over");
-    if (e.dataTransfer.files[0]) readFile(e.dataTransfer.files[0]);
+    if (!e.dataTransfer.files[0]) return;
+    chosen = e.dataTransfer.files[0];
+    readChosen();
   });
-
-  function cell(row, tag, text, numeric) {
-    const c = document.createElement(tag);
-    c.textContent = text;
-    if (numeric) c.className = "num";
-    row.appendChild(c);
+  $("class").addEventListener("submit", (e) => {
+    e.preventDefault();
+    if (chosen) readChosen();
+  });
+  // The options re-score the file already read, as the one examinee's
+  // fields answer every keystroke.
+  let typing = 0;
+  for (const f of ["reliability", "items", "score", "id", "sheet"]) {
+    $(f).addEventListener("input", () => {
+      clearTimeout(typing);
+      typing = setTimeout(score, 250);
+    });
   }
 
-  function showTable(columns, cells) {
-    const table = $("table");
-    table.replaceChildren();
-    const head = table.createTHead().insertRow();
+  // --- the table ---------------------------------------------------------------
+  // The worker's answer is the packed list and where each of its strings
+  // lies; cells are decoded when drawn.  Only the rows in view and a margin
+  // around them are in the page, between two empty rows that keep the
+  // scroll bar's length; printing draws them all.
+  const box = $("table-box");
+  const tbody = $("table").tBodies[0];
+  let table = null;
+  let rowHeight = 24;
+  let drawn = [0, 0];
+  let marked = -1;
+  const escape = (text) => text.replace(/[&<>"]/g, (c) => `&#${c.charCodeAt(0)};`);
+
+  function show(data) {
+    clear();
+    const item = (i) => data.packed.subarray(data.at[2 * i], data.at[2 * i + 1]);
+    const count = data.at.length / 2;
+    if (decoder.decode(item(0)) !== "ok") {
+      refuse(Array.from({ length: count - 1 }, (_, i) => decoder.decode(item(i + 1))));
+      return;
+    }
+    csv = item(1);
+    $("summary").textContent = decoder.decode(item(3));
+    const columns = Number(decoder.decode(item(4)));
+    table = { item, columns, rows: (count - 5) / columns - 1, keys: null, found: [], at: 0 };
+    const head = document.createElement("tr");
     for (let c = 0; c < columns; c++) {
       const th = document.createElement("th");
       th.scope = "col";
-      th.textContent = cells[c];
+      th.textContent = decoder.decode(item(5 + c));
       head.appendChild(th);
     }
-    const body = table.createTBody();
-    const firstNumber = columns - 8;  // the score, after the id when there is one
-    for (let at = columns; at < cells.length; at += columns) {
-      const row = body.insertRow();
-      for (let c = 0; c < columns; c++) cell(row, "td", cells[at + c], c >= firstNumber);
-    }
-  }
-
-  function score() {
-    if (!bytes) return;
-    const ptr = api._malloc(Math.max(bytes.length, 1));
-    api.HEAPU8.set(bytes, ptr);
-    const choices = ["score", "id", "items", "reliability"].map((f) => $(f).value);
-    // A file that is not Unicode is read in the code page of the browser's language.
-    const out = call("ts_score_class", ["number", "number", ...strings(11)],
-                     [ptr, bytes.length, ...choices, lang, ...format, firstLanguage || "", fileName || "",
-                      $("sheet").value]);
-    api._free(ptr);
-    const status = decoder.decode(out[0]);
-    $("errors").replaceChildren();
-    $("summary").textContent = "";
-    $("table-box").hidden = true;
-    $("picture-box").hidden = true;
-    $("save").disabled = true;
-    csv = null;
-    if (status !== "ok") {
-      for (const msg of texts(out.slice(1))) {
-        const li = document.createElement("li");
-        li.textContent = msg;
-        $("errors").appendChild(li);
-      }
-      return;
-    }
-    csv = out[1];
-    const [svg, summary, columns] = texts(out.slice(2, 5));
-    $("summary").textContent = summary;
-    showTable(Number(columns), texts(out.slice(5)));
-    $("table-box").hidden = false;
-    if (svg) {
-      // The picture has no scripts or links (report::write_svg): inline it.
-      const picture = new DOMParser().parseFromString(svg, "image/svg+xml").documentElement;
-      picture.setAttribute("role", "img");
-      picture.setAttribute("aria-label", words.picture_label);
-      $("picture-box").replaceChildren(document.importNode(picture, true));
+    $("table").tHead.replaceChildren(head);
+    $("table").setAttribute("aria-rowcount", table.rows + 1);
+    marked = -1;
+    $("find").value = "";
+    $("find-msg").textContent = "";
+    box.hidden = false;
+    $("find-box").hidden = false;
+    box.scrollTop = 0;
+    draw(0, Math.min(table.rows, 60));
+    const second = tbody.rows[2];
+    if (second) rowHeight = second.getBoundingClientRect().height || rowHeight;
+    follow();
+    svg = item(2);
+    if (svg.length) {
+      picture = URL.createObjectURL(new Blob([svg], { type: "image/svg+xml" }));
+      const img = document.createElement("img");
+      img.src = picture;
+      img.alt = words.picture_label;
+      $("picture-box").replaceChildren(img);
       $("picture-box").hidden = false;
     }
     $("save").disabled = false;
   }
-  $("class").addEventListener("submit", (e) => { e.preventDefault(); score(); });
+  const text = (r, c) => decoder.decode(table.item(5 + (r + 1) * table.columns + c));
+
+  function draw(first, last) {
+    const gap = (n) => n > 0 ? `<tr class="gap" aria-hidden="true" style="height:${n * rowHeight}px"></tr>` : "";
+    const firstNumber = table.columns - 8;  // the score, after the id when there is one
+    let html = gap(first);
+    for (let r = first; r < last; r++) {
+      html += `<tr aria-rowindex="${r + 2}"${r === marked ? ' class="found"' : ""}>`;
+      for (let c = 0; c < table.columns; c++) {
+        html += `<td${c >= firstNumber ? ' class="num"' : ""}>${escape(text(r, c))}</td>`;
+      }
+      html += "</tr>";
+    }
+    tbody.innerHTML = html + gap(table.rows - last);
+    drawn = [first, last];
+  }
+  // The rows in view, and as many again around them (50 at least).
+  function follow() {
+    if (!table) return;
+    const page = Math.max(50, Math.ceil(box.clientHeight / rowHeight));
+    const top = Math.floor(box.scrollTop / rowHeight);
+    if (top - page / 2 >= drawn[0] && top + 1.5 * page <= drawn[1]) return;
+    draw(Math.max(0, top - page), Math.min(table.rows, top + 2 * page));
+  }
+  let frame = 0;
+  box.addEventListener("scroll", () => {
+    if (!frame) frame = requestAnimationFrame(() => { frame = 0; follow(); });
+  });
+  addEventListener("resize", follow);
+  addEventListener("beforeprint", () => { if (table) draw(0, table.rows); });
+  addEventListener("afterprint", () => {
+    drawn = [0, 0];
+    follow();
+  });
+
+  // The search finds rows by their first column (the examinee, or the score
+  // when the file names none): each keystroke the first match, Enter the next.
+  function find(next) {
+    if (!table) return;
+    const wanted = $("find").value.trim().toLowerCase();
+    if (!wanted) {
+      marked = -1;
+      $("find-msg").textContent = "";
+      draw(...drawn);
+      return;
+    }
+    if (!table.keys) table.keys = Array.from({ length: table.rows }, (_, r) => text(r, 0).toLowerCase());
+    if (next && table.found.length) {
+      table.at = (table.at + 1) % table.found.length;
+    } else {
+      table.found = [];
+      table.keys.forEach((key, r) => { if (key.includes(wanted)) table.found.push(r); });
+      table.at = 0;
+    }
+    if (!table.found.length) {
+      marked = -1;
+      $("find-msg").textContent = words.not_found;
+      draw(...drawn);
+      return;
+    }
+    marked = table.found[table.at];
+    $("find-msg").textContent = words.found.replace("{i}", table.at + 1).replace("{n}", table.found.length);
+    box.scrollTop = Math.max(0, (marked - 2) * rowHeight);
+    draw(Math.max(0, marked - 40), Math.min(table.rows, marked + 80));
+  }
+  $("find").addEventListener("input", () => find(false));
+  $("find").addEventListener("keydown", (e) => {
+    if (e.key === "Enter") {
+      e.preventDefault();
+      find(true);
+    }
+  });
 
   // The CSV that truescore-class --output writes, byte for byte.
   $("save").addEventListener("click", () => {
@@ -231,7 +446,78 @@
   });
 
   // For the tests and the curious: the module's own entry points.
-  window.truescore = { api, format, call, texts };
+  window.truescore = { api, format, call, texts, picture: () => decoder.decode(svg), saved: () => csv };
   $("loading").hidden = true;
   document.body.dataset.ready = "true";
+
+  function startFailed(e) {
+    $("loading").hidden = true;
+    $("start-error").textContent = String((e && e.message) || e);
+    $("start-failed").hidden = false;
+  }
 })();
+
+// Options for the module's loader that start it with WebAssembly already
+// compiled, and a promise that fails when that cannot be done (the loader
+// would wait for good).
+function instantiateWith(compiled) {
+  let fail;
+  const failed = new Promise((resolve, reject) => { fail = reject; });
+  const options = {
+    instantiateWasm(imports, done) {
+      WebAssembly.instantiate(compiled, imports).then((instance) => done(instance, compiled), fail);
+      return {};
+    },
+  };
+  return [options, failed];
+}
+
+// The worker's script, after the module's loader in the same Blob: its
+// first message is the compiled WebAssembly, each other one a class to score
+// (the file's bytes and ts_score_class's other arguments).  It answers with
+// the packed list that ts_score_class gives (exports.cpp) and where each
+// string lies in it, or with why it failed.
+function scoreInWorker() {
+  let started;
+  const failure = (e) => String((e && e.message) || e);
+  function score(api, bytes, args) {
+    const ptr = api._malloc(Math.max(bytes.length, 1));
+    api.HEAPU8.set(bytes, ptr);
+    const out = api.ccall("ts_score_class", "number", ["number", "number", ...args.map(() => "string")],
+                          [ptr, bytes.length, ...args]);
+    api._free(ptr);
+    if (!out) throw new Error("out of memory");
+    return out;
+  }
+  self.onmessage = ({ data }) => {
+    if (data.module) {
+      const [options, failed] = instantiateWith(data.module);
+      started = Promise.race([createTruescore(options), failed]);
+      // A first class, scored while the user chooses a file, brings the
+      // WebAssembly's busiest functions to their optimized code (the
+      // browser compiles them so once they have run a while).
+      let warm = "id,score\n";
+      for (let i = 1; i <= 5000; i++) warm += `${i},${(i * 7919) % 5003 / 100}\n`;
+      started = started.then((api) => {
+        api._free(score(api, new TextEncoder().encode(warm), ["", "", "", "0.8", "en", ".", "", "", "", "", ""]));
+        return api;
+      });
+      return;
+    }
+    started.then((api) => {
+      const out = score(api, data.bytes, data.args);
+      const view = new DataView(api.HEAPU8.buffer);
+      const at = new Uint32Array(2 * view.getUint32(out, true));
+      let end = out + 4;
+      for (let i = 0; i < at.length; i += 2) {
+        const size = view.getUint32(end, true);
+        at[i] = end + 4 - out;
+        at[i + 1] = end + 4 + size - out;
+        end += 4 + size;
+      }
+      const packed = api.HEAPU8.slice(out, end);
+      api._free(out);
+      postMessage({ packed, at }, [packed.buffer, at.buffer]);
+    }).catch((e) => postMessage({ failed: failure(e) }));
+  };
+}

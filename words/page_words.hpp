@@ -32,6 +32,32 @@ struct PageWords {
     // One examinee; the fields are the dialogue's questions.
     Text one_title{"一人の受験者", "One examinee"};
     Text results_label{"推定値と95%区間", "Estimates and 95% intervals"};
+    // A link's value that is not written with '.' for decimals and no
+    // grouping: {name} is r, n or k, {value} as the link gives it.
+    Text query_refused{"リンクの「{name}={value}」は読めません。リンクの数値は小数点を「.」とし、桁区切りを付けません。",
+                       "The link's \"{name}={value}\" cannot be read: numbers in a link use \".\" for decimals "
+                       "and no grouping."};
+    Text copy_result{"結果をコピー", "Copy the results"};
+    Text copy_link{"リンクをコピー", "Copy the link"};
+    Text copied{"コピーしました。", "Copied."};
+    // What the results mean, beside them.
+    Text explain_title{"結果の読み方", "Reading the results"};
+    Text explain_t{
+        "順位kをN人の中の位置から正規化したTスコア（平均50、標準偏差10）に直し、信頼性係数rから、測定誤差を除いた"
+        "真の得点Tを推定します。",
+        "The rank k among N is turned into a normalized T score (mean 50, standard deviation 10); from it and "
+        "the reliability r, the true score T, free of measurement error, is estimated."};
+    Text explain_priors{
+        "一様分布：真の得点の分布について何も仮定しない推定。正規分布：真の得点が平均50の正規分布に従うと"
+        "仮定した推定で、平均の方へ寄ります。受験者が一つの母集団から来たと考えられるときは正規分布、"
+        "そうでないときは一様分布が合います。",
+        "Uniform: the estimate that assumes nothing about how true scores are spread. Normal: the estimate that "
+        "assumes true scores follow a normal distribution around 50; it is drawn towards the mean. The normal "
+        "one fits examinees from one population, the uniform one otherwise."};
+    Text explain_interval{
+        "Meanは推定値、95%Invlは95%区間：真の得点がこの範囲にあると95%の確からしさで言える範囲です。",
+        "Mean is the estimate, 95%Invl the 95% interval: the range that holds the true score with 95% "
+        "probability."};
 
     // A class, with truescore-class's options as fields.
     Text class_title{"クラス全員（CSVファイルかブック）", "A whole class (CSV file or workbook)"};
@@ -62,9 +88,19 @@ struct PageWords {
     Text id{"受験者を示す列", "The column naming the examinee"};
     Text id_hint{"見出しの名前か、1から数えた番号。既定：得点の列でなければ1列目",
                  "A header name or a number from 1; default: the first, when it is not the score."};
+    Text reading{"ファイルを読んでいます…", "Reading the file..."};
+    Text scoring{"計算しています…", "Computing..."};
+    Text start_failed{"計算を始められませんでした：", "The computation could not be started: "};
+    Text file_changed{"ファイルを読めません（選んだ後に変更されたなど）。もう一度選んでください。",
+                      "The file cannot be read (it may have changed since it was chosen): please choose it "
+                      "again."};
     Text run{"計算する", "Compute"};
     Text save{"結果をCSVで保存", "Save the results as CSV"};
     Text table_label{"結果の表", "Table of results"};
+    Text find{"受験者を探す", "Find an examinee"};
+    // The row found: {i} of {n} rows that match.
+    Text found{"{n}件中{i}件目", "{i} of {n}"};
+    Text not_found{"見つかりません", "Not found"};
     Text picture_label{"クラス全員の推定値と95%区間の図", "The class's estimates with 95% intervals"};
     // The saved file's name: the input's name without its extension, or
     // unnamed when that leaves nothing.
@@ -90,6 +126,14 @@ inline constexpr std::array page_texts{
     PageText{"no_webassembly", page_words.no_webassembly},
     PageText{"one_title", page_words.one_title},
     PageText{"results_label", page_words.results_label},
+    PageText{"query_refused", page_words.query_refused},
+    PageText{"copy_result", page_words.copy_result},
+    PageText{"copy_link", page_words.copy_link},
+    PageText{"copied", page_words.copied},
+    PageText{"explain_title", page_words.explain_title},
+    PageText{"explain_t", page_words.explain_t},
+    PageText{"explain_priors", page_words.explain_priors},
+    PageText{"explain_interval", page_words.explain_interval},
     PageText{"class_title", page_words.class_title},
     PageText{"privacy", page_words.privacy},
     PageText{"file", page_words.file},
@@ -104,9 +148,16 @@ inline constexpr std::array page_texts{
     PageText{"id_hint", page_words.id_hint},
     PageText{"sheet", page_words.sheet},
     PageText{"sheet_hint", page_words.sheet_hint},
+    PageText{"reading", page_words.reading},
+    PageText{"scoring", page_words.scoring},
+    PageText{"start_failed", page_words.start_failed},
+    PageText{"file_changed", page_words.file_changed},
     PageText{"run", page_words.run},
     PageText{"save", page_words.save},
     PageText{"table_label", page_words.table_label},
+    PageText{"find", page_words.find},
+    PageText{"found", page_words.found},
+    PageText{"not_found", page_words.not_found},
     PageText{"picture_label", page_words.picture_label},
     PageText{"saved_name", page_words.saved_name},
     PageText{"unnamed", page_words.unnamed},

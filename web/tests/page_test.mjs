@@ -1,9 +1,12 @@
 // The page in a real browser: in Japanese for a Japanese browser and in
 // English for others, or as lang= asks; the dialogue's answers for a table
 // of cases in Japanese, English and German number formats, refusals, a link
-// with a query, a class scored and saved byte for byte as truescore-class
-// writes it in the same language, no network request, the page without
-// JavaScript or WebAssembly, the page's size, and a screenshot.
+// with a query and links that mean the same in every language, a class
+// scored (in the page's worker) and saved byte for byte as truescore-class
+// writes it in the same language under the page's name for it, a file read
+// afresh when chosen again, a table searched and printed whole, no network
+// request and no console error, the page without JavaScript or WebAssembly
+// (and with the JIT off), the page's size, and a screenshot.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
@@ -67,6 +70,9 @@ const said = {
     refuseN: "受験者総数Nは1から2147483647までの整数で入力してください。",
     badCell: "3行目2列目: 「abc」は数値ではありません。欠席の受験者ならセルを空にしてください。",
     noWebAssembly: /WebAssembly/,
+    saved: "class-結果.csv",
+    found: "1件中1件目",
+    changed: "ファイルを読めません（選んだ後に変更されたなど）。もう一度選んでください。",
   },
   en: {
     labels: ["Reliability coefficient", "Number of examinees N", "Rank k (1: lowest <= k <= N: highest)"],
@@ -80,6 +86,9 @@ const said = {
     refuseN: "Enter the number of examinees N as a whole number from 1 to 2147483647.",
     badCell: 'line 3, column 2: "abc" is not a number.  For an absent examinee, leave the cell empty.',
     noWebAssembly: /JavaScript and WebAssembly/,
+    saved: "class-results.csv",
+    found: "1 of 1",
+    changed: "The file cannot be read (it may have changed since it was chosen): please choose it again.",
   },
 };
 
@@ -120,19 +129,43 @@ async function showsLanguage(page, lang) {
   assert.equal(await text(page, "run"), w.run);
 }
 
+// The saved file's name and bytes.
 async function saveCsv(page) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), "truescore-download-"));
   const cdp = await page.browser().target().createCDPSession();
   await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: dir });
   await page.click("#save");
   for (let i = 0; i < 100; i++) {
-    // Opened from disk, the page has no origin and Chromium names the file
-    // itself ("download"); from a web server it is "class-結果.csv".
     const done = fs.readdirSync(dir).filter((f) => !f.endsWith(".crdownload"));
-    if (done.length) return fs.readFileSync(path.join(dir, done[0]));
+    if (done.length) {
+      // The download leaves the page in the background, where Chromium
+      // answers no typing.
+      await page.bringToFront();
+      return { name: done[0], bytes: fs.readFileSync(path.join(dir, done[0])) };
+    }
     await new Promise((r) => setTimeout(r, 100));
   }
   throw new Error("no download");
+}
+
+const rows = (page) => page.$$eval("#table tbody tr:not(.gap)", (r) => r.length);
+// The examinees drawn in the class picture, an <img> of the SVG.
+const pictured = (page) => page.$eval("#picture-box img", (img) => {
+  const svg = new DOMParser().parseFromString(window.truescore.picture(), "image/svg+xml");
+  return img.complete && img.naturalWidth > 0 ? svg.querySelectorAll("g.examinee").length : "not shown";
+});
+
+// A link's figures, the same in every browser: the result lines with the
+// decimal comma read as '.'.
+const linkedLines = new Map();
+
+// axe-core's checks in the page's present state: none may fail.
+const axeSource = fs.readFileSync(path.join(here, "node_modules", "axe-core", "axe.min.js"), "utf8");
+async function accessible(page, state) {
+  if (!(await page.evaluate(() => typeof axe === "object"))) await page.evaluate(axeSource);
+  const violations = await page.evaluate(async () => (await axe.run(document)).violations
+    .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`));
+  assert.deepEqual(violations, [], `axe-core, ${state}`);
 }
 
 const size = fs.statSync(pagePath).size;
@@ -148,6 +181,8 @@ for (const b of browsers) {
 
     // The labels are the dialogue's questions, tied to their fields.
     await showsLanguage(page, b.page);
+    const checked = b.lang !== "de-DE";  // axe-core in Japanese and in English
+    if (checked) await accessible(page, `${b.lang}, first view`);
 
     for (const c of cases.filter((x) => x.format === b.format)) {
       for (const id of ["r", "n", "k"]) await type(page, id, c[id]);
@@ -157,12 +192,14 @@ for (const b of browsers) {
       if (native) assert.deepEqual([c.uniform, c.normal], native, `the native dialogue on ${b.locale} ${c.r} ${c.n} ${c.k}`);
     }
 
+    if (checked) await accessible(page, `${b.lang}, a result`);
     // Refusals beside their fields, in the user's format; no results then.
     const dot = b.format === "comma" ? "," : ".";
     await type(page, "r", `1${dot}5`);
     assert.equal(await text(page, "r-msg"), w.refuseR(dot));
     assert.equal(await page.$eval("#r", (e) => e.getAttribute("aria-invalid")), "true");
     assert.equal(await text(page, "uniform"), "");
+    if (checked) await accessible(page, `${b.lang}, a refusal`);
     await type(page, "r", `0${dot}9`);
     await type(page, "n", "40");
     await type(page, "k", "41");
@@ -193,32 +230,64 @@ for (const b of browsers) {
     await type(linked, "reliability", `0${dot}8`);
     await linked.click("#run");
     await linked.waitForSelector("#table-box:not([hidden])");
-    assert.equal(await linked.$$eval("#table tbody tr", (rows) => rows.length), 40);
-    assert.equal(await linked.$$eval("#picture-box svg g.examinee", (g) => g.length), 39);
+    assert.equal(await rows(linked), 40);
+    assert.equal(await pictured(linked), 39);
     const expected = classCsv(b);
     if (expected) {
-      assert.ok((await saveCsv(linked)).equals(expected.bytes), `the saved CSV differs from ${expected.from}`);
+      const saved = await saveCsv(linked);
+      assert.equal(saved.name, w.saved);
+      assert.ok(saved.bytes.equals(expected.bytes), `the saved CSV differs from ${expected.from}`);
     }
+    // The search finds an examinee and marks the row.
+    await linked.type("#find", "生徒17");
+    assert.equal(await linked.$eval("#table tr.found td", (td) => td.textContent), "生徒17");
+    assert.equal(await text(linked, "find-msg"), w.found);
+    if (checked) await accessible(linked, `${b.lang}, a class`);
     const bad = fs.mkdtempSync(path.join(os.tmpdir(), "truescore-bad-"));
     fs.writeFileSync(path.join(bad, "bad.csv"), "氏名,得点\r\nA,12\r\nB,abc\r\n");
     await (await linked.$("#file")).uploadFile(path.join(bad, "bad.csv"));
     await linked.waitForFunction(() => document.querySelectorAll("#errors li").length > 0);
     assert.equal(await text(linked, "errors"), w.badCell);
+    if (checked) await accessible(linked, `${b.lang}, a class refused`);
 
     // The same C++ reads a workbook dropped on the page: saved as
     // truescore-class writes it from the same workbook.
     await (await linked.$("#file")).uploadFile(classWorkbook);
     await linked.waitForSelector("#table-box:not([hidden])");
-    assert.equal(await linked.$$eval("#table tbody tr", (rows) => rows.length), 6);
+    assert.equal(await rows(linked), 6);
     const fromWorkbook = classCsv(b, classWorkbook);
     if (fromWorkbook) {
-      assert.ok((await saveCsv(linked)).equals(fromWorkbook.bytes), `the workbook's CSV differs from ${fromWorkbook.from}`);
+      const saved = await saveCsv(linked);
+      assert.equal(saved.name, w.saved);
+      assert.ok(saved.bytes.equals(fromWorkbook.bytes), `the workbook's CSV differs from ${fromWorkbook.from}`);
     }
-    // Its second sheet, by number.
+    // Its second sheet, by number: the option scores again as it is typed.
     await type(linked, "sheet", "2");
-    await linked.click("#run");
     await linked.waitForFunction(() => document.querySelectorAll("#table tbody tr").length === 4);
     await type(linked, "sheet", "");
+
+    // A link is read with '.' and no grouping in every language; any other
+    // form is refused, the field left empty.
+    const thousand = await open(browser, "?r=0.9&n=1000&k=1000");
+    linkedLines.set(b.lang, [await text(thousand, "uniform"), await text(thousand, "normal")]
+      .map((l) => l.slice(l.indexOf("Mean")).replace(/(\d),(\d)/g, "$1.$2")));
+    assert.match(linkedLines.get(b.lang)[0], /^Mean = \d/);
+    const grouped = await open(browser, "?r=0.9&n=1000&k=1,000");
+    assert.match(await text(grouped, "query-msg"), /k=1,000/);
+    assert.deepEqual([await value(grouped, "k"), await text(grouped, "uniform")], ["", ""]);
+
+    // The result copied as the dialogue shows it; no link to copy from a file.
+    await linked.bringToFront();
+    await linked.evaluate(() => {
+      Object.defineProperty(navigator, "clipboard", { value: { writeText: async (t) => { window.copiedText = t; } } });
+    });
+    await linked.click("#copy-result");
+    await linked.waitForFunction(() => window.copiedText);
+    assert.equal(await linked.evaluate(() => window.copiedText),
+                 [...w.labels.map((l, i) => `${l} = ${["0", "40", "1"][i]}${i ? "" : dot + "9"}`),
+                  w.uniform + cases.find((x) => x.format === b.format).uniform,
+                  w.normal + cases.find((x) => x.format === b.format).normal, ""].join("\n"));
+    assert.equal(await linked.$eval("#copy-link", (e) => e.hidden), true);
 
     // lang= in the query chooses the other language, and stays in the query.
     const asked = await open(browser, `?lang=${other}&r=0.9&n=40&k=1`);
@@ -235,7 +304,7 @@ for (const b of browsers) {
       await linked.screenshot({ path: process.env.TRUESCORE_SCREENSHOT });
     }
 
-    for (const p of [page, linked, asked]) {
+    for (const p of [page, linked, asked, thousand, grouped]) {
       assert.deepEqual(p.foreign, [], "requests beyond the page itself");
       assert.deepEqual(p.errors, [], "script errors");
     }
@@ -243,6 +312,46 @@ for (const b of browsers) {
     await close(browser);
   }
   console.log(`${b.lang}: ok`);
+}
+
+assert.deepEqual(new Set([...linkedLines.values()].map((l) => l.join("\n"))).size, 1, "one link, one result");
+
+// A file is read again each time it is chosen, and by the button; a file
+// changed on disk since it was chosen is refused with a request to choose
+// it again.  A class larger than the rows in view is drawn a part at a
+// time, and whole for printing.
+{
+  const browser = await launch("ja-JP");
+  try {
+    const page = await open(browser);
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), "truescore-again-"));
+    const file = path.join(dir, "edited.csv");
+    fs.writeFileSync(file, "氏名,得点\r\nA,12\r\nB,abc\r\n");
+    await type(page, "reliability", "0.8");
+    await (await page.$("#file")).uploadFile(file);
+    await page.waitForFunction(() => document.querySelectorAll("#errors li").length > 0);
+    assert.equal(await page.$eval("#file", (e) => e.value), "");
+    let csv = "氏名,得点\r\n";
+    for (let i = 1; i <= 500; i++) csv += `S${i},${i % 97}\r\n`;
+    fs.writeFileSync(file, csv);
+    await (await page.$("#file")).uploadFile(file);
+    await page.waitForSelector("#table-box:not([hidden])");
+    assert.equal(await text(page, "errors"), "");
+    assert.ok(await rows(page) < 500, "every row drawn");
+    await page.evaluate(() => matchMedia("print").addEventListener("change", (e) => {
+      if (e.matches) window.printed = document.querySelectorAll("#table tbody tr:not(.gap)").length;
+    }));
+    await page.pdf();
+    assert.equal(await page.evaluate(() => window.printed), 500);
+    fs.writeFileSync(file, "氏名,得点\r\nA,1\r\n");
+    await page.click("#run");
+    await page.waitForFunction(() => document.querySelectorAll("#errors li").length > 0);
+    assert.equal(await text(page, "errors"), said.ja.changed);
+    assert.deepEqual(page.errors, [], "script errors");
+  } finally {
+    await close(browser);
+  }
+  console.log("a file chosen again, changed, printed: ok");
 }
 
 // Without JavaScript the form still reads (in Japanese, as the page is
@@ -272,4 +381,19 @@ for (const b of [browsers[0], browsers[1]]) {
     await close(browser);
   }
   console.log(`${b.lang} without JavaScript or WebAssembly: ok`);
+}
+
+// With the JIT off, as hardened settings have it, there is no WebAssembly:
+// the page says so instead of "loading".
+{
+  const browser = await launch("ja-JP", ["--js-flags=--jitless"]);
+  try {
+    const page = await browser.newPage();
+    await page.goto(pageUrl);
+    await page.waitForSelector("#no-webassembly:not([hidden])", { timeout: 30000 });
+    assert.equal(await page.$eval("#loading", (e) => e.hidden), true);
+  } finally {
+    await close(browser);
+  }
+  console.log("without the JIT: ok");
 }
