@@ -219,8 +219,9 @@ TEST(Bindings, ClassErrorsInEitherLanguage)
 
     // The page's own fields named, never the program's options.
     EXPECT_EQ(web::score_class(small_class, "", "", "", "", dot, Lang::en),
-              (std::vector<std::string>{"error", "No reliability coefficient: enter the test's reliability "
-                                                 "coefficient, or give the item score columns."}));
+              (std::vector<std::string>{"error",
+                                        "No reliability coefficient: enter the test's reliability "
+                                        "coefficient, or give the item score columns."}));
 }
 
 // The page reads a file that is not Unicode in the code page of the

@@ -34,26 +34,32 @@ struct PageWords {
     Text results_label{"推定値と95%区間", "Estimates and 95% intervals"};
     // A link's value that is not written with '.' for decimals and no
     // grouping: {name} is r, n or k, {value} as the link gives it.
-    Text query_refused{"リンクの「{name}={value}」は読めません。リンクの数値は小数点を「.」とし、桁区切りを付けません。",
-                       "The link's \"{name}={value}\" cannot be read: numbers in a link use \".\" for decimals "
-                       "and no grouping."};
+    Text query_refused{
+        "リンクの「{name}={value}」は読めません。リンクの数値は小数点を「.」とし、桁区切りを付けません。",
+        "The link's \"{name}={value}\" cannot be read: numbers in a link use \".\" for decimals "
+        "and no grouping."};
     Text copy_result{"結果をコピー", "Copy the results"};
     Text copy_link{"リンクをコピー", "Copy the link"};
     Text copied{"コピーしました。", "Copied."};
     // What the results mean, beside them.
     Text explain_title{"結果の読み方", "Reading the results"};
     Text explain_t{
-        "順位kをN人の中の位置から正規化したTスコア（平均50、標準偏差10）に直し、信頼性係数rから、測定誤差を除いた"
-        "真の得点Tを推定します。",
-        "The rank k among N is turned into a normalized T score (mean 50, standard deviation 10); from it and "
-        "the reliability r, the true score T, free of measurement error, is estimated."};
+        "順位kをN人の中の位置から正規化したTスコア（平均50、標準偏差10）に直し、信頼性係数rから、測定誤差を除"
+        "いた"
+        "真の得点をTスコアの尺度で推定します。",
+        "The rank k among N is turned into a normalized T score (mean 50, standard deviation 10); from it "
+        "and "
+        "the reliability r, the examinee's true score, free of measurement error, is estimated on the T "
+        "scale."};
     Text explain_priors{
-        "一様分布：真の得点の分布について何も仮定しない推定。正規分布：真の得点が平均50の正規分布に従うと"
-        "仮定した推定で、平均の方へ寄ります。受験者が一つの母集団から来たと考えられるときは正規分布、"
-        "そうでないときは一様分布が合います。",
-        "Uniform: the estimate that assumes nothing about how true scores are spread. Normal: the estimate that "
-        "assumes true scores follow a normal distribution around 50; it is drawn towards the mean. The normal "
-        "one fits examinees from one population, the uniform one otherwise."};
+        "一様分布：どの真の得点も前もって同じくらいありうるとした推定。正規分布：真の得点が平均50の正規分布に"
+        "従うとした推定で、平均の方へ寄ります。受験者が一つの母集団（同じ学年など）から来たと考えられるときは"
+        "正規分布、そう仮定したくないときは一様分布が合います。",
+        "Uniform: the estimate that takes every true score as equally likely beforehand. Normal: the "
+        "estimate "
+        "that takes true scores to follow a normal distribution around 50; it is drawn towards the mean. The "
+        "normal one suits examinees from one population, such as one year group; the uniform one, when you "
+        "would rather not assume that."};
     Text explain_interval{
         "Meanは推定値、95%Invlは95%区間：真の得点がこの範囲にあると95%の確からしさで言える範囲です。",
         "Mean is the estimate, 95%Invl the 95% interval: the range that holds the true score with 95% "
