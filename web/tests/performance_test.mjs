@@ -6,6 +6,7 @@
 //
 // Then a year group as the user meets it: 100,000 rows of distinct scores
 // and 100,000 of whole-number scores, each chosen on a page at 1366x768
+// and on one at 390x844 (a phone)
 // that has been open 2 seconds (the time to pick a file), timed from the
 // file input's change event to the first rows drawn and to the save button
 // ready, against truescore-class --output on the same file; the longest
@@ -90,7 +91,8 @@ try {
     ["distinct", (i) => `${(i * 7919) % 100003 / 1000}`],
     ["whole-number", (i) => `${(i * 7919) % 101}`],
   ];
-  for (const [kind, scoreOf] of year) {
+  const screens = [[1366, 768], [390, 844]];
+  for (const [[kind, scoreOf], [width, height]] of year.flatMap((y) => screens.map((s) => [y, s]))) {
     const file = path.join(dir, `year-${kind}.csv`);
     let text = "id,score\n";
     for (let i = 1; i <= 100000; i++) text += `S${i},${scoreOf(i)}\n`;
@@ -107,7 +109,7 @@ try {
                      stdio: "ignore" });
       native.push(performance.now() - start);
       const page = await open(browser);
-      await page.setViewport({ width: 1366, height: 768 });
+      await page.setViewport({ width, height });
       await page.evaluate(() => {
         const $ = (id) => document.getElementById(id);
         window.timed = { longest: 0 };
@@ -141,7 +143,7 @@ try {
       await page.close();
     }
     const n = median(native);
-    console.log(`100,000 ${kind} scores: truescore-class ${n.toFixed(0)} ms; page: first rows ` +
+    console.log(`100,000 ${kind} scores at ${width}x${height}: truescore-class ${n.toFixed(0)} ms; page: first rows ` +
                 `${median(rows).toFixed(0)} ms (ratio ${(median(rows) / n).toFixed(2)}), save ready ` +
                 `${median(save).toFixed(0)} ms (ratio ${(median(save) / n).toFixed(2)}, target 3); ` +
                 `longest main-thread task ${longest.toFixed(0)} ms (target 200)`);
