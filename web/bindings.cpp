@@ -151,6 +151,9 @@ std::vector<std::string> score_class(std::string_view bytes, std::string_view sc
     std::vector<std::string> out{"ok", report::write_csv(whole, fmt, report::csv_file_style(fmt)),
                                  report::write_svg(whole, fmt).value_or(""),
                                  summary(scored, layout.file, fmt, lang), std::to_string(headers.size())};
+    // Room for every cell at once: a year group's 900,000 cells would
+    // otherwise move the list a dozen times as it grows.
+    out.reserve(out.size() + headers.size() * (1 + whole.rows.size()));
     out.insert(out.end(), headers.begin(), headers.end());
     for (const report::Row& row : whole.rows) {
         if (whole.has_id) {
