@@ -18,8 +18,9 @@ if(EMSCRIPTEN)
   add_compile_definitions("FMT_STATIC_THOUSANDS_SEPARATOR=','")
   # Every source, and the link's optimiser, for the smallest code: the page
   # carries the module whole.  Optimised across sources at the link, the
-  # module is a tenth smaller.
-  add_compile_options(-Oz -flto)
+  # module is a tenth smaller; without run-time type information (nothing
+  # asks a type its name; exceptions still find their handlers), 7 KB more.
+  add_compile_options(-Oz -flto -fno-rtti)
   add_link_options(-Oz -flto)
 endif()
 

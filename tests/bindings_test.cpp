@@ -117,7 +117,7 @@ TEST(Bindings, ClassTableAndCsvInEitherLanguage)
         SCOPED_TRACE(c.reliability);
         const std::vector<std::string> out =
             web::score_class(small_class, "", "", "", c.reliability, c.fmt, c.lang);
-        ASSERT_GE(out.size(), 5U + 9 * 5);
+        ASSERT_GE(out.size(), 5U + 9 + 3 * 4);
         EXPECT_EQ(out[0], "ok");
         EXPECT_EQ(out[4], "9");
         if (!c.headers.empty()) {
@@ -137,10 +137,16 @@ TEST(Bindings, ClassTableAndCsvInEitherLanguage)
                                             report::csv_file_style(c.fmt)));
 
         // Rows: A ranks 1, B and C share 2.5, D has no figures; A's figures
-        // are the dialogue's for r = 0.9, N = 3, k = 1.
+        // are the dialogue's for r = 0.9, N = 3, k = 1.  Each row comes as
+        // its id, its score and its numbers, which row_cells turns into
+        // the table's texts.
+        ASSERT_EQ(out.size(), 14U + 3 * 4);
         const auto row = [&](std::size_t i) {
-            return std::vector<std::string>(out.begin() + 14 + 9 * static_cast<std::ptrdiff_t>(i),
-                                            out.begin() + 23 + 9 * static_cast<std::ptrdiff_t>(i));
+            const auto at = out.begin() + 14 + 3 * static_cast<std::ptrdiff_t>(i);
+            std::vector<std::string> cells(at, at + 2);
+            const std::vector<std::string> figures = web::row_cells(*(at + 2), c.fmt);
+            cells.insert(cells.end(), figures.begin(), figures.end());
+            return cells;
         };
         const std::string half = c.fmt.decimal == "," ? "2,5" : "2.5";
         EXPECT_EQ(row(0)[2], "1");
@@ -163,8 +169,8 @@ TEST(Bindings, ClassFileLayout)
     const auto scores = [](const std::vector<std::string>& out) {
         std::vector<std::string> s;
         const std::size_t columns = std::stoul(out.at(4));
-        // After the headers, rows of columns cells: the id, then the score.
-        for (std::size_t i = 5 + columns + 1; i < out.size(); i += columns) {
+        // After the headers, each row: the id, the score, then its numbers.
+        for (std::size_t i = 5 + columns + 1; i < out.size(); i += 3) {
             s.push_back(out[i]);
         }
         return s;

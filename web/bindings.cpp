@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <cstdint>
 #include <iterator>
 #include <optional>
@@ -151,23 +152,40 @@ std::vector<std::string> score_class(std::string_view bytes, std::string_view sc
     std::vector<std::string> out{"ok", report::write_csv(whole, fmt, report::csv_file_style(fmt)),
                                  report::write_svg(whole, fmt).value_or(""),
                                  summary(scored, layout.file, fmt, lang), std::to_string(headers.size())};
-    // Room for every cell at once: a year group's 900,000 cells would
-    // otherwise move the list a dozen times as it grows.
-    out.reserve(out.size() + headers.size() * (1 + whole.rows.size()));
+    // Room for every row at once: a year group's list would otherwise move
+    // a dozen times as it grows.
+    out.reserve(out.size() + headers.size() + 3 * whole.rows.size());
     out.insert(out.end(), headers.begin(), headers.end());
     for (const report::Row& row : whole.rows) {
         if (whole.has_id) {
             out.push_back(row.id);
         }
         out.push_back(row.score_text);
-        out.push_back(row.rank ? numbers::format_shortest(*row.rank, fmt) : std::string());
-        const std::array<double, 6> values =
-            row.figures ? report::figure_values(*row.figures) : std::array<double, 6>{};
-        std::transform(values.begin(), values.end(), std::back_inserter(out), [&row, &fmt](double v) {
-            return row.figures ? numbers::format_f1(v, fmt) : std::string();
-        });
+        std::string packed;
+        if (row.rank && row.figures) {
+            std::array<double, 7> values{};
+            values[0] = *row.rank;
+            const std::array<double, 6> figures = report::figure_values(*row.figures);
+            std::copy(figures.begin(), figures.end(), values.begin() + 1);
+            packed.resize(sizeof values);
+            std::memcpy(packed.data(), values.data(), sizeof values);
+        }
+        out.push_back(std::move(packed));
     }
     return out;
+}
+
+std::vector<std::string> row_cells(std::string_view packed, const numbers::NumberFormat& fmt)
+{
+    std::array<double, 7> values{};
+    if (packed.size() != sizeof values) {
+        return std::vector<std::string>(values.size());
+    }
+    std::memcpy(values.data(), packed.data(), sizeof values);
+    std::vector<std::string> cells{numbers::format_shortest(values[0], fmt)};
+    std::transform(values.begin() + 1, values.end(), std::back_inserter(cells),
+                   [&fmt](double v) { return numbers::format_f1(v, fmt); });
+    return cells;
 }
 
 }  // namespace web

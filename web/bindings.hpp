@@ -37,8 +37,11 @@ std::string from_query(std::string_view text, bool integer, const numbers::Numbe
 // writes (report::write_csv with report::csv_file_style of fmt), the SVG
 // picture (empty beyond report::svg_max_examinees), the summary
 // (scoring::reading_lines, then scoring::summary_lines, joined by '\n'),
-// the number of columns and then the table's cells row by row, header
-// first.  Every text in lang.  A file that is not
+// the number of columns, the header's cells, and then each row: the id
+// (where the file names examinees), the score as the file gives it, and
+// the rank and the six figures as seven doubles (their bytes as the machine
+// holds them; nothing for a row without a score), which row_cells turns
+// into the table's texts as the page draws the row.  Every text in lang.  A file that is not
 // Unicode is read in the code page of the browser's language, locale
 // (navigator.languages[0], "de-DE"; encoding::legacy_encoding), as
 // truescore-class reads it in the user's.
@@ -59,6 +62,12 @@ std::vector<std::string> score_class(std::string_view bytes, std::string_view sc
                                      std::string_view items, std::string_view reliability,
                                      const numbers::NumberFormat& fmt, words::Lang lang,
                                      std::string_view locale = {}, const FileLayout& layout = {});
+
+// The rank and the six figures of a row, as score_class packs them, as the
+// table's texts: the rank as truescore-class writes it, the figures to one
+// decimal as the dialogue prints them, in fmt.  Seven empty texts for a row
+// without a score.
+std::vector<std::string> row_cells(std::string_view packed, const numbers::NumberFormat& fmt);
 
 // Calcz::calc_z_normal(0.5 / 2147483647), the costliest rank's quantile,
 // repetitions times; gives the sum, so that no call is left out.

@@ -94,6 +94,14 @@ EMSCRIPTEN_KEEPALIVE unsigned char* ts_score_class(const char* bytes, int size, 
                                  layout));
 }
 
+// packed: a row's 56 bytes from ts_score_class, which the caller allocated.
+EMSCRIPTEN_KEEPALIVE unsigned char* ts_row_cells(const char* packed, int size, const char* decimal,
+                                                 const char* group, const char* grouping)
+{
+    return pack(web::row_cells(std::string_view(packed, static_cast<std::size_t>(size)),
+                               format(decimal, group, grouping)));
+}
+
 EMSCRIPTEN_KEEPALIVE double ts_quantile_loop(int repetitions)
 {
     return web::quantile_loop(repetitions);

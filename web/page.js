@@ -328,7 +328,11 @@
     csv = item(1);
     $("summary").textContent = decoder.decode(item(3));
     const columns = Number(decoder.decode(item(4)));
-    table = { item, columns, rows: (count - 5) / columns - 1, keys: null, found: [], at: 0 };
+    // Each row: its texts (the id where there is one, the score), then its
+    // rank and figures as numbers, formatted as the row is drawn.
+    const textColumns = columns - 7;
+    table = { item, columns, texts: textColumns, rows: (count - 5 - columns) / (textColumns + 1), keys: null,
+              found: [], at: 0 };
     const head = document.createElement("tr");
     for (let c = 0; c < columns; c++) {
       const th = document.createElement("th");
@@ -359,7 +363,17 @@
     }
     $("save").disabled = false;
   }
-  const text = (r, c) => decoder.decode(table.item(5 + (r + 1) * table.columns + c));
+  const rowAt = (r) => 5 + table.columns + r * (table.texts + 1);
+  const text = (r, c) => decoder.decode(table.item(rowAt(r) + c));
+  // The rank and the six figures of row r as the table shows them, by the
+  // page's own instance of the module (ts_row_cells), in the reader's format.
+  const numbersAt = api._malloc(56);
+  function figures(r) {
+    const packed = table.item(rowAt(r) + table.texts);
+    if (packed.length !== 56) return Array(7).fill("");
+    api.HEAPU8.set(packed, numbersAt);
+    return texts(call("ts_row_cells", ["number", "number", ...strings(3)], [numbersAt, 56, ...format]));
+  }
 
   function draw(first, last) {
     const gap = (n) => n > 0 ? `<tr class="gap" aria-hidden="true" style="height:${n * rowHeight}px"></tr>` : "";
@@ -367,9 +381,10 @@
     let html = gap(first);
     for (let r = first; r < last; r++) {
       html += `<tr aria-rowindex="${r + 2}"${r === marked ? ' class="found"' : ""}>`;
-      for (let c = 0; c < table.columns; c++) {
-        html += `<td${c >= firstNumber ? ' class="num"' : ""}>${escape(text(r, c))}</td>`;
-      }
+      const cells = [...Array.from({ length: table.texts }, (_, c) => text(r, c)), ...figures(r)];
+      cells.forEach((cell, c) => {
+        html += `<td${c >= firstNumber ? ' class="num"' : ""}>${escape(cell)}</td>`;
+      });
       html += "</tr>";
     }
     tbody.innerHTML = html + gap(table.rows - last);
