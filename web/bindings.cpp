@@ -16,6 +16,7 @@
 #include "legacy.hpp"
 #include "messages.hpp"
 #include "scoring.hpp"
+#include "stream.hpp"
 #include "svg_writer.hpp"
 #include "words.hpp"
 
@@ -147,17 +148,32 @@ std::vector<std::string> score_class(std::string_view bytes, std::string_view sc
         return out;
     }
     const scoring::ScoredClass& scored = std::get<scoring::ScoredClass>(result);
-    const report::ClassReport whole = scored.to_report(lang);
-    const std::vector<std::string> headers = report::column_headers(whole);
-    std::vector<std::string> out{"ok", report::write_csv(whole, fmt, report::csv_file_style(fmt)),
-                                 report::write_svg(whole, fmt).value_or(""),
+    // The CSV as truescore-class --output streams it, from the scored
+    // columns; the rows copied into a report only for a picture, which
+    // shows at most svg_max_examinees.
+    std::string csv;
+    scoring::stream_csv(scored, fmt, report::csv_file_style(fmt), lang, 1,
+                        [&csv](std::string_view piece) { csv += piece; });
+    const auto examinees = static_cast<std::size_t>(
+        std::count_if(scored.ranks.begin(), scored.ranks.end(), [](const auto& r) { return r.has_value(); }));
+    std::string svg;
+    if (examinees <= report::svg_max_examinees) {
+        svg = report::write_svg(scored.to_report(lang), fmt).value_or("");
+    }
+    report::ClassReport heading;
+    heading.lang = lang;
+    heading.has_id = scored.has_id;
+    heading.id_header = scored.id_header;
+    const std::vector<std::string> headers = report::column_headers(heading);
+    std::vector<std::string> out{"ok", std::move(csv), std::move(svg),
                                  summary(scored, layout.file, fmt, lang), std::to_string(headers.size())};
     // Room for every row at once: a year group's list would otherwise move
     // a dozen times as it grows.
-    out.reserve(out.size() + headers.size() + 3 * whole.rows.size());
+    out.reserve(out.size() + headers.size() + 3 * scored.size());
     out.insert(out.end(), headers.begin(), headers.end());
-    for (const report::Row& row : whole.rows) {
-        if (whole.has_id) {
+    for (std::size_t i = 0; i < scored.size(); ++i) {
+        const report::Row row = scored.row(i);
+        if (scored.has_id) {
             out.push_back(row.id);
         }
         out.push_back(row.score_text);
