@@ -287,13 +287,6 @@ std::error_code close(int fd)
     return ::close(fd) == 0 ? std::error_code() : last_error();
 }
 
-std::error_code sync_and_close(int fd)
-{
-    std::error_code error = sync(fd);
-    const std::error_code closing = close(fd);
-    return error ? error : closing;
-}
-
 void close_quietly(int fd)
 {
     ::close(fd);

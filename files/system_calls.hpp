@@ -97,9 +97,6 @@ std::error_code sync(int fd);
 // Closes fd; the reason when that fails (a write the system delayed).
 std::error_code close(int fd);
 
-// Flushes fd to the disk and closes it; the first reason when either fails.
-std::error_code sync_and_close(int fd);
-
 // Closes fd, whatever becomes of it.
 void close_quietly(int fd);
 

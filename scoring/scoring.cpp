@@ -500,12 +500,18 @@ report::Row ScoredClass::row(std::size_t i) const
     return row;
 }
 
-report::ClassReport ScoredClass::to_report(words::Lang lang) const
+report::ClassReport ScoredClass::heading(words::Lang lang) const
 {
     report::ClassReport r;
     r.lang = lang;
     r.has_id = has_id;
     r.id_header = id_header;
+    return r;
+}
+
+report::ClassReport ScoredClass::to_report(words::Lang lang) const
+{
+    report::ClassReport r = heading(lang);
     r.summary = summary;
     r.rows.reserve(size());
     for (std::size_t i = 0; i < size(); ++i) {

@@ -147,6 +147,8 @@ struct ScoredClass {
     std::size_t size() const { return scores.size(); }
     // Examinee i's row, figures included.
     report::Row row(std::size_t i) const;
+    // The report without its rows: what the column headers need, in lang.
+    report::ClassReport heading(words::Lang lang) const;
     // All rows, for the writers that need them at once, headed in lang.
     report::ClassReport to_report(words::Lang lang) const;
 };

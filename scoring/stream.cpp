@@ -12,11 +12,7 @@ namespace scoring {
 void stream_csv(const ScoredClass& scored, const numbers::NumberFormat& fmt, const report::CsvStyle& style,
                 words::Lang lang, unsigned threads, const std::function<void(std::string_view)>& put)
 {
-    report::ClassReport heading;
-    heading.lang = lang;
-    heading.has_id = scored.has_id;
-    heading.id_header = scored.id_header;
-    put(report::csv_header(heading, fmt, style));
+    put(report::csv_header(scored.heading(lang), fmt, style));
     constexpr std::size_t rows_per_piece = 4096;
     const std::size_t batch = rows_per_piece * std::max(1U, threads) * 4;
     std::vector<std::string> pieces;

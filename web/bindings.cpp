@@ -160,11 +160,7 @@ std::vector<std::string> score_class(std::string_view bytes, std::string_view sc
     if (examinees <= report::svg_max_examinees) {
         svg = report::write_svg(scored.to_report(lang), fmt).value_or("");
     }
-    report::ClassReport heading;
-    heading.lang = lang;
-    heading.has_id = scored.has_id;
-    heading.id_header = scored.id_header;
-    const std::vector<std::string> headers = report::column_headers(heading);
+    const std::vector<std::string> headers = report::column_headers(scored.heading(lang));
     std::vector<std::string> out{"ok", std::move(csv), std::move(svg),
                                  summary(scored, layout.file, fmt, lang), std::to_string(headers.size())};
     // Room for every row at once: a year group's list would otherwise move
