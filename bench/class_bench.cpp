@@ -199,7 +199,7 @@ void time_phases(const fs::path& csv, const fs::path& out, unsigned threads, Pha
     start = Clock::now();
     auto result = scoring::score_class(bytes, choices, fmt);
     t.score_class.push_back(seconds_since(start));
-    const auto& scored = std::get<scoring::ScoredClass>(result);
+    auto& scored = std::get<scoring::ScoredClass>(result);
     std::string().swap(bytes);
 
     start = Clock::now();

@@ -566,14 +566,16 @@ std::variant<std::string, Error> read_input(const Plan& plan, console::Console& 
 
 // The results table: to the workbook or CSV file the plan names, else to
 // standard output.  check gets each file's outcome.
+// A CSV table is written while its quantiles are computed; a workbook needs
+// them all first.  Afterwards every quantile is in.
 template <typename Check>
-void write_table(const Plan& plan, const scoring::ScoredClass& scored,
-                 const std::vector<std::string>& reading, console::Console& con, Progress& progress,
-                 const Check& check)
+void write_table(const Plan& plan, scoring::ScoredClass& scored, const std::vector<std::string>& reading,
+                 console::Console& con, Progress& progress, const Check& check)
 {
     const numbers::NumberFormat& fmt = con.numbers();
     const fs::path* const never_over = plan.from_stdin() ? nullptr : &plan.input;
     if (plan.xlsx) {
+        scoring::compute_quantiles(scored, plan.choices.threads);
         report::ClassReport whole = scored.to_report(plan.lang);
         whole.made_by = "truescore-class " TRUESCORE_VERSION;
         whole.options = plan.options;
@@ -601,7 +603,7 @@ void write_table(const Plan& plan, const scoring::ScoredClass& scored,
 
 // Writes every output the plan names, each on its own: one that fails does
 // not keep the others from being written.  Gives those that failed.
-std::vector<OutputFailure> write_outputs(const Plan& plan, const scoring::ScoredClass& scored,
+std::vector<OutputFailure> write_outputs(const Plan& plan, scoring::ScoredClass& scored,
                                          const std::vector<std::string>& reading, console::Console& con,
                                          Progress& progress)
 {
@@ -635,12 +637,12 @@ std::optional<Error> score_and_write(const Plan& plan, console::Console& con)
         return *e;
     }
     progress.phase(says.scoring(plan.lang));
-    auto result = scoring::score_class(std::get<std::string>(bytes), plan.choices, con.numbers());
+    auto result = scoring::read_class(std::get<std::string>(bytes), plan.choices, con.numbers());
     std::string().swap(std::get<std::string>(bytes));
     if (scoring::Errors* errors = std::get_if<scoring::Errors>(&result)) {
         return ScoreError{plan.input_name(), std::move(*errors)};
     }
-    const scoring::ScoredClass& scored = std::get<scoring::ScoredClass>(result);
+    scoring::ScoredClass& scored = std::get<scoring::ScoredClass>(result);
     // What was read, before the figures: a wrong column shows at once.
     const std::vector<std::string> reading =
         scoring::reading_lines(scored, plan.input_name(), con.numbers(), plan.lang);

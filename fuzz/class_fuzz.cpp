@@ -56,14 +56,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         choices.legacy = encoding::Encoding::windows1252;
     }
 
-    const auto result = scoring::score_class(bytes, choices, fmt);
+    auto result = scoring::read_class(bytes, choices, fmt);
     if (const auto* errors = std::get_if<scoring::Errors>(&result)) {
         if (scoring::describe_all(*errors, fmt, lang).empty()) {
             std::abort();
         }
         return 0;
     }
-    const scoring::ScoredClass& scored = std::get<scoring::ScoredClass>(result);
+    scoring::ScoredClass& scored = std::get<scoring::ScoredClass>(result);
     const report::CsvStyle style = report::csv_file_style(fmt);
     std::string streamed;
     scoring::stream_csv(scored, fmt, style, lang, choices.threads,

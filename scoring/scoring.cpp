@@ -13,6 +13,7 @@
 #include "decode.hpp"
 #include "estimate.hpp"
 #include "parallel.hpp"
+#include "quantile_plan.hpp"
 #include "ranks.hpp"
 
 namespace scoring {
@@ -344,8 +345,8 @@ private:
 
 }  // namespace
 
-std::variant<ScoredClass, Errors> score_class(std::string_view bytes, const Choices& choices,
-                                              const numbers::NumberFormat& fmt)
+std::variant<ScoredClass, Errors> read_class(std::string_view bytes, const Choices& choices,
+                                             const numbers::NumberFormat& fmt)
 {
     Errors errors;
     const auto fail = [&](Error e) {
@@ -443,8 +444,8 @@ std::variant<ScoredClass, Errors> score_class(std::string_view bytes, const Choi
         return fail(error(Problem::no_reliability));
     }
 
-    // Ranks, and each distinct rank's quantile once.  Mid-ranks are whole
-    // or halves, so twice a rank indexes a table.
+    // Ranks, and room for each distinct rank's quantile.  Mid-ranks are
+    // whole or halves, so twice a rank indexes a table.
     estimate::Ranks ranks = estimate::mid_ranks(scored.scores);
     summary.examinees = ranks.count;
     summary.missing = scored.size() - ranks.count;
@@ -454,36 +455,60 @@ std::variant<ScoredClass, Errors> score_class(std::string_view bytes, const Choi
     if (ranks.count > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
         return fail(error(Problem::too_many_examinees));
     }
-    const auto N = static_cast<std::int32_t>(ranks.count);
     scored.ranks = std::move(ranks.rank);
-    {
-        std::vector<double> z_at(2 * ranks.count + 1, std::numeric_limits<double>::quiet_NaN());
-        std::vector<std::size_t> distinct;
-        for (const std::optional<double>& k : scored.ranks) {
-            if (k) {
-                const auto h = static_cast<std::size_t>(2 * *k);
-                if (std::isnan(z_at[h])) {
-                    z_at[h] = 0;
-                    distinct.push_back(h);
-                }
-            }
-        }
-        parallel_for(distinct.size(), 256, choices.threads, [&](std::size_t begin, std::size_t end) {
-            for (std::size_t i = begin; i < end; ++i) {
-                const double p = estimate::percentile(0.5 * static_cast<double>(distinct[i]), N);
-                z_at[distinct[i]] = Calcz::calc_z_normal(p);
-            }
-        });
-        scored.z.resize(scored.size());
-        for (std::size_t i = 0; i < scored.size(); ++i) {
-            scored.z[i] = scored.ranks[i] ? z_at[static_cast<std::size_t>(2 * *scored.ranks[i])] : 0.0;
-        }
-    }
+    scored.z_at.assign(2 * ranks.count + 1, std::numeric_limits<double>::quiet_NaN());
 
     const estimate::ScoreSummary scores = estimate::summarize(scored.scores);
     summary.mean = scores.mean;
     summary.sd = scores.sd;
     return scored;
+}
+
+std::variant<ScoredClass, Errors> score_class(std::string_view bytes, const Choices& choices,
+                                              const numbers::NumberFormat& fmt)
+{
+    auto result = read_class(bytes, choices, fmt);
+    if (ScoredClass* scored = std::get_if<ScoredClass>(&result)) {
+        compute_quantiles(*scored, choices.threads);
+    }
+    return result;
+}
+
+QuantilePlan plan_quantiles(const ScoredClass& scored, std::size_t rows_per_piece)
+{
+    QuantilePlan plan;
+    std::vector<bool> planned(scored.z_at.size());
+    for (std::size_t i = 0; i < scored.size(); ++i) {
+        if (const std::optional<double>& k = scored.ranks[i]) {
+            const auto h = static_cast<std::size_t>(2 * *k);
+            if (!planned[h] && std::isnan(scored.z_at[h])) {
+                planned[h] = true;
+                plan.twice_ranks.push_back(static_cast<std::uint32_t>(h));
+            }
+        }
+        if ((i + 1) % rows_per_piece == 0 || i + 1 == scored.size()) {
+            plan.needed.push_back(plan.twice_ranks.size());
+        }
+    }
+    return plan;
+}
+
+void compute_quantiles(ScoredClass& scored, const std::vector<std::uint32_t>& twice_ranks, std::size_t begin,
+                       std::size_t end)
+{
+    const auto N = static_cast<std::int32_t>(scored.summary.examinees);
+    for (std::size_t i = begin; i < end; ++i) {
+        const std::uint32_t h = twice_ranks[i];
+        scored.z_at[h] = Calcz::calc_z_normal(estimate::percentile(0.5 * static_cast<double>(h), N));
+    }
+}
+
+void compute_quantiles(ScoredClass& scored, unsigned threads)
+{
+    const QuantilePlan plan = plan_quantiles(scored, std::max<std::size_t>(scored.size(), 1));
+    parallel_for(plan.twice_ranks.size(), 256, threads, [&](std::size_t begin, std::size_t end) {
+        compute_quantiles(scored, plan.twice_ranks, begin, end);
+    });
 }
 
 report::Row ScoredClass::row(std::size_t i) const
@@ -495,7 +520,8 @@ report::Row ScoredClass::row(std::size_t i) const
     row.rank = ranks[i];
     if (ranks[i]) {
         const auto N = static_cast<std::int32_t>(summary.examinees);
-        row.figures = estimate::from_quantile(summary.reliability, estimate::percentile(*ranks[i], N), z[i]);
+        const double z = z_at[static_cast<std::size_t>(2 * *ranks[i])];
+        row.figures = estimate::from_quantile(summary.reliability, estimate::percentile(*ranks[i], N), z);
     }
     return row;
 }

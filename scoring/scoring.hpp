@@ -134,7 +134,9 @@ struct ScoredClass {
     TextColumn score_texts;
     std::vector<std::optional<double>> scores;
     std::vector<std::optional<double>> ranks;  // mid-ranks; nothing where the score is missing
-    std::vector<double> z;                     // the quantile of each rank (0 where missing)
+    // The quantile of rank k at z_at[2k] (mid-ranks are whole or halves),
+    // NaN until it is computed (compute_quantiles, or stream_csv on the way).
+    std::vector<double> z_at;
     report::Summary summary;
     table::Format format;  // the delimiter, and the encoding the file was read in
     // What was read: whether the first row was a header, the columns chosen
@@ -145,11 +147,13 @@ struct ScoredClass {
     std::vector<std::string> column_names;
 
     std::size_t size() const { return scores.size(); }
-    // Examinee i's row, figures included.
+    // Examinee i's row, figures included; the quantile of its rank must be
+    // computed.
     report::Row row(std::size_t i) const;
     // The report without its rows: what the column headers need, in lang.
     report::ClassReport heading(words::Lang lang) const;
-    // All rows, for the writers that need them at once, headed in lang.
+    // All rows, for the writers that need them at once, headed in lang; every
+    // quantile must be computed.
     report::ClassReport to_report(words::Lang lang) const;
 };
 
@@ -166,5 +170,15 @@ struct ScoredClass {
 // fault.
 std::variant<ScoredClass, Errors> score_class(std::string_view bytes, const Choices& choices,
                                               const numbers::NumberFormat& fmt);
+
+// score_class without the quantiles: the class read, checked and ranked,
+// every quantile still to be computed, by stream_csv as it writes the rows
+// or by compute_quantiles.
+std::variant<ScoredClass, Errors> read_class(std::string_view bytes, const Choices& choices,
+                                             const numbers::NumberFormat& fmt);
+
+// Computes each distinct rank's quantile that is not yet computed, once, on
+// up to threads threads.
+void compute_quantiles(ScoredClass& scored, unsigned threads);
 
 }  // namespace scoring

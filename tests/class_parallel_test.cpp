@@ -1,6 +1,7 @@
 // A class scored and written as CSV on one thread and on several gives the
-// same bytes: the quantiles and the rows are computed in parallel, and the
-// order and the figures must not depend on it.
+// same bytes: the quantiles and the rows are computed in parallel, the rows
+// formatted while later quantiles are still being computed, and the order
+// and the figures must not depend on it.
 
 #include <gtest/gtest.h>
 
@@ -50,14 +51,19 @@ std::string class_csv(std::size_t n)
     return csv;
 }
 
-std::string scored_csv(const std::string& csv, unsigned threads)
+// The class written as CSV with its quantiles computed first (score_class),
+// or on the way (read_class), on threads threads.
+enum class Quantiles { first, on_the_way };
+
+std::string scored_csv(const std::string& csv, unsigned threads, Quantiles quantiles)
 {
     const numbers::NumberFormat fmt;
     scoring::Choices choices;
     choices.reliability = 0.8;
     choices.threads = threads;
-    const auto result = scoring::score_class(csv, choices, fmt);
-    const auto* scored = std::get_if<scoring::ScoredClass>(&result);
+    auto result = quantiles == Quantiles::first ? scoring::score_class(csv, choices, fmt)
+                                                : scoring::read_class(csv, choices, fmt);
+    auto* scored = std::get_if<scoring::ScoredClass>(&result);
     if (scored == nullptr) {
         ADD_FAILURE() << "the class was not scored";
         return {};
@@ -65,6 +71,10 @@ std::string scored_csv(const std::string& csv, unsigned threads)
     std::string out;
     scoring::stream_csv(*scored, fmt, report::csv_file_style(fmt), words::Lang::ja, threads,
                         [&](std::string_view piece) { out += piece; });
+    // Every quantile is in afterwards: the whole report gives the same rows.
+    if (out != report::write_csv(scored->to_report(words::Lang::ja), fmt, report::csv_file_style(fmt))) {
+        ADD_FAILURE() << "the streamed rows differ from the report's";
+    }
     return out;
 }
 
@@ -90,12 +100,15 @@ TEST(ClassParallel, SameBytesOnAnyNumberOfThreads)
 {
     for (const std::size_t n : {std::size_t{10}, std::size_t{20'000}}) {
         const std::string csv = class_csv(n);
-        const std::string one = scored_csv(csv, 1);
+        const std::string one = scored_csv(csv, 1, Quantiles::first);
         ASSERT_EQ(static_cast<std::size_t>(std::count(one.begin(), one.end(), '\n')), n + 1);
-        for (const unsigned threads : {2U, 3U, 4U, 8U}) {
-            SCOPED_TRACE(digits(n) + " rows, " + digits(threads) + " threads");
-            const std::string many = scored_csv(csv, threads);
-            EXPECT_TRUE(one == many) << first_difference(one, many);
+        for (const unsigned threads : {1U, 2U, 3U, 4U, 8U}) {
+            for (const Quantiles quantiles : {Quantiles::first, Quantiles::on_the_way}) {
+                SCOPED_TRACE(digits(n) + " rows, " + digits(threads) + " threads, quantiles " +
+                             (quantiles == Quantiles::first ? "first" : "on the way"));
+                const std::string many = scored_csv(csv, threads, quantiles);
+                EXPECT_TRUE(one == many) << first_difference(one, many);
+            }
         }
     }
 }

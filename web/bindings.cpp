@@ -139,7 +139,7 @@ std::vector<std::string> score_class(std::string_view bytes, std::string_view sc
         }
     }
 
-    const auto result = scoring::score_class(bytes, choices, fmt);
+    auto result = scoring::score_class(bytes, choices, fmt);
     if (const auto* errors = std::get_if<scoring::Errors>(&result)) {
         std::vector<std::string> out{"error"};
         std::vector<std::string> messages =
@@ -147,7 +147,7 @@ std::vector<std::string> score_class(std::string_view bytes, std::string_view sc
         std::move(messages.begin(), messages.end(), std::back_inserter(out));
         return out;
     }
-    const scoring::ScoredClass& scored = std::get<scoring::ScoredClass>(result);
+    scoring::ScoredClass& scored = std::get<scoring::ScoredClass>(result);
     // The CSV as truescore-class --output streams it, from the scored
     // columns; the rows copied into a report only for a picture, which
     // shows at most svg_max_examinees.

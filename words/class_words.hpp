@@ -210,8 +210,9 @@ struct ClassWords {
     Text dropped_suffix{"-結果", "-results"};
     Text written{"結果を書きました：{file}", "The results are in {file}"};
     Text reading{"読み込み中…", "Reading..."};
-    Text scoring{"順位と推定値を計算中…", "Computing ranks and estimates..."};
-    Text writing{"書き出し中…", "Writing..."};
+    Text scoring{"順位を計算中…", "Computing ranks..."};
+    // The estimates are computed as the rows are written.
+    Text writing{"推定値を計算して書き出し中…", "Computing estimates and writing..."};
 
     // The system's reasons, in our words rather than the C library's.
     Text not_found{"見つかりません", "not found"};
