@@ -2,7 +2,7 @@
 // needs, computed alone on one thread, side by side; the phases of a run;
 // and the run's peak memory.
 //
-//   class_bench [examinees] [repetitions] [program]
+//   class_bench [examinees] [repetitions] [program] [output]
 //
 // The cohort (default 1,000,000 examinees, an id column and a score column,
 // every score different) is written to a scratch folder and removed at the
@@ -11,8 +11,14 @@
 // - quantiles: Calcz::calc_z_normal(p) for p = (k - 0.5) / N, k = 1..N, on
 //   this thread;
 // - whole run: the program (default: the truescore-class of this build) as a
-//   child process, "--reliability 0.9 cohort.csv --output out.csv", timed
-//   from spawn to exit, with its peak resident memory from wait4.
+//   child process, "--reliability 0.9 cohort.csv --output out.csv" (output
+//   "file", the default) or "--reliability 0.9 cohort.csv" with standard
+//   output redirected to out.csv (output "stdout"), timed from spawn to exit,
+//   with its peak resident memory from wait4.
+//
+// For "is this change as fast as before", run it twice, with this build's
+// program and with the previous commit's (built in a git worktree) as the
+// third argument: the quantiles are this build's in both.
 //
 // The phases are timed in this process on all cores, through the libraries
 // the program is built from; they are there to show where a run's time
@@ -124,12 +130,14 @@ double seconds_of(const timeval& t)
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
 }
 
-// Runs the program with args, standard output and error to /dev/null.  The
+// Runs the program with args, standard output to stdout_path, standard error
+// to /dev/null.  The
 // child starts as a copy of this process (posix_spawn may share its memory
 // until exec), and Linux counts what this process had resident at that
 // point in the child's peak: so this process is kept small while it spawns,
 // and its own peak is reported beside the figures.
-Run run_program(const std::string& program, const std::vector<std::string>& args)
+Run run_program(const std::string& program, const std::vector<std::string>& args,
+                const std::string& stdout_path = "/dev/null")
 {
     std::vector<char*> argv;
     std::vector<std::string> all{program};
@@ -140,7 +148,7 @@ Run run_program(const std::string& program, const std::vector<std::string>& args
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     Run run;
     const Clock::time_point start = Clock::now();
@@ -171,9 +179,10 @@ double quantiles_one_thread(std::int32_t N)
 }
 
 // The phases of a run, each on its own, on all threads where the program
-// uses them.
+// uses them; and the quantiles, rows and writing together, as the program
+// overlaps them.
 struct Phases {
-    std::vector<double> read, records, score_class, ranks, quantiles, rows, write;
+    std::vector<double> read, records, read_class, ranks, quantiles, rows, write, overlapped;
 };
 
 void time_phases(const fs::path& csv, const fs::path& out, unsigned threads, Phases& t)
@@ -197,8 +206,8 @@ void time_phases(const fs::path& csv, const fs::path& out, unsigned threads, Pha
     choices.reliability = 0.9;
     choices.threads = threads;
     start = Clock::now();
-    auto result = scoring::score_class(bytes, choices, fmt);
-    t.score_class.push_back(seconds_since(start));
+    auto result = scoring::read_class(bytes, choices, fmt);
+    t.read_class.push_back(seconds_since(start));
     auto& scored = std::get<scoring::ScoredClass>(result);
     std::string().swap(bytes);
 
@@ -206,22 +215,16 @@ void time_phases(const fs::path& csv, const fs::path& out, unsigned threads, Pha
     const estimate::Ranks ranks = estimate::mid_ranks(scored.scores);
     t.ranks.push_back(seconds_since(start));
 
-    // The distinct ranks' quantiles as score_class computes them.
-    const auto N = static_cast<std::int32_t>(ranks.count);
-    std::vector<double> z(ranks.count);
+    // The quantiles alone, and the rows formatted alone, kept in memory;
+    // then the file written whole.
+    scoring::ScoredClass copy = scored;
     start = Clock::now();
-    scoring::parallel_for(z.size(), 256, threads, [&](std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i) {
-            z[i] = Calcz::calc_z_normal(estimate::percentile(static_cast<double>(i + 1), N));
-        }
-    });
+    scoring::compute_quantiles(copy, threads);
     t.quantiles.push_back(seconds_since(start));
 
-    // Every row formatted on all threads, as the program does, kept in
-    // memory; then the file written whole.
     std::string text;
     start = Clock::now();
-    scoring::stream_csv(scored, fmt, report::csv_file_style(fmt), words::Lang::ja, threads,
+    scoring::stream_csv(copy, fmt, report::csv_file_style(fmt), words::Lang::ja, threads,
                         [&](std::string_view piece) { text += piece; });
     t.rows.push_back(seconds_since(start));
 
@@ -232,6 +235,19 @@ void time_phases(const fs::path& csv, const fs::path& out, unsigned threads, Pha
         fmt::print(stderr, "class_bench: cannot write {}\n", out.string());
         std::exit(1);
     }
+    std::string().swap(text);
+    copy = scoring::ScoredClass();
+
+    // All three at once, as the program writes a file.
+    start = Clock::now();
+    files::WholeFileWriter writer(out);
+    scoring::stream_csv(scored, fmt, report::csv_file_style(fmt), words::Lang::ja, threads,
+                        [&](std::string_view piece) { writer.write(piece); });
+    if (writer.finish()) {
+        fmt::print(stderr, "class_bench: cannot write {}\n", out.string());
+        std::exit(1);
+    }
+    t.overlapped.push_back(seconds_since(start));
 }
 
 std::size_t count_lines(const fs::path& path)
@@ -261,7 +277,7 @@ std::size_t argument(int argc, char** argv, int i, std::size_t otherwise)
     const std::string_view s(argv[i]);
     const auto res = std::from_chars(s.data(), s.data() + s.size(), v);
     if (res.ec != std::errc{} || res.ptr != s.data() + s.size() || v == 0) {
-        fmt::print(stderr, "usage: class_bench [examinees] [repetitions] [program]\n");
+        fmt::print(stderr, "usage: class_bench [examinees] [repetitions] [program] [file|stdout]\n");
         std::exit(2);
     }
     return v;
@@ -274,6 +290,12 @@ int main(int argc, char** argv)
     const std::size_t n = argument(argc, argv, 1, 1'000'000);
     const std::size_t repetitions = argument(argc, argv, 2, 5);
     const std::string program = argc > 3 ? argv[3] : TRUESCORE_CLASS_PROGRAM;
+    const std::string output = argc > 4 ? argv[4] : "file";
+    if (output != "file" && output != "stdout") {
+        fmt::print(stderr, "usage: class_bench [examinees] [repetitions] [program] [file|stdout]\n");
+        return 2;
+    }
+    const bool to_stdout = output == "stdout";
     if (n >= 10000019) {
         fmt::print(stderr, "class_bench: at most 10000018 examinees\n");
         return 2;
@@ -291,9 +313,13 @@ int main(int argc, char** argv)
     const fs::path one = scratch / "one.csv";
     write_cohort(csv, n);
     write_cohort(one, 1);
-    const std::vector<std::string> args{"--reliability", "0.9", csv.string(), "--output", out.string()};
+    std::vector<std::string> args{"--reliability", "0.9", csv.string()};
+    if (!to_stdout) {
+        args.insert(args.end(), {"--output", out.string()});
+    }
+    const std::string stdout_path = to_stdout ? out.string() : "/dev/null";
 
-    const Run check = run_program(program, args);
+    const Run check = run_program(program, args, stdout_path);
     if (check.status != 0 || count_lines(out) != n + 1) {
         fmt::print(stderr, "class_bench: {} failed (status {})\n", program, check.status);
         fs::remove_all(scratch);
@@ -317,7 +343,7 @@ int main(int argc, char** argv)
             quantiles.push_back(seconds_since(start));
         };
         const auto whole_side = [&] {
-            const Run run = run_program(program, args);
+            const Run run = run_program(program, args, stdout_path);
             if (run.status != 0) {
                 fmt::print(stderr, "class_bench: {} failed (status {})\n", program, run.status);
                 std::exit(1);
@@ -349,8 +375,8 @@ int main(int argc, char** argv)
     const double mib = 1024.0 * 1024.0;
     const double rss_bytes = median(rss) * 1024.0;
     const double empty_bytes = median(empty_rss) * 1024.0;
-    fmt::print("\n{} examinees, {} repetitions, {} threads (sum of the quantiles {:.3g})\n", n, repetitions,
-               threads, sink);
+    fmt::print("\n{} examinees, {} repetitions, {} threads, {} (sum of the quantiles {:.3g})\n", n,
+               repetitions, threads, to_stdout ? "to standard output" : "--output", sink);
     fmt::print("whole run                {:8.3f} s (median; {:.3f} s CPU)\n", median(whole),
                median(whole_cpu));
     fmt::print("quantiles on one thread  {:8.3f} s (median)\n", median(quantiles));
@@ -365,11 +391,12 @@ int main(int argc, char** argv)
     fmt::print("\nphases on {} threads (median):\n", threads);
     fmt::print("  read the file          {:8.3f} s\n", median(phases.read));
     fmt::print("  CSV records alone      {:8.3f} s\n", median(phases.records));
-    fmt::print("  score_class            {:8.3f} s (records, numbers, ranks, quantiles)\n",
-               median(phases.score_class));
+    fmt::print("  read_class             {:8.3f} s (records, numbers, ranks)\n", median(phases.read_class));
     fmt::print("    mid_ranks alone      {:8.3f} s\n", median(phases.ranks));
-    fmt::print("    quantiles alone      {:8.3f} s\n", median(phases.quantiles));
+    fmt::print("  quantiles alone        {:8.3f} s\n", median(phases.quantiles));
     fmt::print("  format the rows        {:8.3f} s\n", median(phases.rows));
     fmt::print("  write the file whole   {:8.3f} s\n", median(phases.write));
+    fmt::print("  the last three at once {:8.3f} s (stream_csv to the file, as the program runs)\n",
+               median(phases.overlapped));
     return 0;
 }

@@ -24,6 +24,12 @@ void TextColumn::push_back(std::string_view text)
     ends_.push_back(chars_.size());
 }
 
+void TextColumn::reserve(std::size_t texts, std::size_t chars)
+{
+    ends_.reserve(texts);
+    chars_.reserve(chars);
+}
+
 std::string_view TextColumn::operator[](std::size_t i) const
 {
     const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
@@ -183,6 +189,16 @@ public:
     Errors& errors() { return errors_; }
     const Columns& columns() const { return *columns_; }
     ScoredClass& scored() { return scored_; }
+
+    // Room for the columns of a class of at most records records in a text
+    // of chars bytes, so that they do not move as they grow: untouched, the
+    // room takes no memory.
+    void reserve(std::size_t records, std::size_t chars)
+    {
+        scored_.scores.reserve(records);
+        scored_.ids.reserve(records, chars);
+        scored_.score_texts.reserve(records, chars);
+    }
     std::vector<std::optional<double>>& item_cells() { return item_cells_; }
     std::size_t blanks_zeroed() const { return blanks_zeroed_; }
     std::size_t rows_with_blanks() const { return rows_with_blanks_; }
@@ -367,6 +383,14 @@ std::variant<ScoredClass, Errors> read_class(std::string_view bytes, const Choic
     std::variant<table::Format, Error> format;
     do {
         reading.emplace(choices, fmt, last_column, kind == table::FileKind::zip);
+        if (kind == table::FileKind::text) {
+            // A record takes a line at least.
+            const std::string_view all = text.utf8();
+            reading->reserve(static_cast<std::size_t>(std::count(all.begin(), all.end(), '\n') +
+                                                      std::count(all.begin(), all.end(), '\r')) +
+                                 1,
+                             all.size());
+        }
         format = read_records(
             bytes, kind, text, choices, fmt,
             [&](const std::vector<table::Cell>& record) { reading->record(record); }, limits);
