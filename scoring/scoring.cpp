@@ -4,7 +4,13 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <exception>
+#include <functional>
+#include <future>
+#include <iterator>
 #include <limits>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "calc_z.hpp"
@@ -22,6 +28,15 @@ void TextColumn::push_back(std::string_view text)
 {
     chars_ += text;
     ends_.push_back(chars_.size());
+}
+
+void TextColumn::append(const TextColumn& more)
+{
+    const std::size_t before = chars_.size();
+    chars_ += more.chars_;
+    ends_.reserve(ends_.size() + more.ends_.size());
+    std::transform(more.ends_.begin(), more.ends_.end(), std::back_inserter(ends_),
+                   [before](std::size_t end) { return before + end; });
 }
 
 void TextColumn::reserve(std::size_t texts, std::size_t chars)
@@ -152,11 +167,11 @@ public:
         if (all_blank(record)) {
             return;
         }
-        if (!first_) {
-            first_ = record;
-            return;
-        }
         if (!columns_) {
+            if (!first_) {
+                first_ = record;
+                return;
+            }
             choose(&record);
             if (!columns_) {
                 return;  // the columns asked for are not there: an error, no examinee
@@ -164,6 +179,30 @@ public:
         }
         note_last_filled(record);
         examinee(record);
+    }
+
+    // Called once the columns are chosen (see read_in_parts).
+    void on_columns(std::function<void()> chosen) { on_columns_ = std::move(chosen); }
+
+    // Makes this reading go on from the columns that an earlier part of the
+    // file chose: every record that is not blank is an examinee's.
+    void continue_after(const ClassReading& earlier)
+    {
+        columns_ = earlier.columns_;
+        default_score_ = earlier.default_score_;
+        scored_.has_id = earlier.scored_.has_id;
+    }
+
+    // Takes in the examinees of a later part of the file, read by a reading
+    // that went on after this one (continue_after) without an error.
+    void append(ClassReading&& later)
+    {
+        scored_.ids.append(later.scored_.ids);
+        scored_.score_texts.append(later.scored_.score_texts);
+        scored_.scores.insert(scored_.scores.end(), later.scored_.scores.begin(), later.scored_.scores.end());
+        if (later.last_below_) {
+            last_below_ = std::max(last_below_.value_or(0), *later.last_below_);
+        }
     }
 
     // Takes in a first record without a next one.
@@ -223,6 +262,9 @@ private:
         }
         if (next == nullptr) {
             note_last_filled(*first_);
+        }
+        if (on_columns_) {
+            on_columns_();
         }
     }
 
@@ -357,7 +399,153 @@ private:
     std::vector<std::optional<double>> item_cells_;  // row-major, when items are given
     std::size_t blanks_zeroed_ = 0;
     std::size_t rows_with_blanks_ = 0;
+    std::function<void()> on_columns_;
 };
+
+// The most records a CSV text can hold: a record takes a line at least.
+std::size_t most_records(std::string_view text)
+{
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n') +
+                                    std::count(text.begin(), text.end(), '\r')) +
+           1;
+}
+
+// Into how many parts read_in_parts reads a CSV text: one (read in one pass)
+// where parts would not pay, or where one pass needs more than a part
+// knows (the item columns' decimals and blanks, a header on a given line).
+std::size_t parts_for(const encoding::Text& text, const Choices& choices)
+{
+    constexpr std::size_t smallest_part = std::size_t{1} << 20;
+    if (text.invalid() || choices.header_row > 0 || choices.items) {
+        return 1;
+    }
+    return std::max<std::size_t>(
+        1, std::min<std::size_t>({choices.threads, text.utf8().size() / smallest_part, 8}));
+}
+
+// How many records and cells a reading was handed.
+struct Counts {
+    std::size_t records = 0;
+    std::size_t cells = 0;
+};
+
+// A large, well-formed CSV text read in parts at once, each on its own
+// thread into its own reading: the first part into first, which chooses the
+// columns; the later parts, once they are chosen, from there on.  Then the
+// later parts' examinees are appended to first's in file order.  Gives the
+// same reading as one pass over the text, or nothing where the parts cannot
+// be trusted to give it: a part ends in an error (which may come of a part
+// that started in the wrong place) or finds a cell that is not a number, the
+// first part does not choose the columns, the parts pass the limits
+// together.  The caller then reads the whole text in one pass, which finds
+// and words what is wrong.
+std::optional<table::Format> read_in_parts(const encoding::Text& text, ClassReading& first,
+                                           const Choices& choices, const numbers::NumberFormat& fmt,
+                                           std::optional<std::size_t> last_column,
+                                           const table::Limits& limits)
+{
+    const std::string_view all = text.utf8();
+    const std::size_t wanted = parts_for(text, choices);
+    std::vector<table::RecordStart> starts{table::RecordStart{}};
+    for (std::size_t p = 1; p < wanted; ++p) {
+        const std::optional<table::RecordStart> start =
+            table::record_start_after(text, all.size() * p / wanted);
+        if (!start || start->offset <= starts.back().offset) {
+            break;
+        }
+        starts.push_back(*start);
+    }
+    const std::size_t parts = starts.size();
+    if (parts < 2) {
+        return std::nullopt;
+    }
+    const auto end_of = [&](std::size_t p) { return p + 1 < parts ? starts[p + 1].offset : all.size(); };
+    const auto read_part = [&](std::size_t p, ClassReading& reading, Counts& counts) {
+        return table::for_each_record_in(
+            text, starts[p], end_of(p),
+            [&](const std::vector<table::Cell>& record) {
+                ++counts.records;
+                counts.cells += record.size();
+                reading.record(record);
+            },
+            limits);
+    };
+
+    std::vector<std::optional<ClassReading>> later(parts);
+    std::vector<std::optional<std::variant<table::Format, table::ParseError>>> outcome(parts);
+    std::vector<Counts> counts(parts);
+    std::vector<std::exception_ptr> failure(parts);
+    std::promise<bool> chosen;
+    const std::shared_future<bool> columns = chosen.get_future().share();
+    bool told = false;
+    const auto tell = [&](bool ok) {
+        if (!told) {
+            told = true;
+            chosen.set_value(ok);
+        }
+    };
+    first.on_columns([&] { tell(true); });
+
+    std::vector<std::thread> pool;
+    bool all_started = true;
+    for (std::size_t p = 1; p < parts; ++p) {
+        try {
+            pool.emplace_back([&, p] {
+                try {
+                    if (!columns.get()) {
+                        return;
+                    }
+                    ClassReading& reading = later[p].emplace(choices, fmt, last_column, false);
+                    const std::string_view part = all.substr(starts[p].offset, end_of(p) - starts[p].offset);
+                    reading.reserve(most_records(part), part.size());
+                    reading.continue_after(first);
+                    outcome[p] = read_part(p, reading, counts[p]);
+                } catch (...) {
+                    failure[p] = std::current_exception();
+                }
+            });
+        } catch (const std::system_error&) {
+            all_started = false;  // a process limit, say: read in one pass
+            break;
+        }
+    }
+    try {
+        outcome[0] = read_part(0, first, counts[0]);
+    } catch (...) {
+        failure[0] = std::current_exception();
+    }
+    first.on_columns({});
+    tell(false);
+    for (std::thread& t : pool) {
+        t.join();
+    }
+    for (const std::exception_ptr& f : failure) {
+        if (f) {
+            std::rethrow_exception(f);
+        }
+    }
+
+    Counts total;
+    for (std::size_t p = 0; p < parts; ++p) {
+        if (!outcome[p] || std::holds_alternative<table::ParseError>(*outcome[p])) {
+            return std::nullopt;
+        }
+        if (p > 0 && (!later[p] || later[p]->column_error() || !later[p]->errors().errors.empty())) {
+            return std::nullopt;
+        }
+        total.records += counts[p].records;
+        total.cells += counts[p].cells;
+    }
+    if (!all_started || !columns.get() || first.column_error() || total.records > limits.rows ||
+        total.cells > limits.cells) {
+        return std::nullopt;
+    }
+    for (std::size_t p = 1; p < parts; ++p) {
+        first.append(std::move(*later[p]));
+        later[p].reset();
+    }
+    return std::get<table::Format>(*outcome[0]);
+}
 
 }  // namespace
 
@@ -382,18 +570,27 @@ std::variant<ScoredClass, Errors> read_class(std::string_view bytes, const Choic
     std::optional<ClassReading> reading;
     std::variant<table::Format, Error> format;
     do {
-        reading.emplace(choices, fmt, last_column, kind == table::FileKind::zip);
-        if (kind == table::FileKind::text) {
-            // A record takes a line at least.
-            const std::string_view all = text.utf8();
-            reading->reserve(static_cast<std::size_t>(std::count(all.begin(), all.end(), '\n') +
-                                                      std::count(all.begin(), all.end(), '\r')) +
-                                 1,
-                             all.size());
+        const auto fresh = [&] {
+            reading.emplace(choices, fmt, last_column, kind == table::FileKind::zip);
+            if (kind == table::FileKind::text) {
+                reading->reserve(most_records(text.utf8()), text.utf8().size());
+            }
+        };
+        fresh();
+        std::optional<table::Format> in_parts;
+        if (kind == table::FileKind::text && parts_for(text, choices) > 1) {
+            in_parts = read_in_parts(text, *reading, choices, fmt, last_column, limits);
+            if (!in_parts) {
+                fresh();
+            }
         }
-        format = read_records(
-            bytes, kind, text, choices, fmt,
-            [&](const std::vector<table::Cell>& record) { reading->record(record); }, limits);
+        if (in_parts) {
+            format = *in_parts;
+        } else {
+            format = read_records(
+                bytes, kind, text, choices, fmt,
+                [&](const std::vector<table::Cell>& record) { reading->record(record); }, limits);
+        }
         if (std::holds_alternative<Error>(format)) {
             break;
         }

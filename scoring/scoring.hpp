@@ -117,6 +117,8 @@ struct Errors {
 class TextColumn {
 public:
     void push_back(std::string_view text);
+    // Adds more's texts after these.
+    void append(const TextColumn& more);
     // Room for texts texts of chars bytes in all: a hint, never a bound.
     void reserve(std::size_t texts, std::size_t chars);
     std::string_view operator[](std::size_t i) const;

@@ -68,6 +68,15 @@ public:
     {
     }
 
+    // A reader of the part [start.offset, end) alone.
+    Reader(const encoding::Text& text, RecordStart start, std::size_t end, const Limits& limits)
+        : Reader(text, limits)
+    {
+        text_ = text_.substr(0, end);
+        i_ = start.offset;
+        line_ = start.line;
+    }
+
     char delimiter() const { return delimiter_; }
 
     // Hands each record to visit, in file order, in a vector that is reused.
@@ -207,6 +216,45 @@ std::variant<Format, ParseError> for_each_record(const encoding::Text& text, con
         return ParseError{ErrorKind::invalid_bytes, invalid->line, 0, text.encoding()};
     }
     Reader reader(text, limits);
+    if (std::optional<ParseError> failure = reader.read(visit)) {
+        return *failure;
+    }
+    return Format{reader.delimiter(), text.encoding(), {}};
+}
+
+std::optional<RecordStart> record_start_after(const encoding::Text& text, std::size_t near)
+{
+    const std::string_view all = text.utf8();
+    // The first record's end: a part never starts before it.
+    std::size_t first_end = 0;
+    while (line_end_at(all, first_end) != 0) {
+        first_end += line_end_at(all, first_end);
+    }
+    bool quoted = false;
+    for (; first_end < all.size() && (quoted || line_end_at(all, first_end) == 0); ++first_end) {
+        quoted = quoted != (all[first_end] == '"');
+    }
+    std::size_t i = std::min(std::max(near, first_end), all.size());
+    quoted = (std::count(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(i), '"') % 2) != 0;
+    for (; i < all.size(); ++i) {
+        if (all[i] == '"') {
+            quoted = !quoted;
+        } else if (!quoted && line_end_at(all, i) != 0) {
+            const std::size_t start = i + line_end_at(all, i);
+            if (start == all.size()) {
+                return std::nullopt;
+            }
+            return RecordStart{start, 1 + line_ends_in(all.substr(0, start))};
+        }
+    }
+    return std::nullopt;
+}
+
+std::variant<Format, ParseError> for_each_record_in(const encoding::Text& text, RecordStart start,
+                                                    std::size_t end, const RecordVisitor& visit,
+                                                    const Limits& limits)
+{
+    Reader reader(text, start, end, limits);
     if (std::optional<ParseError> failure = reader.read(visit)) {
         return *failure;
     }

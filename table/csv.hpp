@@ -114,4 +114,29 @@ using RecordVisitor = std::function<void(const std::vector<Cell>&)>;
 std::variant<Format, ParseError> for_each_record(const encoding::Text& text, const RecordVisitor& visit,
                                                  const Limits& limits = {});
 
+// Reading a large text in parts at once.  A part starts where a record
+// starts: at the offset of a line's first byte, outside quotes, on the
+// line'th line.
+struct RecordStart {
+    std::size_t offset = 0;
+    std::size_t line = 1;
+};
+
+// The first place at or after near (and after the first record) where a
+// record starts, as the text's quotes pair up when every '"' opens or closes
+// a quoted field; nothing when there is none before the end.  A quote
+// inside an unquoted field (5" or a"b) breaks that guess, so a caller reads
+// the part before it with for_each_record_in and trusts the place only when
+// that part ends without an error.
+std::optional<RecordStart> record_start_after(const encoding::Text& text, std::size_t near);
+
+// for_each_record over the part of a well-formed text (no invalid()) from
+// start to end, end being the text's size or another part's start: the
+// delimiter is the one the whole text's first record gives, lines are
+// counted from start.line, and the limits count this part's records and
+// cells alone.
+std::variant<Format, ParseError> for_each_record_in(const encoding::Text& text, RecordStart start,
+                                                    std::size_t end, const RecordVisitor& visit,
+                                                    const Limits& limits = {});
+
 }  // namespace table

@@ -12,8 +12,10 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "csv_writer.hpp"
+#include "messages.hpp"
 #include "numbers.hpp"
 #include "scoring.hpp"
 #include "stream.hpp"
@@ -109,6 +111,111 @@ TEST(ClassParallel, SameBytesOnAnyNumberOfThreads)
                 const std::string many = scored_csv(csv, threads, quantiles);
                 EXPECT_TRUE(one == many) << first_difference(one, many);
             }
+        }
+    }
+}
+
+// A class of about 3.3 MiB, which truescore-class reads in parts at once on
+// two threads or more: ids quoted over several lines (CRLF inside quotes),
+// holding commas and doubled quotes, blank lines, scores from 0 to 100.
+// change(i, row) may alter row i (1-based) before it is added.
+template <typename Change>
+std::string large_class(const std::string& line_end, const Change& change)
+{
+    std::string csv = "番号,氏名,得点" + line_end;
+    for (std::uint64_t i = 1; i <= 170'000; ++i) {
+        std::string row = digits(i);
+        row += i % 7 == 0 ? ",\"名前\r\n" + digits(i) + ", \"\"様\"\"\"," : ",N" + digits(i) + ",";
+        row += digits(i * 37 % 101);
+        row += line_end;
+        if (i % 1000 == 0) {
+            row += line_end;  // a blank line
+        }
+        change(i, row);
+        csv += row;
+    }
+    return csv;
+}
+
+// What scoring a class gives on threads threads: its CSV, or its messages.
+std::string outcome(const std::string& csv, unsigned threads, std::size_t max_rows)
+{
+    const numbers::NumberFormat fmt;
+    scoring::Choices choices;
+    choices.reliability = 0.8;
+    choices.threads = threads;
+    choices.max_rows = max_rows;
+    auto result = scoring::read_class(csv, choices, fmt);
+    if (const auto* errors = std::get_if<scoring::Errors>(&result)) {
+        std::string all;
+        for (const std::string& m : scoring::describe_all(*errors, fmt, words::Lang::en)) {
+            all += m + "\n";
+        }
+        return all;
+    }
+    auto& scored = std::get<scoring::ScoredClass>(result);
+    std::string out;
+    scoring::stream_csv(scored, fmt, report::csv_file_style(fmt), words::Lang::en, threads,
+                        [&](std::string_view piece) { out += piece; });
+    return out;
+}
+
+// A large file is read in parts on several threads; whatever it holds, the
+// reading is the one a single pass gives: the same rows, or the same
+// messages with the same lines.
+TEST(ClassParallel, ALargeFileReadInPartsReadsAsInOnePass)
+{
+    const auto as_is = [](std::uint64_t, std::string&) {};
+    struct Case {
+        std::string name;
+        std::string csv;
+        std::size_t max_rows = scoring::default_max_rows;
+    };
+    const std::vector<Case> cases{
+        {"LF", large_class("\n", as_is)},
+        {"CRLF", large_class("\r\n", as_is)},
+        {"CR alone", large_class("\r", as_is)},
+        // Quotes inside unquoted fields: a part cannot start where the
+        // quotes seem to pair up.
+        {"quotes inside unquoted fields", large_class("\n",
+                                                      [](std::uint64_t i, std::string& row) {
+                                                          if (i % 5 == 0) {
+                                                              row = digits(i) + ",5\"" +
+                                                                    row.substr(row.find(','));
+                                                          }
+                                                      })},
+        // Cells that are not numbers, in every part.
+        {"not numbers", large_class("\n",
+                                    [](std::uint64_t i, std::string& row) {
+                                        if (i % 30'000 == 7) {
+                                            row = digits(i) + ",N,abc\n";
+                                        }
+                                    })},
+        // A score column further right below the first rows: read again.
+        {"a column more below", large_class("\n",
+                                            [](std::uint64_t i, std::string& row) {
+                                                if (i > 150'000) {
+                                                    row.insert(row.find('\n'), ",5");
+                                                }
+                                            })},
+        // An unterminated quote in the last part.
+        {"unterminated quote", large_class("\n",
+                                           [](std::uint64_t i, std::string& row) {
+                                               if (i == 160'000) {
+                                                   row = digits(i) + ",\"N,1\n";
+                                               }
+                                           })},
+        {"too many rows", large_class("\n", as_is), 170'000},
+        {"just enough rows", large_class("\n", as_is), 170'001},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GT(c.csv.size(), std::size_t{3} << 20);
+        const std::string one = outcome(c.csv, 1, c.max_rows);
+        for (const unsigned threads : {2U, 3U, 8U}) {
+            SCOPED_TRACE(digits(threads) + " threads");
+            const std::string many = outcome(c.csv, threads, c.max_rows);
+            EXPECT_TRUE(one == many) << first_difference(one, many);
         }
     }
 }
