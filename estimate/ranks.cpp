@@ -4,12 +4,14 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "huge_pages.hpp"
+
 namespace estimate {
 
 Ranks mid_ranks(std::span<const std::optional<double>> scores)
 {
     std::vector<std::size_t> order;
-    order.reserve(scores.size());
+    memory::reserve_large(order, scores.size());
     for (std::size_t i = 0; i < scores.size(); ++i) {
         if (scores[i].has_value()) {
             if (std::isnan(*scores[i])) {
@@ -18,10 +20,14 @@ Ranks mid_ranks(std::span<const std::optional<double>> scores)
             order.push_back(i);
         }
     }
-    std::stable_sort(order.begin(), order.end(),
-                     [&scores](std::size_t a, std::size_t b) { return *scores[a] < *scores[b]; });
+    // Equal scores share a rank whatever their order: no stable sort (and
+    // no buffer as large again) is needed.
+    std::sort(order.begin(), order.end(),
+              [&scores](std::size_t a, std::size_t b) { return *scores[a] < *scores[b]; });
 
-    Ranks ranks{std::vector<std::optional<double>>(scores.size()), order.size()};
+    Ranks ranks{{}, order.size()};
+    memory::reserve_large(ranks.rank, scores.size());
+    ranks.rank.resize(scores.size());
     // Each block of equal scores, positions first+1 to last (1-based), is
     // found and ranked in one pass.
     for (std::size_t first = 0; first < order.size();) {

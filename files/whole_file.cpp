@@ -8,6 +8,7 @@
 #include <string>
 #include <variant>
 
+#include "huge_pages.hpp"
 #include "system_calls.hpp"
 
 namespace files {
@@ -452,6 +453,7 @@ std::variant<std::string, ReadFailure> read_file(const fs::path& path, std::size
     std::string bytes;
     std::size_t used = 0;
     try {
+        memory::reserve_large(bytes, room);
         bytes.resize(room);
         for (;;) {
             if (used == bytes.size()) {

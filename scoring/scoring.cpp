@@ -18,6 +18,7 @@
 #include "columns.hpp"
 #include "decode.hpp"
 #include "estimate.hpp"
+#include "huge_pages.hpp"
 #include "parallel.hpp"
 #include "quantile_plan.hpp"
 #include "ranks.hpp"
@@ -41,8 +42,8 @@ void TextColumn::append(const TextColumn& more)
 
 void TextColumn::reserve(std::size_t texts, std::size_t chars)
 {
-    ends_.reserve(texts);
-    chars_.reserve(chars);
+    memory::reserve_large(ends_, texts);
+    memory::reserve_large(chars_, chars);
 }
 
 std::string_view TextColumn::operator[](std::size_t i) const
@@ -234,7 +235,7 @@ public:
     // room takes no memory.
     void reserve(std::size_t records, std::size_t chars)
     {
-        scored_.scores.reserve(records);
+        memory::reserve_large(scored_.scores, records);
         scored_.ids.reserve(records, chars);
         scored_.score_texts.reserve(records, chars);
     }
@@ -677,6 +678,7 @@ std::variant<ScoredClass, Errors> read_class(std::string_view bytes, const Choic
         return fail(error(Problem::too_many_examinees));
     }
     scored.ranks = std::move(ranks.rank);
+    memory::reserve_large(scored.z_at, 2 * ranks.count + 1);
     scored.z_at.assign(2 * ranks.count + 1, std::numeric_limits<double>::quiet_NaN());
 
     const estimate::ScoreSummary scores = estimate::summarize(scored.scores);
@@ -698,6 +700,7 @@ std::variant<ScoredClass, Errors> score_class(std::string_view bytes, const Choi
 QuantilePlan plan_quantiles(const ScoredClass& scored, std::size_t rows_per_piece)
 {
     QuantilePlan plan;
+    memory::reserve_large(plan.twice_ranks, scored.summary.examinees);
     std::vector<bool> planned(scored.z_at.size());
     for (std::size_t i = 0; i < scored.size(); ++i) {
         if (const std::optional<double>& k = scored.ranks[i]) {
