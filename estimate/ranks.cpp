@@ -8,7 +8,7 @@
 
 namespace estimate {
 
-Ranks mid_ranks(std::span<const std::optional<double>> scores)
+std::vector<std::size_t> score_order(std::span<const std::optional<double>> scores, std::size_t first)
 {
     std::vector<std::size_t> order;
     memory::reserve_large(order, scores.size());
@@ -24,7 +24,22 @@ Ranks mid_ranks(std::span<const std::optional<double>> scores)
     // no buffer as large again) is needed.
     std::sort(order.begin(), order.end(),
               [&scores](std::size_t a, std::size_t b) { return *scores[a] < *scores[b]; });
+    if (first != 0) {
+        std::transform(order.begin(), order.end(), order.begin(),
+                       [first](std::size_t i) { return i + first; });
+    }
+    return order;
+}
 
+void merge_score_orders(std::span<const std::optional<double>> scores, std::vector<std::size_t>& order,
+                        std::size_t middle)
+{
+    std::inplace_merge(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(middle), order.end(),
+                       [&scores](std::size_t a, std::size_t b) { return *scores[a] < *scores[b]; });
+}
+
+Ranks mid_ranks_in_order(std::span<const std::optional<double>> scores, std::span<const std::size_t> order)
+{
     Ranks ranks{{}, order.size()};
     memory::reserve_large(ranks.rank, scores.size());
     ranks.rank.resize(scores.size());
@@ -42,6 +57,11 @@ Ranks mid_ranks(std::span<const std::optional<double>> scores)
         first = last;
     }
     return ranks;
+}
+
+Ranks mid_ranks(std::span<const std::optional<double>> scores)
+{
+    return mid_ranks_in_order(scores, score_order(scores));
 }
 
 }  // namespace estimate

@@ -27,4 +27,18 @@ struct Ranks {
 // has no place in the order.
 Ranks mid_ranks(std::span<const std::optional<double>> scores);
 
+// The positions of the present scores, lowest score first (equal scores in
+// any order); as mid_ranks, throws std::invalid_argument for a present score
+// that is not-a-number.  first is added to every position: for sorting a
+// part of a class that starts at position first.
+std::vector<std::size_t> score_order(std::span<const std::optional<double>> scores, std::size_t first = 0);
+
+// Puts the two sorted runs order[0, middle) and order[middle, end) of
+// score_order's positions into one: for parts of a class sorted apart.
+void merge_score_orders(std::span<const std::optional<double>> scores, std::vector<std::size_t>& order,
+                        std::size_t middle);
+
+// mid_ranks from score_order's positions of all of scores.
+Ranks mid_ranks_in_order(std::span<const std::optional<double>> scores, std::span<const std::size_t> order);
+
 }  // namespace estimate

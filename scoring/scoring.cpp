@@ -195,16 +195,34 @@ public:
     }
 
     // Takes in the examinees of a later part of the file, read by a reading
-    // that went on after this one (continue_after) without an error.
+    // that went on after this one (continue_after) without an error.  Where
+    // both sorted their scores, the order of all is kept.
     void append(ClassReading&& later)
     {
+        const std::size_t before = scored_.scores.size();
         scored_.ids.append(later.scored_.ids);
         scored_.score_texts.append(later.scored_.score_texts);
         scored_.scores.insert(scored_.scores.end(), later.scored_.scores.begin(), later.scored_.scores.end());
         if (later.last_below_) {
             last_below_ = std::max(last_below_.value_or(0), *later.last_below_);
         }
+        if (order_ && later.order_) {
+            const std::size_t middle = order_->size();
+            order_->reserve(middle + later.order_->size());
+            std::transform(later.order_->begin(), later.order_->end(), std::back_inserter(*order_),
+                           [before](std::size_t i) { return before + i; });
+            estimate::merge_score_orders(scored_.scores, *order_, middle);
+        } else {
+            order_.reset();
+        }
     }
+
+    // Sorts the scores read so far (estimate::score_order), so that a part
+    // of a file is sorted on its own thread.
+    void sort_scores() { order_ = estimate::score_order(scored_.scores); }
+
+    // The order of the scores, when they were sorted.
+    std::optional<std::vector<std::size_t>>& score_order() { return order_; }
 
     // Takes in a first record without a next one.
     void finish()
@@ -401,6 +419,7 @@ private:
     std::size_t blanks_zeroed_ = 0;
     std::size_t rows_with_blanks_ = 0;
     std::function<void()> on_columns_;
+    std::optional<std::vector<std::size_t>> order_;  // see sort_scores
 };
 
 // The most records a CSV text can hold: a record takes a line at least.
@@ -501,6 +520,7 @@ std::optional<table::Format> read_in_parts(const encoding::Text& text, ClassRead
                     reading.reserve(most_records(part), part.size());
                     reading.continue_after(first);
                     outcome[p] = read_part(p, reading, counts[p]);
+                    reading.sort_scores();
                 } catch (...) {
                     failure[p] = std::current_exception();
                 }
@@ -512,6 +532,7 @@ std::optional<table::Format> read_in_parts(const encoding::Text& text, ClassRead
     }
     try {
         outcome[0] = read_part(0, first, counts[0]);
+        first.sort_scores();
     } catch (...) {
         failure[0] = std::current_exception();
     }
@@ -626,6 +647,7 @@ std::variant<ScoredClass, Errors> read_class(std::string_view bytes, const Choic
             scored.column_names.emplace_back(trim(cell.text));
         }
     }
+    std::optional<std::vector<std::size_t>> order = std::move(reading->score_order());
     std::vector<std::optional<double>> item_cells = std::move(reading->item_cells());
     scored.summary.blank_items_zeroed = reading->blanks_zeroed();
     scored.summary.rows_with_blank_items = reading->rows_with_blanks();
@@ -668,7 +690,9 @@ std::variant<ScoredClass, Errors> read_class(std::string_view bytes, const Choic
 
     // Ranks, and room for each distinct rank's quantile.  Mid-ranks are
     // whole or halves, so twice a rank indexes a table.
-    estimate::Ranks ranks = estimate::mid_ranks(scored.scores);
+    estimate::Ranks ranks =
+        order ? estimate::mid_ranks_in_order(scored.scores, *order) : estimate::mid_ranks(scored.scores);
+    order.reset();
     summary.examinees = ranks.count;
     summary.missing = scored.size() - ranks.count;
     if (ranks.count == 0) {
