@@ -8,7 +8,7 @@
 
 namespace estimate {
 
-std::vector<std::size_t> score_order(std::span<const std::optional<double>> scores, std::size_t first)
+std::vector<std::size_t> score_order(std::span<const std::optional<double>> scores)
 {
     std::vector<std::size_t> order;
     memory::reserve_large(order, scores.size());
@@ -24,10 +24,6 @@ std::vector<std::size_t> score_order(std::span<const std::optional<double>> scor
     // no buffer as large again) is needed.
     std::sort(order.begin(), order.end(),
               [&scores](std::size_t a, std::size_t b) { return *scores[a] < *scores[b]; });
-    if (first != 0) {
-        std::transform(order.begin(), order.end(), order.begin(),
-                       [first](std::size_t i) { return i + first; });
-    }
     return order;
 }
 

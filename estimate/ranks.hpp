@@ -29,9 +29,8 @@ Ranks mid_ranks(std::span<const std::optional<double>> scores);
 
 // The positions of the present scores, lowest score first (equal scores in
 // any order); as mid_ranks, throws std::invalid_argument for a present score
-// that is not-a-number.  first is added to every position: for sorting a
-// part of a class that starts at position first.
-std::vector<std::size_t> score_order(std::span<const std::optional<double>> scores, std::size_t first = 0);
+// that is not-a-number.
+std::vector<std::size_t> score_order(std::span<const std::optional<double>> scores);
 
 // Puts the two sorted runs order[0, middle) and order[middle, end) of
 // score_order's positions into one: for parts of a class sorted apart.
