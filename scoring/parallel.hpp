@@ -13,7 +13,16 @@
 #include <thread>
 #include <vector>
 
+// Whether this build starts threads at all: the web page's does not (see
+// cmake/TruescoreWeb.cmake), and leaves out the work that only pays on
+// several.
+#ifndef TRUESCORE_THREADS
+#define TRUESCORE_THREADS 1
+#endif
+
 namespace scoring {
+
+inline constexpr bool threads_in_build = TRUESCORE_THREADS != 0;
 
 // The threads a loop may use: the machine's cores, at least one.
 inline unsigned hardware_threads()

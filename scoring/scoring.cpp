@@ -600,7 +600,7 @@ std::variant<ScoredClass, Errors> read_class(std::string_view bytes, const Choic
         };
         fresh();
         std::optional<table::Format> in_parts;
-        if (kind == table::FileKind::text && parts_for(text, choices) > 1) {
+        if (threads_in_build && kind == table::FileKind::text && parts_for(text, choices) > 1) {
             in_parts = read_in_parts(text, *reading, choices, fmt, last_column, limits);
             if (!in_parts) {
                 fresh();

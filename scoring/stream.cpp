@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "parallel.hpp"
 #include "quantile_plan.hpp"
 
 namespace scoring {
@@ -18,6 +19,17 @@ namespace {
 
 constexpr std::size_t rows_per_piece = 4096;
 constexpr std::size_t quantiles_per_block = 256;
+
+// The CSV rows of examinees [begin, end), whose quantiles are in.
+std::string rows_of(const ScoredClass& scored, std::size_t begin, std::size_t end,
+                    const numbers::NumberFormat& fmt, const report::CsvStyle& style)
+{
+    std::string rows;
+    for (std::size_t i = begin; i < end; ++i) {
+        report::append_csv_row(rows, scored.row(i), scored.has_id, fmt, style);
+    }
+    return rows;
+}
 
 // The work of one stream, shared by its threads.  Three kinds of task, in
 // this order of preference: hand the next pieces, formatted, to put (one
@@ -122,11 +134,8 @@ private:
     {
         const std::size_t p = next_piece_++;
         lock.unlock();
-        std::string piece;
-        const std::size_t end = std::min(scored_.size(), (p + 1) * rows_per_piece);
-        for (std::size_t i = p * rows_per_piece; i < end; ++i) {
-            report::append_csv_row(piece, scored_.row(i), scored_.has_id, fmt_, style_);
-        }
+        std::string piece = rows_of(scored_, p * rows_per_piece,
+                                    std::min(scored_.size(), (p + 1) * rows_per_piece), fmt_, style_);
         lock.lock();
         text_[p] = std::move(piece);
         formatted_[p] = true;
@@ -177,7 +186,14 @@ void stream_csv(ScoredClass& scored, const numbers::NumberFormat& fmt, const rep
                 words::Lang lang, unsigned threads, const std::function<void(std::string_view)>& put)
 {
     put(report::csv_header(scored.heading(lang), fmt, style));
-    Pipeline(scored, fmt, style, threads, put).run(threads);
+    if constexpr (threads_in_build) {
+        Pipeline(scored, fmt, style, threads, put).run(threads);
+    } else {
+        compute_quantiles(scored, 1);
+        for (std::size_t first = 0; first < scored.size(); first += rows_per_piece) {
+            put(rows_of(scored, first, std::min(scored.size(), first + rows_per_piece), fmt, style));
+        }
+    }
 }
 
 }  // namespace scoring
