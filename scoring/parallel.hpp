@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <exception>
 #include <mutex>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -65,8 +64,8 @@ void parallel_for(std::size_t n, std::size_t grain, unsigned threads, Body body)
     for (std::size_t t = 0; t < helpers; ++t) {
         try {
             pool.emplace_back(work);
-        } catch (const std::system_error&) {
-            break;  // a process limit, say: the threads started do the rest
+        } catch (...) {
+            break;  // a process limit, or no memory for one: the threads started do the rest
         }
     }
     work();

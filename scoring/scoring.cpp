@@ -9,7 +9,6 @@
 #include <future>
 #include <iterator>
 #include <limits>
-#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -507,6 +506,7 @@ std::optional<table::Format> read_in_parts(const encoding::Text& text, ClassRead
     first.on_columns([&] { tell(true); });
 
     std::vector<std::thread> pool;
+    pool.reserve(parts - 1);
     bool all_started = true;
     for (std::size_t p = 1; p < parts; ++p) {
         try {
@@ -525,7 +525,7 @@ std::optional<table::Format> read_in_parts(const encoding::Text& text, ClassRead
                     failure[p] = std::current_exception();
                 }
             });
-        } catch (const std::system_error&) {
+        } catch (...) {
             all_started = false;  // a process limit, say: read in one pass
             break;
         }

@@ -6,7 +6,6 @@
 #include <exception>
 #include <mutex>
 #include <string>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -62,10 +61,11 @@ public:
         std::vector<std::thread> pool;
         const std::size_t tasks = pieces_ + blocks_;
         const std::size_t helpers = tasks > 1 ? std::min<std::size_t>(std::max(1U, threads), tasks) - 1 : 0;
+        pool.reserve(helpers);
         for (std::size_t t = 0; t < helpers; ++t) {
             try {
                 pool.emplace_back([this] { work(); });
-            } catch (const std::system_error&) {
+            } catch (...) {
                 break;  // a process limit, say: the threads started do the rest
             }
         }
