@@ -567,7 +567,7 @@ std::variant<std::string, Error> read_input(const Plan& plan, console::Console& 
 // The results table: to the workbook or CSV file the plan names, else to
 // standard output.  check gets each file's outcome.
 // A CSV table is written while its quantiles are computed; a workbook needs
-// them all first.  Afterwards every quantile is in.
+// them all first.  A table not written may leave some uncomputed.
 template <typename Check>
 void write_table(const Plan& plan, scoring::ScoredClass& scored, const std::vector<std::string>& reading,
                  console::Console& con, Progress& progress, const Check& check)
@@ -617,6 +617,8 @@ std::vector<OutputFailure> write_outputs(const Plan& plan, scoring::ScoredClass&
     };
     write_table(plan, scored, reading, con, progress, check);
     if (plan.svg) {
+        // Whatever became of the table, the picture needs every quantile.
+        scoring::compute_quantiles(scored, plan.choices.threads);
         if (const std::optional<std::string> picture =
                 report::write_svg(scored.to_report(plan.lang), con.numbers())) {
             check(*plan.svg, files::write_file_whole(plan.svg->path, *picture, never_over));

@@ -17,7 +17,9 @@ struct QuantilePlan {
     // Twice each distinct rank whose quantile is not yet computed, once, in
     // the order of the first row that holds it.
     std::vector<std::uint32_t> twice_ranks;
-    // needed[p]: how many of twice_ranks the rows before (p + 1) * rows_per_piece hold.
+    // needed[p]: how many of twice_ranks first appear in the rows before
+    // (p + 1) * rows_per_piece: the rows of piece p can be formatted once
+    // that many are computed.
     std::vector<std::size_t> needed;
 };
 

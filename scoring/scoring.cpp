@@ -248,13 +248,15 @@ public:
     ScoredClass& scored() { return scored_; }
 
     // Room for the columns of a class of at most records records in a text
-    // of chars bytes, so that they do not move as they grow: untouched, the
-    // room takes no memory.
+    // of chars bytes, so that they seldom move as they grow: the ids and the
+    // score texts take half the text each at most where they are all it
+    // holds (beyond that they grow as they must).  Where the system commits
+    // memory lazily, untouched room takes none.
     void reserve(std::size_t records, std::size_t chars)
     {
         memory::reserve_large(scored_.scores, records);
-        scored_.ids.reserve(records, chars);
-        scored_.score_texts.reserve(records, chars);
+        scored_.ids.reserve(records, chars / 2);
+        scored_.score_texts.reserve(records, chars / 2);
     }
     std::vector<std::optional<double>>& item_cells() { return item_cells_; }
     std::size_t blanks_zeroed() const { return blanks_zeroed_; }
@@ -456,8 +458,9 @@ struct Counts {
 // be trusted to give it: a part ends in an error (which may come of a part
 // that started in the wrong place) or finds a cell that is not a number, the
 // first part does not choose the columns, the parts pass the limits
-// together.  The caller then reads the whole text in one pass, which finds
-// and words what is wrong.
+// together, or a part throws (runs out of memory, say).  The caller then
+// drops first and reads the whole text in one pass, which finds and words
+// what is wrong.
 std::optional<table::Format> read_in_parts(const encoding::Text& text, ClassReading& first,
                                            const Choices& choices, const numbers::NumberFormat& fmt,
                                            std::optional<std::size_t> last_column,
@@ -503,8 +506,6 @@ std::optional<table::Format> read_in_parts(const encoding::Text& text, ClassRead
             chosen.set_value(ok);
         }
     };
-    first.on_columns([&] { tell(true); });
-
     std::vector<std::thread> pool;
     pool.reserve(parts - 1);
     bool all_started = true;
@@ -530,6 +531,7 @@ std::optional<table::Format> read_in_parts(const encoding::Text& text, ClassRead
             break;
         }
     }
+    first.on_columns([&] { tell(true); });
     try {
         outcome[0] = read_part(0, first, counts[0]);
         first.sort_scores();
@@ -541,10 +543,12 @@ std::optional<table::Format> read_in_parts(const encoding::Text& text, ClassRead
     for (std::thread& t : pool) {
         t.join();
     }
-    for (const std::exception_ptr& f : failure) {
-        if (f) {
-            std::rethrow_exception(f);
-        }
+    // A part that ran out of memory (the parts together hold more than one
+    // pass does) or failed otherwise: one pass does without the parts, and
+    // meets what is really wrong again.
+    if (std::any_of(failure.begin(), failure.end(),
+                    [](const std::exception_ptr& f) { return f != nullptr; })) {
+        return std::nullopt;
     }
 
     Counts total;

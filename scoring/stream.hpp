@@ -19,8 +19,8 @@ namespace scoring {
 // threads compute quantiles, format the pieces of rows whose quantiles are
 // in, and hand the pieces to put (one at a time, in order), so that the
 // phases overlap and a large class is never held as text whole.  The bytes
-// are the same on any number of threads.  Afterwards every quantile is
-// computed, as after compute_quantiles.
+// are the same on any number of threads.  When it returns (put threw
+// nothing), every quantile is computed, as after compute_quantiles.
 void stream_csv(ScoredClass& scored, const numbers::NumberFormat& fmt, const report::CsvStyle& style,
                 words::Lang lang, unsigned threads, const std::function<void(std::string_view)>& put);
 

@@ -122,8 +122,8 @@ struct RecordStart {
     std::size_t line = 1;
 };
 
-// The first place at or after near (and after the first record) where a
-// record starts, as the text's quotes pair up when every '"' opens or closes
+// The first place where a record starts after the line end at or after
+// near (and after the first record), as the text's quotes pair up when every '"' opens or closes
 // a quoted field; nothing when there is none before the end.  A quote
 // inside an unquoted field (5" or a"b) breaks that guess, so a caller reads
 // the part before it with for_each_record_in and trusts the place only when

@@ -297,9 +297,19 @@ TEST_F(ClassProgram, FailuresAndTheirStatus)
               "でこの印を指定してください。\n");
     EXPECT_EQ(listing(), (std::vector<std::string>{"bad.csv", "class.csv"}));
 
-    o = run("LC_ALL=C.UTF-8", "--reliability 0.9 class.csv --output no/such/out.csv");
+    // The results not written, the picture all the same: with the figures
+    // of a run that writes everything (its quantiles are computed as the
+    // results are written).
+    o = run("LC_ALL=C.UTF-8", "--reliability 0.9 class.csv --output no/such/out.csv --svg failed.svg");
     EXPECT_EQ(o.status, 3);
     EXPECT_TRUE(o.err.ends_with("書き込めませんでした：no/such/out.csv（見つかりません）\n")) << o.err;
+    o = run("LC_ALL=C.UTF-8", "--reliability 0.9 class.csv --output whole.csv --svg whole.svg");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(slurp(dir_ / "failed.svg"), slurp(dir_ / "whole.svg"));
+    EXPECT_EQ(slurp(dir_ / "failed.svg").find("nan"), std::string::npos);
+    for (const char* name : {"failed.svg", "whole.svg", "whole.csv"}) {
+        std::filesystem::remove(dir_ / name);
+    }
 
     o = run("LC_ALL=C.UTF-8", "--reliability 0.9 class.csv", "> /dev/full");
     EXPECT_EQ(o.status, 3);
