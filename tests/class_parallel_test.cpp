@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -205,6 +206,8 @@ TEST(ClassParallel, ALargeFileReadInPartsReadsAsInOnePass)
                                                    row = digits(i) + ",\"N,1\n";
                                                }
                                            })},
+        // No header: the first row is an examinee's.
+        {"no header", large_class("\n", as_is).substr(std::string("番号,氏名,得点\n").size())},
         {"too many rows", large_class("\n", as_is), 170'000},
         {"just enough rows", large_class("\n", as_is), 170'001},
     };
@@ -217,6 +220,33 @@ TEST(ClassParallel, ALargeFileReadInPartsReadsAsInOnePass)
             const std::string many = outcome(c.csv, threads, c.max_rows);
             EXPECT_TRUE(one == many) << first_difference(one, many);
         }
+    }
+}
+
+// A writer that fails part of the way: the failure comes out of stream_csv
+// on any number of threads (none waits for ever), and the quantiles left
+// uncomputed can still be computed.
+TEST(ClassParallel, AFailingWriterStopsTheStream)
+{
+    const std::string csv = class_csv(60'000);
+    const numbers::NumberFormat fmt;
+    for (const unsigned threads : {1U, 2U, 3U, 8U}) {
+        SCOPED_TRACE(digits(threads) + " threads");
+        scoring::Choices choices;
+        choices.reliability = 0.8;
+        auto result = scoring::read_class(csv, choices, fmt);
+        auto& scored = std::get<scoring::ScoredClass>(result);
+        std::size_t pieces = 0;
+        EXPECT_THROW(scoring::stream_csv(scored, fmt, report::csv_file_style(fmt), words::Lang::ja, threads,
+                                         [&](std::string_view) {
+                                             if (++pieces == 4) {
+                                                 throw std::runtime_error("disk full");
+                                             }
+                                         }),
+                     std::runtime_error);
+        scoring::compute_quantiles(scored, threads);
+        EXPECT_EQ(report::write_csv(scored.to_report(words::Lang::ja), fmt, report::csv_file_style(fmt)),
+                  scored_csv(csv, 1, Quantiles::first));
     }
 }
 
