@@ -565,9 +565,9 @@ std::variant<std::string, Error> read_input(const Plan& plan, console::Console& 
 }
 
 // The results table: to the workbook or CSV file the plan names, else to
-// standard output.  check gets each file's outcome.
-// A CSV table is written while its quantiles are computed; a workbook needs
-// them all first.  A table not written may leave some uncomputed.
+// standard output.  check gets each file's outcome.  A CSV table is written
+// while its quantiles are computed, a workbook needs them all first; a table
+// not written may leave some uncomputed.
 template <typename Check>
 void write_table(const Plan& plan, scoring::ScoredClass& scored, const std::vector<std::string>& reading,
                  console::Console& con, Progress& progress, const Check& check)
