@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <exception>
 #include <functional>
 #include <future>
 #include <iterator>
@@ -220,8 +219,16 @@ public:
     // of a file is sorted on its own thread.
     void sort_scores() { order_ = estimate::score_order(scored_.scores); }
 
-    // The order of the scores, when they were sorted.
-    std::optional<std::vector<std::size_t>>& score_order() { return order_; }
+    // Moves the order of the scores into order, when they were sorted.
+    bool take_score_order(std::vector<std::size_t>& order)
+    {
+        if (!order_) {
+            return false;
+        }
+        order = std::move(*order_);
+        order_.reset();
+        return true;
+    }
 
     // Takes in a first record without a next one.
     void finish()
@@ -493,10 +500,11 @@ std::optional<table::Format> read_in_parts(const encoding::Text& text, ClassRead
             limits);
     };
 
+    // A part's outcome stays empty where it was not read to its end: its
+    // thread did not start, the columns were not chosen, or it threw.
     std::vector<std::optional<ClassReading>> later(parts);
     std::vector<std::optional<std::variant<table::Format, table::ParseError>>> outcome(parts);
     std::vector<Counts> counts(parts);
-    std::vector<std::exception_ptr> failure(parts);
     std::promise<bool> chosen;
     const std::shared_future<bool> columns = chosen.get_future().share();
     bool told = false;
@@ -508,7 +516,6 @@ std::optional<table::Format> read_in_parts(const encoding::Text& text, ClassRead
     };
     std::vector<std::thread> pool;
     pool.reserve(parts - 1);
-    bool all_started = true;
     for (std::size_t p = 1; p < parts; ++p) {
         try {
             pool.emplace_back([&, p] {
@@ -520,50 +527,42 @@ std::optional<table::Format> read_in_parts(const encoding::Text& text, ClassRead
                     const std::string_view part = all.substr(starts[p].offset, end_of(p) - starts[p].offset);
                     reading.reserve(most_records(part), part.size());
                     reading.continue_after(first);
-                    outcome[p] = read_part(p, reading, counts[p]);
+                    const auto read = read_part(p, reading, counts[p]);
                     reading.sort_scores();
+                    outcome[p] = read;
                 } catch (...) {
-                    failure[p] = std::current_exception();
+                    // Out of memory, say (the parts together hold more than
+                    // one pass does): one pass meets what is really wrong.
                 }
             });
         } catch (...) {
-            all_started = false;  // a process limit, say: read in one pass
-            break;
+            break;  // a process limit, say: read in one pass
         }
     }
     first.on_columns([&] { tell(true); });
     try {
-        outcome[0] = read_part(0, first, counts[0]);
+        const auto read = read_part(0, first, counts[0]);
         first.sort_scores();
+        outcome[0] = read;
     } catch (...) {
-        failure[0] = std::current_exception();
+        // as in the later parts
     }
     first.on_columns({});
     tell(false);
     for (std::thread& t : pool) {
         t.join();
     }
-    // A part that ran out of memory (the parts together hold more than one
-    // pass does) or failed otherwise: one pass does without the parts, and
-    // meets what is really wrong again.
-    if (std::any_of(failure.begin(), failure.end(),
-                    [](const std::exception_ptr& f) { return f != nullptr; })) {
-        return std::nullopt;
-    }
 
     Counts total;
     for (std::size_t p = 0; p < parts; ++p) {
-        if (!outcome[p] || std::holds_alternative<table::ParseError>(*outcome[p])) {
-            return std::nullopt;
-        }
-        if (p > 0 && (!later[p] || later[p]->column_error() || !later[p]->errors().errors.empty())) {
+        if (!outcome[p] || std::holds_alternative<table::ParseError>(*outcome[p]) ||
+            (p > 0 && !later[p]->errors().errors.empty())) {
             return std::nullopt;
         }
         total.records += counts[p].records;
         total.cells += counts[p].cells;
     }
-    if (!all_started || !columns.get() || first.column_error() || total.records > limits.rows ||
-        total.cells > limits.cells) {
+    if (first.column_error() || total.records > limits.rows || total.cells > limits.cells) {
         return std::nullopt;
     }
     for (std::size_t p = 1; p < parts; ++p) {
@@ -651,7 +650,8 @@ std::variant<ScoredClass, Errors> read_class(std::string_view bytes, const Choic
             scored.column_names.emplace_back(trim(cell.text));
         }
     }
-    std::optional<std::vector<std::size_t>> order = std::move(reading->score_order());
+    std::vector<std::size_t> order;
+    const bool sorted = reading->take_score_order(order);
     std::vector<std::optional<double>> item_cells = std::move(reading->item_cells());
     scored.summary.blank_items_zeroed = reading->blanks_zeroed();
     scored.summary.rows_with_blank_items = reading->rows_with_blanks();
@@ -695,8 +695,8 @@ std::variant<ScoredClass, Errors> read_class(std::string_view bytes, const Choic
     // Ranks, and room for each distinct rank's quantile.  Mid-ranks are
     // whole or halves, so twice a rank indexes a table.
     estimate::Ranks ranks =
-        order ? estimate::mid_ranks_in_order(scored.scores, *order) : estimate::mid_ranks(scored.scores);
-    order.reset();
+        sorted ? estimate::mid_ranks_in_order(scored.scores, order) : estimate::mid_ranks(scored.scores);
+    std::vector<std::size_t>().swap(order);
     summary.examinees = ranks.count;
     summary.missing = scored.size() - ranks.count;
     if (ranks.count == 0) {

@@ -35,20 +35,32 @@ std::size_t line_ends_in(std::string_view part)
     return n;
 }
 
+// The first record, after the empty lines before it, without its line end:
+// its extent as the quotes pair up.
+std::string_view first_record(std::string_view text)
+{
+    std::size_t begin = 0;
+    while (line_end_at(text, begin) != 0) {
+        begin += line_end_at(text, begin);
+    }
+    bool quoted = false;
+    std::size_t end = begin;
+    for (; end < text.size() && (quoted || line_end_at(text, end) == 0); ++end) {
+        quoted = quoted != (text[end] == '"');
+    }
+    return text.substr(begin, end - begin);
+}
+
 // The delimiter of the first record (see read_csv).
 char detect_delimiter(std::string_view text)
 {
-    std::size_t i = 0;
-    while (line_end_at(text, i) != 0) {
-        i += line_end_at(text, i);
-    }
     bool quoted = false;
     bool tab = false;
     bool semicolon = false;
-    for (; i < text.size() && (quoted || line_end_at(text, i) == 0); ++i) {
-        quoted = quoted != (text[i] == '"');
-        tab = tab || (!quoted && text[i] == '\t');
-        semicolon = semicolon || (!quoted && text[i] == ';');
+    for (const char c : first_record(text)) {
+        quoted = quoted != (c == '"');
+        tab = tab || (!quoted && c == '\t');
+        semicolon = semicolon || (!quoted && c == ';');
     }
     return tab ? '\t' : semicolon ? ';' : ',';
 }
@@ -225,17 +237,11 @@ std::variant<Format, ParseError> for_each_record(const encoding::Text& text, con
 std::optional<RecordStart> record_start_after(const encoding::Text& text, std::size_t near)
 {
     const std::string_view all = text.utf8();
-    // The first record's end: a part never starts before it.
-    std::size_t first_end = 0;
-    while (line_end_at(all, first_end) != 0) {
-        first_end += line_end_at(all, first_end);
-    }
-    bool quoted = false;
-    for (; first_end < all.size() && (quoted || line_end_at(all, first_end) == 0); ++first_end) {
-        quoted = quoted != (all[first_end] == '"');
-    }
-    std::size_t i = std::min(std::max(near, first_end), all.size());
-    quoted = (std::count(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(i), '"') % 2) != 0;
+    // A part never starts before the first record's end.
+    const std::string_view first = first_record(all);
+    std::size_t i = std::min(
+        std::max(near, static_cast<std::size_t>(first.data() - all.data()) + first.size()), all.size());
+    bool quoted = (std::count(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(i), '"') % 2) != 0;
     for (; i < all.size(); ++i) {
         if (all[i] == '"') {
             quoted = !quoted;
