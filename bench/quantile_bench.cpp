@@ -29,6 +29,7 @@
 #include "calc_z.hpp"
 #include "cum_normal.hpp"
 #include "exponential.hpp"
+#include "lanes.hpp"
 
 namespace {
 
@@ -141,6 +142,7 @@ void quantile(benchmark::State& state, double p)
     state.counters["knormal_evals"] = static_cast<double>(w.knormal);
     state.counters["density_evals"] = static_cast<double>(w.density);
     state.counters["allocs"] = static_cast<double>(w.allocations);
+    state.counters["lanes"] = numeric::widest_lanes();
 }
 
 void distribution(benchmark::State& state, double z)

@@ -1,9 +1,10 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
-#include "exponential_pair.hpp"
+#include "lanes.hpp"
 
 namespace myLib {
 
@@ -25,8 +26,10 @@ namespace myLib {
 // Cost: grows in proportion to |b - a|, as every accepted piece is narrower
 // than 1.0: the normal kernel over [0, 1], [0, 3] and [0, 6] takes 54, 126
 // and 270 evaluations, over [-1e7, 0] about 6e8 (seconds), and a much wider
-// interval never finishes in practice.  Recursion depth grows as
-// log2 |b - a|.
+// interval never finishes in practice.  The pieces are refined depth
+// first, the left half before the right, with up to 64 levels pending in
+// the call's own frame (2.5 KiB) and one further call for each 64 levels
+// beyond (an interval refined down to where it can no longer be halved).
 //
 // Assumes: the integrand is finite on [a, b], and |b - a| is moderate.
 // Guarantees: no memory is allocated; b < a gives minus the integral over
@@ -48,121 +51,278 @@ public:
     double integral(double a, double b)
     {
         integrand = func;
-        return integrate(a, b, [](double x) { return func(x); });
+        if (!std::isfinite(a) || !std::isfinite(b)) {
+            return std::numeric_limits<double>::quiet_NaN();
+        }
+        return refine_one_at_a_time(0.0, a, b, [](double x) { return func(x); });
     }
 
-    // The same integral, bit for bit, with the integrand given a second way
-    // too: pair(x) = {func(x[0]), func(x[1])}, so that the rule evaluates
-    // its nodes two at a time (in one vector register where the machine
-    // has them).  Stores func in integrand.
+    // The same integral of Kernel::one, bit for bit, with the nodes of both
+    // halves of a piece evaluated side by side in up to `lanes` lanes
+    // (numeric::Lanes; 8, 4 or 2, reduced to the widest this processor runs,
+    // numeric::widest_lanes(), which is the default).  Stores Kernel::one in
+    // integrand.
     //
-    // Assumes: pair gives exactly func's values, bit for bit.
-    template <double (*func)(double), numeric::Pair (*pair)(numeric::Pair)>
-    double integral(double a, double b)
+    // Assumes: Kernel has static double one(double x), two doubles
+    // lanes_from and lanes_to, and, for any numeric::Lanes<n>::Values v,
+    // static void in_lanes(Values& v) that sets each v[i] to exactly
+    // one(v[i]), bit for bit, where every v[i] is in [lanes_from, lanes_to];
+    // inline and touching nothing but v (it is compiled for the wider
+    // registers).  A piece that reaches outside that range is evaluated one
+    // node at a time.
+    template <typename Kernel>
+    double integral_in_lanes(double a, double b, int lanes = numeric::widest_lanes())
     {
-        integrand = func;
-        return integrate(a, b, Pairs<func, pair>{});
+        integrand = &Kernel::one;
+        if (!std::isfinite(a) || !std::isfinite(b)) {
+            return std::numeric_limits<double>::quiet_NaN();
+        }
+#if TRUESCORE_WIDE_LANES
+        const int widest = numeric::widest_lanes();
+        if (lanes >= 8 && widest >= 8) {
+            return refine_in_8<Kernel>(0.0, a, b);
+        }
+        if (lanes >= 4 && widest >= 4) {
+            return refine_in_4<Kernel>(0.0, a, b);
+        }
+#else
+        static_cast<void>(lanes);
+#endif
+        return refine_in_2<Kernel>(0.0, a, b);
     }
 
     // The integrand of the current integration; set by integral().
     double (*integrand)(double) = nullptr;
 
 private:
-    // An integrand evaluated one node or two nodes at a time.
-    template <double (*func)(double), numeric::Pair (*pair)(numeric::Pair)>
-    struct Pairs {
-        double operator()(double x) const { return func(x); }
-        static numeric::Pair two(numeric::Pair x) { return pair(x); }
-    };
-
-    template <typename F>
-    static double integrate(double a, double b, F f);
-    // Refines s0, the caller's estimate over [a, b], to the accepted value.
-    template <typename F>
-    static void calcIntegral(double& s0, double a, double b, F f);
-    // The 9-point estimate over [a, b].
-    template <typename F>
-    static double Gauss_Legendre(double a, double b, F f);
-};
-
-template <typename F>
-double AdaptiveGL::integrate(double a, double b, F f)
-{
-    if (!std::isfinite(a) || !std::isfinite(b)) {
-        return std::numeric_limits<double>::quiet_NaN();
-    }
-    double s = 0.0;
-    calcIntegral(s, a, b, f);
-    return s;
-}
-
-template <typename F>
-void AdaptiveGL::calcIntegral(double& s0, double a, double b, F f)
-{
-    const double m = 0.5 * (a + b);
-    double S1 = Gauss_Legendre(a, m, f);
-    double S2 = Gauss_Legendre(m, b, f);
-    const double sum = S1 + S2;
-
-    const bool agree =
-        std::fabs(s0 - S1 - S2) < 1e-14 * std::fabs(sum) || std::fabs(s0) + std::fabs(sum) < 1e-14;
-    if (agree && std::fabs(b - a) < 1.0) {
-        s0 = sum;
-        return;
-    }
-    // A non-finite estimate never agrees, and an interval whose midpoint is
-    // one of its ends cannot be split: refining either would never end.
-    if (!std::isfinite(sum) || m == a || m == b) {
-        s0 = sum;
-        return;
-    }
-    calcIntegral(S1, a, m, f);
-    calcIntegral(S2, m, b, f);
-    s0 = S1 + S2;
-}
-
-template <typename F>
-double AdaptiveGL::Gauss_Legendre(double a, double b, F f)
-{
-    // Nodes and weights of the 9-point Gauss-Legendre rule on [-1, 1], in
-    // ascending node order.  Derived as the roots of P9 by Newton's method on
-    // the three-term recurrence in 60-digit arithmetic, w = 2/((1-t^2) P9'(t)^2),
-    // and rounded to 17 significant digits (round-trip precision).
-    static constexpr double t[9] = {
+    // The 9-point rule on [-1, 1], in ascending node order: the roots of P9
+    // by Newton's method on the three-term recurrence in 60-digit
+    // arithmetic, w = 2/((1-t^2) P9'(t)^2), rounded to 17 significant digits
+    // (round-trip precision).
+    static constexpr double nodes[9] = {
         -0.96816023950762609, -0.83603110732663577, -0.61337143270059036, -0.32425342340380892, 0.0,
         0.32425342340380892,  0.61337143270059036,  0.83603110732663577,  0.96816023950762609,
     };
-    static constexpr double w[9] = {
+    static constexpr double weights[9] = {
         0.081274388361574412, 0.18064816069485740, 0.26061069640293544,
         0.31234707704000286,  0.33023935500125978, 0.31234707704000286,
         0.26061069640293544,  0.18064816069485740, 0.081274388361574412,
     };
 
+    // The 9-point estimate over [a, b], one node at a time.
+    template <typename F>
+    static double Gauss_Legendre(double a, double b, F f);
+
+    // The 9-point estimates over [a, m] and [m, b], bit for bit as
+    // Gauss_Legendre gives them, with the nodes side by side: each half's
+    // eight outer nodes in 8 / lanes vectors, the two centres in a pair;
+    // one at a time where [a, b] reaches outside Kernel's lanes.
+    template <int lanes, typename Kernel>
+    [[gnu::always_inline]] static inline void halves_in_lanes(double a, double m, double b, double& S1,
+                                                              double& S2);
+
+    // Refines s0, the caller's estimate over [a, b], to the accepted value:
+    // the estimates of both halves from step.halves(a, m, b, S1, S2); where
+    // they do not yet agree with s0, each half refined the same way (the left
+    // one first) and the two added.  step.deeper(s0, a, b) refines a piece
+    // past the pending levels this frame holds.
+    template <typename Step>
+    [[gnu::always_inline]] static inline double refine(double s0, double a, double b, const Step& step);
+
+    template <typename F>
+    static double refine_one_at_a_time(double s0, double a, double b, F f);
+    template <typename Kernel>
+    static double refine_in_2(double s0, double a, double b);
+#if TRUESCORE_WIDE_LANES
+    // Compiled for AVX-512F and AVX2: called only where the processor has them.
+    template <typename Kernel>
+    [[gnu::target("avx512f")]] static double refine_in_8(double s0, double a, double b);
+    template <typename Kernel>
+    [[gnu::target("avx2")]] static double refine_in_4(double s0, double a, double b);
+#endif
+
+    template <typename F>
+    struct OneAtATime {
+        F f;
+        [[gnu::always_inline]] void halves(double a, double m, double b, double& S1, double& S2) const
+        {
+            S1 = Gauss_Legendre(a, m, f);
+            S2 = Gauss_Legendre(m, b, f);
+        }
+        double deeper(double s0, double a, double b) const { return refine_one_at_a_time(s0, a, b, f); }
+    };
+
+    template <int lanes, typename Kernel>
+    struct InLanes {
+        [[gnu::always_inline]] void halves(double a, double m, double b, double& S1, double& S2) const
+        {
+            halves_in_lanes<lanes, Kernel>(a, m, b, S1, S2);
+        }
+        double deeper(double s0, double a, double b) const
+        {
+#if TRUESCORE_WIDE_LANES
+            if constexpr (lanes == 8) {
+                return refine_in_8<Kernel>(s0, a, b);
+            } else if constexpr (lanes == 4) {
+                return refine_in_4<Kernel>(s0, a, b);
+            }
+#endif
+            return refine_in_2<Kernel>(s0, a, b);
+        }
+    };
+};
+
+template <typename Step>
+double AdaptiveGL::refine(double s0, double a, double b, const Step& step)
+{
+    // A piece whose left half is being refined: its midpoint, its right
+    // end, the estimate over its right half and, once the left half is
+    // done, the left half's value.
+    struct Pending {
+        double m;
+        double b;
+        double right_estimate;
+        double left;
+        bool left_done;
+    };
+    constexpr int depth = 64;
+    Pending pending[depth];
+    int top = 0;
+    for (;;) {
+        const double m = 0.5 * (a + b);
+        double S1 = 0.0;
+        double S2 = 0.0;
+        step.halves(a, m, b, S1, S2);
+        double value = S1 + S2;
+        const bool agree =
+            std::fabs(s0 - S1 - S2) < 1e-14 * std::fabs(value) || std::fabs(s0) + std::fabs(value) < 1e-14;
+        // A non-finite estimate never agrees, and an interval whose midpoint
+        // is one of its ends cannot be split: refining either would never
+        // end, so both are accepted as they stand.
+        const bool accepted = (agree && std::fabs(b - a) < 1.0) || !std::isfinite(value) || m == a || m == b;
+        if (!accepted && top < depth) {
+            pending[top] = {m, b, S2, 0.0, false};
+            ++top;
+            s0 = S1;
+            b = m;
+            continue;
+        }
+        if (!accepted) {
+            value = step.deeper(S1, a, m) + step.deeper(S2, m, b);
+        }
+        // value is the last piece's: it completes the left half of the
+        // innermost pending piece, whose right half comes next, or its right
+        // half, which completes that piece.
+        for (;;) {
+            if (top == 0) {
+                return value;
+            }
+            Pending& piece = pending[top - 1];
+            if (!piece.left_done) {
+                piece.left_done = true;
+                piece.left = value;
+                s0 = piece.right_estimate;
+                a = piece.m;
+                b = piece.b;
+                break;
+            }
+            value = piece.left + value;
+            --top;
+        }
+    }
+}
+
+template <typename F>
+double AdaptiveGL::refine_one_at_a_time(double s0, double a, double b, F f)
+{
+    return refine(s0, a, b, OneAtATime<F>{f});
+}
+
+template <typename Kernel>
+double AdaptiveGL::refine_in_2(double s0, double a, double b)
+{
+    return refine(s0, a, b, InLanes<2, Kernel>{});
+}
+
+#if TRUESCORE_WIDE_LANES
+template <typename Kernel>
+double AdaptiveGL::refine_in_8(double s0, double a, double b)
+{
+    return refine(s0, a, b, InLanes<8, Kernel>{});
+}
+
+template <typename Kernel>
+double AdaptiveGL::refine_in_4(double s0, double a, double b)
+{
+    return refine(s0, a, b, InLanes<4, Kernel>{});
+}
+#endif
+
+template <typename F>
+double AdaptiveGL::Gauss_Legendre(double a, double b, F f)
+{
     const double h = b - a;
     double sum = 0.0;
-    if constexpr (requires { F::two(numeric::Pair{}); }) {
-        // The nodes two at a time, each lane computed as the loop below
-        // computes it, and summed in the same order: the same bits.
-        const double half = 0.5 * h;
-        const double middle = 0.5 * (b + a);
-        const numeric::Pair halves = {half, half};
-        const numeric::Pair middles = {middle, middle};
-        for (int i = 0; i < 8; i += 2) {
-            const numeric::Pair fx = F::two(halves * numeric::Pair{t[i], t[i + 1]} + middles);
-            sum = sum + w[i] * fx[0];
-            sum = sum + w[i + 1] * fx[1];
-        }
-        sum = sum + w[8] * f(half * t[8] + middle);
-        return 0.5 * h * sum;
-    }
     // Unrolled: beside the integrand's own cost, the loop's bookkeeping is a
     // measurable share of what one evaluation costs.
 #pragma GCC unroll 9
     for (int i = 0; i < 9; ++i) {
-        const double x = 0.5 * h * t[i] + 0.5 * (b + a);
-        sum = sum + w[i] * f(x);
+        const double x = 0.5 * h * nodes[i] + 0.5 * (b + a);
+        sum = sum + weights[i] * f(x);
     }
     return 0.5 * h * sum;
+}
+
+template <int lanes, typename Kernel>
+void AdaptiveGL::halves_in_lanes(double a, double m, double b, double& S1, double& S2)
+{
+    const bool inside =
+        a >= Kernel::lanes_from && a <= Kernel::lanes_to && b >= Kernel::lanes_from && b <= Kernel::lanes_to;
+    if (!inside) {
+        S1 = Gauss_Legendre(a, m, &Kernel::one);
+        S2 = Gauss_Legendre(m, b, &Kernel::one);
+        return;
+    }
+    using Values = typename numeric::Lanes<lanes>::Values;
+    constexpr int per_half = 8 / lanes;
+    // The outer nodes' places in nodes: all but the centre, nodes[4].
+    constexpr auto outer = [](int i) { return i < 4 ? i : i + 1; };
+    // Each node as Gauss_Legendre computes it: 0.5 * h * t + 0.5 * (b + a).
+    const double half1 = 0.5 * (m - a);
+    const double middle1 = 0.5 * (m + a);
+    const double half2 = 0.5 * (b - m);
+    const double middle2 = 0.5 * (b + m);
+    Values left[static_cast<std::size_t>(per_half)];
+    Values right[static_cast<std::size_t>(per_half)];
+#pragma GCC unroll 4
+    for (int v = 0; v < per_half; ++v) {
+        Values t;
+#pragma GCC unroll 8
+        for (int lane = 0; lane < lanes; ++lane) {
+            t[lane] = nodes[outer(v * lanes + lane)];
+        }
+        left[v] = (Values{} + half1) * t + middle1;
+        right[v] = (Values{} + half2) * t + middle2;
+        Kernel::in_lanes(left[v]);
+        Kernel::in_lanes(right[v]);
+    }
+    numeric::Pair centres = {half1 * nodes[4] + middle1, half2 * nodes[4] + middle2};
+    Kernel::in_lanes(centres);
+
+    // Summed in node order, as Gauss_Legendre sums.
+    double sum1 = 0.0;
+    double sum2 = 0.0;
+#pragma GCC unroll 8
+    for (int i = 0; i < 8; ++i) {
+        if (i == 4) {
+            sum1 = sum1 + weights[4] * centres[0];
+            sum2 = sum2 + weights[4] * centres[1];
+        }
+        sum1 = sum1 + weights[outer(i)] * left[i / lanes][i % lanes];
+        sum2 = sum2 + weights[outer(i)] * right[i / lanes][i % lanes];
+    }
+    S1 = half1 * sum1;
+    S2 = half2 * sum2;
 }
 
 }  // namespace myLib

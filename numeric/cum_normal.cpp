@@ -14,7 +14,7 @@ double knormal(double z)
 double Cum_Normal(double z)
 {
     return cum_normal_by(z, [](myLib::AdaptiveGL& gl, double a, double b) {
-        return gl.integral<knormal, knormal_pair>(a, b);
+        return gl.integral_in_lanes<KnormalKernel>(a, b);
     });
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "adaptive_gl.hpp"
+#include "exponential_lanes.hpp"
 
 namespace calcnormal {
 
@@ -13,11 +14,20 @@ namespace calcnormal {
 // z; not-a-number for not-a-number.
 double knormal(double z);
 
-// {knormal(z[0]), knormal(z[1])}, bit for bit, two at a time.
-inline numeric::Pair knormal_pair(numeric::Pair z)
-{
-    return numeric::exponentials_of(-0.5 * z * z);
-}
+// knormal for AdaptiveGL::integral_in_lanes: one at a time, and in lanes,
+// bit for bit.
+struct KnormalKernel {
+    static double one(double z) { return knormal(z); }
+    // -z*z/2 >= numeric::lanes_from = -690 for |z| <= 37.1.
+    static constexpr double lanes_from = -37.0;
+    static constexpr double lanes_to = 37.0;
+    template <typename Values>
+    [[gnu::always_inline]] static void in_lanes(Values& z)
+    {
+        z = -0.5 * z * z;
+        numeric::exponential_lanes(z);
+    }
+};
 
 // At and below z_rounds_to_zero, Phi(z) rounds to 0: Phi(-38.5) = 1.41e-324 is
 // below 2^-1075, half the smallest subnormal, so 0 is the nearest double.
@@ -71,8 +81,8 @@ double cum_normal_by(double z, Integral integral)
 
 // Cum_Normal with kernel in place of knormal, evaluated one node at a time,
 // so that a test can count the integrand evaluations.  Cum_Normal, which
-// evaluates knormal two nodes at a time (knormal_pair), gives the same bits
-// as cum_normal_with<knormal>.
+// evaluates knormal in lanes (KnormalKernel), gives the same bits as
+// cum_normal_with<knormal>.
 //
 // Assumes: kernel(x) returns knormal(x).
 template <double (*kernel)(double)>

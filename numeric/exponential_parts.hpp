@@ -1,7 +1,7 @@
 #pragma once
 
 // What numeric::exponential is made of, shared by its one-at-a-time form
-// (exponential.cpp) and its two-at-a-time form (exponential_pair.hpp): the
+// (exponential.cpp) and its form in lanes (exponential_lanes.hpp): the
 // table, the constants and the exact scaling.
 
 #include <cstdint>

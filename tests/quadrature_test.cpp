@@ -3,8 +3,11 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <random>
+#include <vector>
 
 #include "adaptive_gl.hpp"
+#include "cum_normal.hpp"
 
 namespace {
 
@@ -21,6 +24,32 @@ double nan_integrand(double)
 {
     ++evaluations;
     return std::numeric_limits<double>::quiet_NaN();
+}
+
+// 1/sqrt(x), whose integral over [0, 1] is 2: no piece that ends at 0 is
+// ever resolved by the rule.
+double spike(double x)
+{
+    ++evaluations;
+    return 1.0 / std::sqrt(x);
+}
+
+struct SpikeKernel {
+    static double one(double x) { return spike(x); }
+    static constexpr double lanes_from = -std::numeric_limits<double>::infinity();
+    static constexpr double lanes_to = std::numeric_limits<double>::infinity();
+    template <typename Values>
+    static void in_lanes(Values& x)
+    {
+        for (int lane = 0; lane < static_cast<int>(sizeof x / sizeof(double)); ++lane) {
+            x[lane] = spike(x[lane]);
+        }
+    }
+};
+
+bool same_bits(double x, double y)
+{
+    return std::memcmp(&x, &y, sizeof x) == 0;
 }
 
 double cubic(double x)
@@ -102,6 +131,51 @@ TEST(AdaptiveGL, StoresTheIntegrand)
     myLib::AdaptiveGL gl;
     gl.integral(0.0, 1.0, cubic);
     EXPECT_EQ(gl.integrand, &cubic);
+}
+
+// The nodes side by side, in every width this processor runs, against the
+// same integral one node at a time: pieces inside and reaching outside the
+// kernel's lanes (|z| <= 37), swapped and empty intervals, the far tail, and
+// a thousand random intervals.
+TEST(AdaptiveGL, LanesGiveTheBitsOfOneNodeAtATime)
+{
+    std::vector<std::pair<double, double>> intervals = {
+        {0.0, 1.0},   {-0.25, 6.0}, {-38.4, 0.0}, {0.0, 8.29},       {-37.5, -36.5},
+        {36.9, 37.2}, {3.0, -2.0},  {2.5, 2.5},   {-1e-300, 1e-300}, {-6.2, 0.0},
+    };
+    std::mt19937_64 random(20261215);
+    std::uniform_real_distribution<double> limit(-40.0, 40.0);
+    for (int i = 0; i < 1000; ++i) {
+        const double a = limit(random);
+        intervals.emplace_back(a, limit(random));
+    }
+    myLib::AdaptiveGL gl;
+    for (const auto& [a, b] : intervals) {
+        const double one_at_a_time = gl.integral<calcnormal::knormal>(a, b);
+        for (const int lanes : {2, 4, 8}) {
+            SCOPED_TRACE(::testing::Message() << "[" << a << ", " << b << "] in " << lanes << " lanes");
+            const double in_lanes = gl.integral_in_lanes<calcnormal::KnormalKernel>(a, b, lanes);
+            EXPECT_TRUE(same_bits(in_lanes, one_at_a_time)) << in_lanes << " " << one_at_a_time;
+            EXPECT_EQ(gl.integrand, &calcnormal::KnormalKernel::one);
+        }
+    }
+}
+
+// The pieces [0, w] never agree: each is halved until its estimate is below
+// the absolute tolerance (w near 1e-29), some 95 levels down, past the 64 a
+// call keeps pending in its own frame.  Every other piece is accepted.
+TEST(AdaptiveGL, ASpikeIsRefinedPastThePendingLevels)
+{
+    myLib::AdaptiveGL gl;
+    evaluations = 0;
+    const double by_pointer = gl.integral(0.0, 1.0, spike);
+    EXPECT_GT(evaluations, 2 * 18 * 64);
+    EXPECT_NEAR(by_pointer, 2.0, 1e-12);
+    EXPECT_TRUE(same_bits(gl.integral<spike>(0.0, 1.0), by_pointer));
+    for (const int lanes : {2, 4, 8}) {
+        SCOPED_TRACE(lanes);
+        EXPECT_TRUE(same_bits(gl.integral_in_lanes<SpikeKernel>(0.0, 1.0, lanes), by_pointer));
+    }
 }
 
 TEST(AdaptiveGL, NonFiniteLimitsGiveNaNWithoutEvaluating)

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "calc_z.hpp"
+#include "lanes.hpp"
 
 namespace {
 
@@ -91,6 +92,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s: %zu lines, not %zu\n", file.c_str(), i, ps.size());
         return 1;
     }
-    std::printf("%zu quantiles, %zu with other bits than the table's\n", ps.size(), differ);
+    std::printf("%zu quantiles (the quadrature in %d lanes), %zu with other bits than the table's\n",
+                ps.size(), numeric::widest_lanes(), differ);
     return differ == 0 ? 0 : 1;
 }
