@@ -265,7 +265,7 @@ double AdaptiveGL::Gauss_Legendre(double a, double b, F f)
     double sum = 0.0;
     // Unrolled: beside the integrand's own cost, the loop's bookkeeping is a
     // measurable share of what one evaluation costs.
-#pragma GCC unroll 9
+    TRUESCORE_UNROLL(9)
     for (int i = 0; i < 9; ++i) {
         const double x = 0.5 * h * nodes[i] + 0.5 * (b + a);
         sum = sum + weights[i] * f(x);
@@ -294,10 +294,10 @@ void AdaptiveGL::halves_in_lanes(double a, double m, double b, double& S1, doubl
     const double middle2 = 0.5 * (b + m);
     Values left[static_cast<std::size_t>(per_half)];
     Values right[static_cast<std::size_t>(per_half)];
-#pragma GCC unroll 4
+    TRUESCORE_UNROLL(4)
     for (int v = 0; v < per_half; ++v) {
         Values t;
-#pragma GCC unroll 8
+        TRUESCORE_UNROLL(8)
         for (int lane = 0; lane < lanes; ++lane) {
             t[lane] = nodes[outer(v * lanes + lane)];
         }
@@ -312,7 +312,7 @@ void AdaptiveGL::halves_in_lanes(double a, double m, double b, double& S1, doubl
     // Summed in node order, as Gauss_Legendre sums.
     double sum1 = 0.0;
     double sum2 = 0.0;
-#pragma GCC unroll 8
+    TRUESCORE_UNROLL(8)
     for (int i = 0; i < 8; ++i) {
         if (i == 4) {
             sum1 = sum1 + weights[4] * centres[0];

@@ -37,7 +37,7 @@ template <typename Values>
     const Bits j = qi & static_cast<std::uint64_t>(table_size - 1);
     Values hi;
     Values tail;
-#pragma GCC unroll 8
+    TRUESCORE_UNROLL(8)
     for (int lane = 0; lane < lanes; ++lane) {
         hi[lane] = table[j[lane]][0];
         tail[lane] = table[j[lane]][1];

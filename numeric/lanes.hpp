@@ -43,6 +43,15 @@ using Pair = Lanes<2>::Values;
 #define TRUESCORE_WIDE_LANES 0
 #endif
 
+// Unrolls the loop that follows n times where lanes are wide (x86-64, built
+// for speed); elsewhere (the WebAssembly page, built for size) the loop stays.
+#if TRUESCORE_WIDE_LANES
+#define TRUESCORE_PRAGMA(text) _Pragma(#text)
+#define TRUESCORE_UNROLL(n) TRUESCORE_PRAGMA(GCC unroll n)
+#else
+#define TRUESCORE_UNROLL(n)
+#endif
+
 // The widest of 8, 4 and 2 lanes that this processor runs and that the
 // environment variable TRUESCORE_LANES, if set to 2 or 4, allows (to compare
 // the widths side by side, or to test one).  Decided once per process.
