@@ -24,7 +24,13 @@ std::string rows_of(const ScoredClass& scored, std::size_t begin, std::size_t en
                     const numbers::NumberFormat& fmt, const report::CsvStyle& style)
 {
     std::string rows;
+    // The rows' quantiles lie scattered over z_at, in rank order: each is
+    // fetched a few rows ahead of its row.
+    constexpr std::size_t ahead = 16;
     for (std::size_t i = begin; i < end; ++i) {
+        if (i + ahead < end && scored.ranks[i + ahead]) {
+            __builtin_prefetch(&scored.z_at[static_cast<std::size_t>(2 * *scored.ranks[i + ahead])]);
+        }
         report::append_csv_row(rows, scored.row(i), scored.has_id, fmt, style);
     }
     return rows;
