@@ -5,10 +5,8 @@ namespace myLib {
 double AdaptiveGL::integral(double a, double b, double (*func)(double))
 {
     integrand = func;
-    if (!std::isfinite(a) || !std::isfinite(b)) {
-        return std::numeric_limits<double>::quiet_NaN();
-    }
-    return refine_one_at_a_time(0.0, a, b, func);
+    return integrate(a, b,
+                     [func](double from, double to) { return refine_one_at_a_time(0.0, from, to, func); });
 }
 
 }  // namespace myLib

@@ -28,8 +28,9 @@ namespace myLib {
 // and 270 evaluations, over [-1e7, 0] about 6e8 (seconds), and a much wider
 // interval never finishes in practice.  The pieces are refined depth
 // first, the left half before the right, with up to 64 levels pending in
-// the call's own frame (2.5 KiB) and one further call for each 64 levels
-// beyond (an interval refined down to where it can no longer be halved).
+// the call's own frame (2.5 KiB); a piece 64 levels down has its halves
+// refined by a call each, one frame deeper for each further 64 levels (an
+// interval refined down to where it can no longer be halved).
 //
 // Assumes: the integrand is finite on [a, b], and |b - a| is moderate.
 // Guarantees: no memory is allocated; b < a gives minus the integral over
@@ -51,10 +52,9 @@ public:
     double integral(double a, double b)
     {
         integrand = func;
-        if (!std::isfinite(a) || !std::isfinite(b)) {
-            return std::numeric_limits<double>::quiet_NaN();
-        }
-        return refine_one_at_a_time(0.0, a, b, [](double x) { return func(x); });
+        return integrate(a, b, [](double from, double to) {
+            return refine_one_at_a_time(0.0, from, to, [](double x) { return func(x); });
+        });
     }
 
     // The same integral of Kernel::one, bit for bit, with the nodes of both
@@ -66,29 +66,29 @@ public:
     // Assumes: Kernel has static double one(double x), two doubles
     // lanes_from and lanes_to, and, for any numeric::Lanes<n>::Values v,
     // static void in_lanes(Values& v) that sets each v[i] to exactly
-    // one(v[i]), bit for bit, where every v[i] is in [lanes_from, lanes_to];
-    // inline and touching nothing but v (it is compiled for the wider
-    // registers).  A piece that reaches outside that range is evaluated one
-    // node at a time.
+    // one(v[i]), bit for bit, where every v[i] is in [lanes_from, lanes_to].
+    // A piece that reaches outside that range is evaluated one node at a
+    // time.  (in_lanes is inlined into the code for the wider registers
+    // where it is always_inline and passes no vector by value: else it is
+    // called, correct but slower.)
     template <typename Kernel>
     double integral_in_lanes(double a, double b, int lanes = numeric::widest_lanes())
     {
         integrand = &Kernel::one;
-        if (!std::isfinite(a) || !std::isfinite(b)) {
-            return std::numeric_limits<double>::quiet_NaN();
-        }
+        return integrate(a, b, [lanes](double from, double to) {
 #if TRUESCORE_WIDE_LANES
-        const int widest = numeric::widest_lanes();
-        if (lanes >= 8 && widest >= 8) {
-            return refine_in_8<Kernel>(0.0, a, b);
-        }
-        if (lanes >= 4 && widest >= 4) {
-            return refine_in_4<Kernel>(0.0, a, b);
-        }
+            const int widest = numeric::widest_lanes();
+            if (lanes >= 8 && widest >= 8) {
+                return refine_in_8<Kernel>(0.0, from, to);
+            }
+            if (lanes >= 4 && widest >= 4) {
+                return refine_in_4<Kernel>(0.0, from, to);
+            }
 #else
-        static_cast<void>(lanes);
+            static_cast<void>(lanes);
 #endif
-        return refine_in_2<Kernel>(0.0, a, b);
+            return refine_in_2<Kernel>(0.0, from, to);
+        });
     }
 
     // The integrand of the current integration; set by integral().
@@ -108,6 +108,17 @@ private:
         0.31234707704000286,  0.33023935500125978, 0.31234707704000286,
         0.26061069640293544,  0.18064816069485740, 0.081274388361574412,
     };
+
+    // Not-a-number for a non-finite limit, without evaluating anything;
+    // else refine(a, b), the refinement of [a, b] from the estimate 0.
+    template <typename Refine>
+    static double integrate(double a, double b, Refine refine)
+    {
+        if (!std::isfinite(a) || !std::isfinite(b)) {
+            return std::numeric_limits<double>::quiet_NaN();
+        }
+        return refine(a, b);
+    }
 
     // The 9-point estimate over [a, b], one node at a time.
     template <typename F>
@@ -208,7 +219,8 @@ double AdaptiveGL::refine(double s0, double a, double b, const Step& step)
             continue;
         }
         if (!accepted) {
-            value = step.deeper(S1, a, m) + step.deeper(S2, m, b);
+            const double left = step.deeper(S1, a, m);
+            value = left + step.deeper(S2, m, b);
         }
         // value is the last piece's: it completes the left half of the
         // innermost pending piece, whose right half comes next, or its right

@@ -18,9 +18,11 @@ double knormal(double z);
 // bit for bit.
 struct KnormalKernel {
     static double one(double z) { return knormal(z); }
-    // -z*z/2 >= numeric::lanes_from = -690 for |z| <= 37.1.
+    // The z whose -z*z/2 exponential_lanes takes.
     static constexpr double lanes_from = -37.0;
     static constexpr double lanes_to = 37.0;
+    static_assert(-0.5 * lanes_from * lanes_from >= numeric::exponential_lanes_from);
+    static_assert(-0.5 * lanes_to * lanes_to >= numeric::exponential_lanes_from);
     template <typename Values>
     [[gnu::always_inline]] static void in_lanes(Values& z)
     {

@@ -8,7 +8,6 @@
 
 #include <cstdint>
 
-#include "exponential.hpp"
 #include "exponential_parts.hpp"
 #include "lanes.hpp"
 
@@ -16,11 +15,11 @@ namespace numeric {
 
 // Where exponential_lanes computes a lane as exponential does: a result that
 // is normal with room to spare (2^-996 to 2^1010).
-inline constexpr double lanes_from = -690.0;
-inline constexpr double lanes_to = 700.0;
+inline constexpr double exponential_lanes_from = -690.0;
+inline constexpr double exponential_lanes_to = 700.0;
 
 // x[i] = exponential(x[i]) for each lane, bit for bit, where every lane is
-// in [lanes_from, lanes_to]; a lane outside that, or not-a-number, gives no
+// in [exponential_lanes_from, exponential_lanes_to]; a lane outside that, or not-a-number, gives no
 // meaningful value: the caller keeps its arguments inside.
 template <typename Values>
 [[gnu::always_inline]] inline void exponential_lanes(Values& x)

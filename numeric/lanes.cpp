@@ -1,5 +1,6 @@
 #include "lanes.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 
@@ -23,8 +24,9 @@ int lanes_of_processor()
 
 int lanes_allowed()
 {
-    const char* setting =
-        std::getenv("TRUESCORE_LANES");  // NOLINT(concurrency-mt-unsafe): read once, at start
+    // Read once, under the guard of widest_lanes's static; nothing in the
+    // program sets the environment.
+    const char* setting = std::getenv("TRUESCORE_LANES");  // NOLINT(concurrency-mt-unsafe)
     const std::string_view text = setting == nullptr ? "" : setting;
     if (text == "2") {
         return 2;
@@ -39,7 +41,7 @@ int lanes_allowed()
 
 int widest_lanes()
 {
-    static const int widest = lanes_of_processor() < lanes_allowed() ? lanes_of_processor() : lanes_allowed();
+    static const int widest = std::min(lanes_of_processor(), lanes_allowed());
     return widest;
 }
 

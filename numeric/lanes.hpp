@@ -43,13 +43,13 @@ using Pair = Lanes<2>::Values;
 #define TRUESCORE_WIDE_LANES 0
 #endif
 
-// Unrolls the loop that follows n times where lanes are wide (x86-64, built
-// for speed); elsewhere (the WebAssembly page, built for size) the loop stays.
-#if TRUESCORE_WIDE_LANES
+// Unrolls the loop that follows n times, unless the build is optimised for
+// size (the WebAssembly page): there the loop stays a loop.
+#ifdef __OPTIMIZE_SIZE__
+#define TRUESCORE_UNROLL(n)
+#else
 #define TRUESCORE_PRAGMA(text) _Pragma(#text)
 #define TRUESCORE_UNROLL(n) TRUESCORE_PRAGMA(GCC unroll n)
-#else
-#define TRUESCORE_UNROLL(n)
 #endif
 
 // The widest of 8, 4 and 2 lanes that this processor runs and that the

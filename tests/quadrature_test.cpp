@@ -162,19 +162,25 @@ TEST(AdaptiveGL, LanesGiveTheBitsOfOneNodeAtATime)
 }
 
 // The pieces [0, w] never agree: each is halved until its estimate is below
-// the absolute tolerance (w near 1e-29), some 95 levels down, past the 64 a
-// call keeps pending in its own frame.  Every other piece is accepted.
+// the absolute tolerance (w near 1e-29), 95 levels down, past the 64 a call
+// keeps pending in its own frame.  Every other piece is accepted.  Every
+// path evaluates the integrand as often as the plain recursion (3,510
+// times) and gives its bits.
 TEST(AdaptiveGL, ASpikeIsRefinedPastThePendingLevels)
 {
     myLib::AdaptiveGL gl;
     evaluations = 0;
     const double by_pointer = gl.integral(0.0, 1.0, spike);
-    EXPECT_GT(evaluations, 2 * 18 * 64);
+    EXPECT_EQ(evaluations, 3510);
     EXPECT_NEAR(by_pointer, 2.0, 1e-12);
+    evaluations = 0;
     EXPECT_TRUE(same_bits(gl.integral<spike>(0.0, 1.0), by_pointer));
+    EXPECT_EQ(evaluations, 3510);
     for (const int lanes : {2, 4, 8}) {
         SCOPED_TRACE(lanes);
+        evaluations = 0;
         EXPECT_TRUE(same_bits(gl.integral_in_lanes<SpikeKernel>(0.0, 1.0, lanes), by_pointer));
+        EXPECT_EQ(evaluations, 3510);
     }
 }
 
@@ -187,6 +193,10 @@ TEST(AdaptiveGL, NonFiniteLimitsGiveNaNWithoutEvaluating)
     EXPECT_TRUE(std::isnan(gl.integral(0.0, inf, counted_kernel)));
     EXPECT_TRUE(std::isnan(gl.integral(-inf, 0.0, counted_kernel)));
     EXPECT_TRUE(std::isnan(gl.integral(nan, 1.0, counted_kernel)));
+    EXPECT_TRUE(std::isnan(gl.integral<counted_kernel>(0.0, inf)));
+    EXPECT_TRUE(std::isnan(gl.integral<spike>(nan, 1.0)));
+    EXPECT_TRUE(std::isnan(gl.integral_in_lanes<SpikeKernel>(-inf, 1.0)));
+    EXPECT_TRUE(std::isnan(gl.integral_in_lanes<SpikeKernel>(0.0, nan, 2)));
     EXPECT_EQ(evaluations, 0);
 }
 
