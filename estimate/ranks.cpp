@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <stdexcept>
 
 #include <boost/sort/pdqsort/pdqsort.hpp>
@@ -33,9 +34,8 @@ std::vector<std::size_t> score_order(std::span<const std::optional<double>> scor
                                     [](const Present& a, const Present& b) { return a.score < b.score; });
     std::vector<std::size_t> order;
     memory::reserve_large(order, present.size());
-    for (const Present& p : present) {
-        order.push_back(p.position);
-    }
+    std::transform(present.begin(), present.end(), std::back_inserter(order),
+                   [](const Present& p) { return p.position; });
     return order;
 }
 
