@@ -2,10 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <stdexcept>
-
-#include <boost/sort/pdqsort/pdqsort.hpp>
 
 #include "huge_pages.hpp"
 
@@ -13,29 +10,20 @@ namespace estimate {
 
 std::vector<std::size_t> score_order(std::span<const std::optional<double>> scores)
 {
-    // Sorted with each score beside its position, not through the
-    // positions: no scattered reads.  Equal scores share a rank whatever
-    // their order, so no stable sort is needed.
-    struct Present {
-        double score;
-        std::size_t position;
-    };
-    std::vector<Present> present;
-    memory::reserve_large(present, scores.size());
+    std::vector<std::size_t> order;
+    memory::reserve_large(order, scores.size());
     for (std::size_t i = 0; i < scores.size(); ++i) {
         if (scores[i].has_value()) {
             if (std::isnan(*scores[i])) {
                 throw std::invalid_argument("mid_ranks: a score is not a number");
             }
-            present.push_back({*scores[i], i});
+            order.push_back(i);
         }
     }
-    boost::sort::pdqsort_branchless(present.begin(), present.end(),
-                                    [](const Present& a, const Present& b) { return a.score < b.score; });
-    std::vector<std::size_t> order;
-    memory::reserve_large(order, present.size());
-    std::transform(present.begin(), present.end(), std::back_inserter(order),
-                   [](const Present& p) { return p.position; });
+    // Equal scores share a rank whatever their order: no stable sort (and
+    // no buffer as large again) is needed.
+    std::sort(order.begin(), order.end(),
+              [&scores](std::size_t a, std::size_t b) { return *scores[a] < *scores[b]; });
     return order;
 }
 
