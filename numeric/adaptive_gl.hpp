@@ -79,15 +79,15 @@ public:
 #if TRUESCORE_WIDE_LANES
             const int widest = numeric::widest_lanes();
             if (lanes >= 8 && widest >= 8) {
-                return refine_in_8<Kernel>(0.0, from, to);
+                return refine_in<8, Kernel>(0.0, from, to);
             }
             if (lanes >= 4 && widest >= 4) {
-                return refine_in_4<Kernel>(0.0, from, to);
+                return refine_in<4, Kernel>(0.0, from, to);
             }
 #else
             static_cast<void>(lanes);
 #endif
-            return refine_in_2<Kernel>(0.0, from, to);
+            return refine_in<2, Kernel>(0.0, from, to);
         });
     }
 
@@ -151,6 +151,19 @@ private:
     template <typename Kernel>
     [[gnu::target("avx2")]] static double refine_in_4(double s0, double a, double b);
 #endif
+    // refine_in_8, refine_in_4 or refine_in_2 by their lanes.
+    template <int lanes, typename Kernel>
+    static double refine_in(double s0, double a, double b)
+    {
+#if TRUESCORE_WIDE_LANES
+        if constexpr (lanes == 8) {
+            return refine_in_8<Kernel>(s0, a, b);
+        } else if constexpr (lanes == 4) {
+            return refine_in_4<Kernel>(s0, a, b);
+        }
+#endif
+        return refine_in_2<Kernel>(s0, a, b);
+    }
 
     template <typename F>
     struct OneAtATime {
@@ -169,17 +182,7 @@ private:
         {
             halves_in_lanes<lanes, Kernel>(a, m, b, S1, S2);
         }
-        double deeper(double s0, double a, double b) const
-        {
-#if TRUESCORE_WIDE_LANES
-            if constexpr (lanes == 8) {
-                return refine_in_8<Kernel>(s0, a, b);
-            } else if constexpr (lanes == 4) {
-                return refine_in_4<Kernel>(s0, a, b);
-            }
-#endif
-            return refine_in_2<Kernel>(s0, a, b);
-        }
+        double deeper(double s0, double a, double b) const { return refine_in<lanes, Kernel>(s0, a, b); }
     };
 };
 

@@ -19,8 +19,9 @@ inline constexpr double exponential_lanes_from = -690.0;
 inline constexpr double exponential_lanes_to = 700.0;
 
 // x[i] = exponential(x[i]) for each lane, bit for bit, where every lane is
-// in [exponential_lanes_from, exponential_lanes_to]; a lane outside that, or not-a-number, gives no
-// meaningful value: the caller keeps its arguments inside.
+// in [exponential_lanes_from, exponential_lanes_to]; a lane outside that, or
+// not-a-number, gives no meaningful value: the caller keeps its arguments
+// inside.
 template <typename Values>
 [[gnu::always_inline]] inline void exponential_lanes(Values& x)
 {
