@@ -380,7 +380,11 @@ TEST_F(ClassProgram, LimitsOfTheSystemEndInAStatus)
     put("class.csv", csv);
     fs::permissions(dir_, fs::perms::all);
     fs::permissions(dir_ / "class.csv", fs::perms::all);
-    const std::string program = TRUESCORE_CLASS_PROGRAM;
+    // A copy in the test's folder: nobody may not reach the build folder
+    // (a checkout under a private folder, say).
+    const std::string program = (dir_ / "truescore-class").string();
+    fs::copy_file(TRUESCORE_CLASS_PROGRAM, program);
+    fs::permissions(program, fs::perms::all);
     const std::string nobody = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
     // One thread: the same bytes as on all of them.
     Outcome o = run("LC_ALL=C.UTF-8", "--reliability 0.9 class.csv --output all.csv");
