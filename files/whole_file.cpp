@@ -196,16 +196,19 @@ void WholeFileWriter::flush_buffer()
 
 void WholeFileWriter::write(std::string_view bytes)
 {
+    // Small writes are gathered into blocks; large ones (a piece of a
+    // class's rows) go straight to the file, not copied again.
     constexpr std::size_t block = std::size_t{1} << 20;
+    constexpr std::size_t large = std::size_t{1} << 16;
     if (failure_ || fd_ < 0) {
         return;
     }
-    if (buffer_.size() + bytes.size() < block) {
+    if (bytes.size() < large && buffer_.size() + bytes.size() < block) {
         buffer_.append(bytes);
         return;
     }
     flush_buffer();
-    if (bytes.size() < block) {
+    if (bytes.size() < large) {
         buffer_.assign(bytes);
     } else if (!failure_) {
         if (const std::error_code failed = system::write_all(fd_, bytes)) {

@@ -271,6 +271,26 @@ std::uint64_t f1_tenths(double x)
 
 }  // namespace
 
+void append_f1(std::string& out, double v, const NumberFormat& fmt)
+{
+#ifdef __SIZEOF_INT128__
+    if (std::fabs(v) < 1e15) {
+        const std::uint64_t tenths = f1_tenths(std::fabs(v));
+        char buf[24];
+        char* end = buf;
+        if (v < 0 && tenths != 0) {
+            *end++ = '-';
+        }
+        end = std::to_chars(end, buf + sizeof buf, tenths / 10).ptr;
+        out.append(buf, end);
+        out += fmt.decimal;
+        out.push_back(static_cast<char>('0' + tenths % 10));
+        return;
+    }
+#endif
+    out += format_f1(v, fmt);
+}
+
 std::string format_f1(double v, const NumberFormat& fmt)
 {
     if (std::isnan(v)) {
@@ -281,16 +301,8 @@ std::string format_f1(double v, const NumberFormat& fmt)
     }
 #ifdef __SIZEOF_INT128__
     if (std::fabs(v) < 1e15) {
-        const std::uint64_t tenths = f1_tenths(std::fabs(v));
-        char buf[24];
-        char* end = buf;
-        if (v < 0 && tenths != 0) {
-            *end++ = '-';
-        }
-        end = std::to_chars(end, buf + sizeof buf, tenths / 10).ptr;
-        std::string out(buf, end);
-        out += fmt.decimal;
-        out.push_back(static_cast<char>('0' + tenths % 10));
+        std::string out;
+        append_f1(out, v, fmt);
         return out;
     }
 #endif

@@ -24,6 +24,9 @@ struct NumberFormat {
 // "NaN", "Infinity" and "-Infinity".
 std::string format_f1(double v, const NumberFormat& fmt);
 
+// format_f1(v, fmt) appended to out.
+void append_f1(std::string& out, double v, const NumberFormat& fmt);
+
 // How format_shortest writes magnitudes far from 1.
 enum class Notation {
     fixed,    // never an exponent: 1e-7 is "0.0000001", 1e16 "10000000000000000"

@@ -105,6 +105,13 @@ std::string csv_header(const ClassReport& report, const numbers::NumberFormat& f
 void append_csv_row(std::string& out, const Row& row, bool has_id, const numbers::NumberFormat& fmt,
                     const CsvStyle& style)
 {
+    append_csv_row(out, RowParts{row.id, row.score_text, row.rank, row.figures ? &*row.figures : nullptr},
+                   has_id, fmt, style);
+}
+
+void append_csv_row(std::string& out, const RowParts& row, bool has_id, const numbers::NumberFormat& fmt,
+                    const CsvStyle& style)
+{
     const char delimiter = style.delimiter;
     if (has_id) {
         append_text(out, row.id, delimiter, fmt);
@@ -125,7 +132,7 @@ void append_csv_row(std::string& out, const Row& row, bool has_id, const numbers
             continue;
         }
         if (plain) {
-            out += numbers::format_f1(v, fmt);
+            numbers::append_f1(out, v, fmt);
         } else {
             append_field(out, numbers::format_f1(v, fmt), delimiter);
         }

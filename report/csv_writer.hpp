@@ -2,6 +2,7 @@
 
 // A class's results as CSV text (RFC 4180), as spreadsheets open it.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -50,6 +51,17 @@ std::string csv_row(const Row& row, bool has_id, const numbers::NumberFormat& fm
 
 // csv_row's bytes appended to out: the same row without a string of its own.
 void append_csv_row(std::string& out, const Row& row, bool has_id, const numbers::NumberFormat& fmt,
+                    const CsvStyle& style);
+
+// A row as its parts, for a writer that keeps a class by column: the same
+// bytes as a Row holding them.
+struct RowParts {
+    std::string_view id;
+    std::string_view score_text;
+    std::optional<double> rank;
+    const estimate::Estimate* figures = nullptr;  // nothing when the score is missing
+};
+void append_csv_row(std::string& out, const RowParts& row, bool has_id, const numbers::NumberFormat& fmt,
                     const CsvStyle& style);
 
 }  // namespace report

@@ -23,11 +23,9 @@ namespace scoring {
 
 inline constexpr bool threads_in_build = TRUESCORE_THREADS != 0;
 
-// The threads a loop may use: the machine's cores, at least one.
-inline unsigned hardware_threads()
-{
-    return std::max(1U, std::thread::hardware_concurrency());
-}
+// The threads a loop may use: the processors this process may run on (see
+// memory::usable_processors), at least one.
+unsigned hardware_threads();
 
 // Calls body(begin, end) for consecutive blocks of [0, n) of at most grain
 // indices, on up to threads threads (the caller's among them); returns when

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <limits>
 #include <thread>
+#include <type_traits>
 #include <utility>
 
 #include "calc_z.hpp"
@@ -18,10 +19,17 @@
 #include "estimate.hpp"
 #include "huge_pages.hpp"
 #include "parallel.hpp"
+#include "processors.hpp"
 #include "quantile_plan.hpp"
+#include "quantiles_ahead.hpp"
 #include "ranks.hpp"
 
 namespace scoring {
+
+unsigned hardware_threads()
+{
+    return memory::usable_processors();
+}
 
 void TextColumn::push_back(std::string_view text)
 {
@@ -218,6 +226,17 @@ public:
     // Sorts the scores read so far (estimate::score_order), so that a part
     // of a file is sorted on its own thread.
     void sort_scores() { order_ = estimate::score_order(scored_.scores); }
+
+    // How many examinees read so far have a score.
+    std::size_t present_scores() const
+    {
+        if (order_) {
+            return order_->size();
+        }
+        return static_cast<std::size_t>(
+            std::count_if(scored_.scores.begin(), scored_.scores.end(),
+                          [](const std::optional<double>& v) { return v.has_value(); }));
+    }
 
     // Moves the order of the scores into order, when they were sorted.
     bool take_score_order(std::vector<std::size_t>& order)
@@ -471,7 +490,8 @@ struct Counts {
 std::optional<table::Format> read_in_parts(const encoding::Text& text, ClassReading& first,
                                            const Choices& choices, const numbers::NumberFormat& fmt,
                                            std::optional<std::size_t> last_column,
-                                           const table::Limits& limits)
+                                           const table::Limits& limits,
+                                           const std::function<void(std::size_t)>& counted)
 {
     const std::string_view all = text.utf8();
     const std::size_t wanted = parts_for(text, choices);
@@ -565,12 +585,25 @@ std::optional<table::Format> read_in_parts(const encoding::Text& text, ClassRead
     if (first.column_error() || total.records > limits.rows || total.cells > limits.cells) {
         return std::nullopt;
     }
+    std::size_t scores = first.present_scores();
+    for (std::size_t p = 1; p < parts; ++p) {
+        scores += later[p]->present_scores();
+    }
+    counted(scores);
     for (std::size_t p = 1; p < parts; ++p) {
         first.append(std::move(*later[p]));
         later[p].reset();
     }
     return std::get<table::Format>(*outcome[0]);
 }
+
+// Where the build starts no thread (the web page's), nothing is computed
+// ahead.
+struct NoQuantilesAhead {
+    void start(std::size_t /*examinees*/, unsigned /*threads*/) {}
+    std::size_t put_into(std::vector<double>& /*z_at*/, std::size_t /*examinees*/) { return 0; }
+};
+using Ahead = std::conditional_t<threads_in_build, QuantilesAhead, NoQuantilesAhead>;
 
 }  // namespace
 
@@ -594,6 +627,10 @@ std::variant<ScoredClass, Errors> read_class(std::string_view bytes, const Choic
     std::optional<std::size_t> last_column;
     std::optional<ClassReading> reading;
     std::variant<table::Format, Error> format;
+    // From the moment the class's count is known, while its ranks are made
+    // here, another thread computes the quantiles of its whole ranks.
+    Ahead ahead;
+    const auto counted = [&](std::size_t examinees) { ahead.start(examinees, choices.threads); };
     do {
         const auto fresh = [&] {
             reading.emplace(choices, fmt, last_column, kind == table::FileKind::zip);
@@ -604,7 +641,7 @@ std::variant<ScoredClass, Errors> read_class(std::string_view bytes, const Choic
         fresh();
         std::optional<table::Format> in_parts;
         if (threads_in_build && kind == table::FileKind::text && parts_for(text, choices) > 1) {
-            in_parts = read_in_parts(text, *reading, choices, fmt, last_column, limits);
+            in_parts = read_in_parts(text, *reading, choices, fmt, last_column, limits, counted);
             if (!in_parts) {
                 fresh();
             }
@@ -650,6 +687,7 @@ std::variant<ScoredClass, Errors> read_class(std::string_view bytes, const Choic
             scored.column_names.emplace_back(trim(cell.text));
         }
     }
+    counted(reading->present_scores());
     std::vector<std::size_t> order;
     const bool sorted = reading->take_score_order(order);
     std::vector<std::optional<double>> item_cells = std::move(reading->item_cells());
@@ -708,6 +746,7 @@ std::variant<ScoredClass, Errors> read_class(std::string_view bytes, const Choic
     scored.ranks = std::move(ranks.rank);
     memory::reserve_large(scored.z_at, 2 * ranks.count + 1);
     scored.z_at.assign(2 * ranks.count + 1, std::numeric_limits<double>::quiet_NaN());
+    ahead.put_into(scored.z_at, ranks.count);
 
     const estimate::ScoreSummary scores = estimate::summarize(scored.scores);
     summary.mean = scores.mean;
@@ -771,11 +810,16 @@ report::Row ScoredClass::row(std::size_t i) const
     row.score = scores[i];
     row.rank = ranks[i];
     if (ranks[i]) {
-        const auto N = static_cast<std::int32_t>(summary.examinees);
-        const double z = z_at[static_cast<std::size_t>(2 * *ranks[i])];
-        row.figures = estimate::from_quantile(summary.reliability, estimate::percentile(*ranks[i], N), z);
+        row.figures = figures(*ranks[i]);
     }
     return row;
+}
+
+estimate::Estimate ScoredClass::figures(double k) const
+{
+    const auto N = static_cast<std::int32_t>(summary.examinees);
+    const double z = z_at[static_cast<std::size_t>(2 * k)];
+    return estimate::from_quantile(summary.reliability, estimate::percentile(k, N), z);
 }
 
 report::ClassReport ScoredClass::heading(words::Lang lang) const

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +25,10 @@ std::string rows_of(const ScoredClass& scored, std::size_t begin, std::size_t en
                     const numbers::NumberFormat& fmt, const report::CsvStyle& style)
 {
     std::string rows;
+    // Room for rows of the usual length, so that the piece seldom moves as
+    // it grows.
+    constexpr std::size_t usual_row = 64;
+    rows.reserve((end - begin) * usual_row);
     // The rows' quantiles lie scattered over z_at, in rank order: each is
     // fetched a few rows ahead of its row.
     constexpr std::size_t ahead = 16;
@@ -31,7 +36,14 @@ std::string rows_of(const ScoredClass& scored, std::size_t begin, std::size_t en
         if (i + ahead < end && scored.ranks[i + ahead]) {
             __builtin_prefetch(&scored.z_at[static_cast<std::size_t>(2 * *scored.ranks[i + ahead])]);
         }
-        report::append_csv_row(rows, scored.row(i), scored.has_id, fmt, style);
+        const std::optional<double>& k = scored.ranks[i];
+        estimate::Estimate figures{};
+        if (k) {
+            figures = scored.figures(*k);
+        }
+        report::append_csv_row(
+            rows, report::RowParts{scored.ids[i], scored.score_texts[i], k, k ? &figures : nullptr},
+            scored.has_id, fmt, style);
     }
     return rows;
 }

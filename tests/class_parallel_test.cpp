@@ -6,18 +6,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <variant>
 #include <vector>
 
+#include "calc_z.hpp"
 #include "csv_writer.hpp"
+#include "estimate.hpp"
 #include "messages.hpp"
 #include "numbers.hpp"
+#include "quantiles_ahead.hpp"
 #include "scoring.hpp"
 #include "stream.hpp"
 
@@ -98,10 +103,13 @@ std::string first_difference(const std::string& a, const std::string& b)
     return "line " + digits(line) + ": \"" + text(a) + "\" against \"" + text(b) + "\"";
 }
 
-// 20,000 rows are five pieces of rows; 10 rows fewer than one.
+// 20,000 rows are five pieces of rows; 10 rows fewer than one; 70,000 a
+// class large enough for quantiles computed ahead of its ranks on two
+// threads or more.
 TEST(ClassParallel, SameBytesOnAnyNumberOfThreads)
 {
-    for (const std::size_t n : {std::size_t{10}, std::size_t{20'000}}) {
+    static_assert(scoring::QuantilesAhead::smallest_class <= 70'000);
+    for (const std::size_t n : {std::size_t{10}, std::size_t{20'000}, std::size_t{70'000}}) {
         const std::string csv = class_csv(n);
         const std::string one = scored_csv(csv, 1, Quantiles::first);
         ASSERT_EQ(static_cast<std::size_t>(std::count(one.begin(), one.end(), '\n')), n + 1);
@@ -113,6 +121,48 @@ TEST(ClassParallel, SameBytesOnAnyNumberOfThreads)
                 EXPECT_TRUE(one == many) << first_difference(one, many);
             }
         }
+    }
+}
+
+// The quantiles computed ahead are the ones computed one by one, bit for
+// bit, at z_at[2k]; computed for another count, none is put in place.
+TEST(ClassParallel, QuantilesAheadAreTheQuantilesOfTheirRanks)
+{
+    constexpr std::size_t N = scoring::QuantilesAhead::smallest_class;
+    {
+        scoring::QuantilesAhead ahead;
+        ahead.start(N, 2);
+        // Some computed, not all: the thread is stopped on the way.
+        for (int wait = 0; wait < 10'000 && ahead.computed() < 1000; ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        std::vector<double> z_at(2 * N + 1, -1.0);
+        const std::size_t put = ahead.put_into(z_at, N);
+        ASSERT_GE(put, 1000U);
+        ASSERT_LE(put, N);
+        for (std::size_t k = 1; k <= put; ++k) {
+            ASSERT_EQ(z_at[2 * k], Calcz::calc_z_normal(estimate::percentile(static_cast<double>(k),
+                                                                             static_cast<std::int32_t>(N))))
+                << "rank " << k;
+            ASSERT_EQ(z_at[2 * k - 1], -1.0);
+        }
+        for (std::size_t k = put + 1; k <= N; ++k) {
+            ASSERT_EQ(z_at[2 * k], -1.0);
+        }
+    }
+    {
+        scoring::QuantilesAhead ahead;
+        ahead.start(N, 2);
+        ahead.start(N + 1, 2);  // the count was wrong: what was computed for N goes
+        std::vector<double> z_at(2 * N + 1, -1.0);
+        EXPECT_EQ(ahead.put_into(z_at, N), 0U);
+        EXPECT_TRUE(std::all_of(z_at.begin(), z_at.end(), [](double z) { return z == -1.0; }));
+    }
+    {
+        scoring::QuantilesAhead ahead;
+        ahead.start(N, 1);  // one thread: nothing ahead
+        std::vector<double> z_at(2 * N + 1, -1.0);
+        EXPECT_EQ(ahead.put_into(z_at, N), 0U);
     }
 }
 

@@ -1,0 +1,73 @@
+#include "quantiles_ahead.hpp"
+
+#include <cstdint>
+#include <limits>
+
+#include "calc_z.hpp"
+#include "estimate.hpp"
+#include "huge_pages.hpp"
+
+namespace scoring {
+
+QuantilesAhead::~QuantilesAhead()
+{
+    stop();
+}
+
+void QuantilesAhead::start(std::size_t examinees, unsigned threads)
+{
+    if (thread_.joinable() && examinees == examinees_) {
+        return;
+    }
+    stop();
+    z_.clear();
+    computed_ = 0;
+    examinees_ = examinees;
+    if (threads < 2 || examinees < smallest_class ||
+        examinees > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+        return;
+    }
+    try {
+        // Room for every rank, taken only as far as it is written, so that
+        // the thread never moves the values.
+        memory::reserve_large(z_, examinees);
+        stop_ = false;
+        thread_ = std::thread([this] {
+            const auto N = static_cast<std::int32_t>(examinees_);
+            try {
+                for (std::int32_t k = 1; k <= N && !stop_.load(std::memory_order_relaxed); ++k) {
+                    z_.push_back(Calcz::calc_z_normal(estimate::percentile(k, N)));
+                    computed_.store(z_.size(), std::memory_order_release);
+                }
+            } catch (...) {
+                // Nothing more ahead; the rows compute the rest.
+            }
+        });
+    } catch (...) {
+        // No memory, or no thread: the rows compute them all.
+        z_.clear();
+        computed_ = 0;
+    }
+}
+
+void QuantilesAhead::stop()
+{
+    if (thread_.joinable()) {
+        stop_ = true;
+        thread_.join();
+    }
+}
+
+std::size_t QuantilesAhead::put_into(std::vector<double>& z_at, std::size_t examinees)
+{
+    stop();
+    if (examinees != examinees_ || z_.size() > examinees || z_at.size() < 2 * examinees + 1) {
+        return 0;
+    }
+    for (std::size_t k = 1; k <= z_.size(); ++k) {
+        z_at[2 * k] = z_[k - 1];
+    }
+    return z_.size();
+}
+
+}  // namespace scoring
