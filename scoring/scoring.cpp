@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <future>
 #include <iterator>
@@ -203,11 +204,17 @@ public:
     // Takes in the examinees of a later part of the file, read by a reading
     // that went on after this one (continue_after) without an error.  Where
     // both sorted their scores, the order of all is kept.
-    void append(ClassReading&& later)
+    // In two halves that touch different columns, so that they can be done
+    // on two threads: the ids and score texts, and the rest.
+    void append_texts(const ClassReading& later)
     {
-        const std::size_t before = scored_.scores.size();
         scored_.ids.append(later.scored_.ids);
         scored_.score_texts.append(later.scored_.score_texts);
+    }
+
+    void append_scores(const ClassReading& later)
+    {
+        const std::size_t before = scored_.scores.size();
         scored_.scores.insert(scored_.scores.end(), later.scored_.scores.begin(), later.scored_.scores.end());
         if (later.last_below_) {
             last_below_ = std::max(last_below_.value_or(0), *later.last_below_);
@@ -590,10 +597,43 @@ std::optional<table::Format> read_in_parts(const encoding::Text& text, ClassRead
         scores += later[p]->present_scores();
     }
     counted(scores);
-    for (std::size_t p = 1; p < parts; ++p) {
-        first.append(std::move(*later[p]));
-        later[p].reset();
+    // The later parts' texts appended on a thread of their own while their
+    // scores are appended and merged here; one after the other where no
+    // thread can be started.
+    std::exception_ptr texts_failure;
+    const auto append_texts = [&] {
+        try {
+            for (std::size_t p = 1; p < parts; ++p) {
+                first.append_texts(*later[p]);
+            }
+        } catch (...) {
+            texts_failure = std::current_exception();
+        }
+    };
+    std::thread texts;
+    try {
+        texts = std::thread(append_texts);
+    } catch (...) {
+        append_texts();
     }
+    std::exception_ptr failure;
+    try {
+        for (std::size_t p = 1; p < parts; ++p) {
+            first.append_scores(*later[p]);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (texts.joinable()) {
+        texts.join();
+    }
+    if (!failure) {
+        failure = texts_failure;
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+    later.clear();
     return std::get<table::Format>(*outcome[0]);
 }
 
@@ -768,11 +808,16 @@ QuantilePlan plan_quantiles(const ScoredClass& scored, std::size_t rows_per_piec
 {
     QuantilePlan plan;
     memory::reserve_large(plan.twice_ranks, scored.summary.examinees);
+    // What is computed already, read in order once: the rows' ranks then
+    // look in a table of bits, not all over the quantiles.
     std::vector<bool> planned(scored.z_at.size());
+    for (std::size_t h = 0; h < scored.z_at.size(); ++h) {
+        planned[h] = !std::isnan(scored.z_at[h]);
+    }
     for (std::size_t i = 0; i < scored.size(); ++i) {
         if (const std::optional<double>& k = scored.ranks[i]) {
             const auto h = static_cast<std::size_t>(2 * *k);
-            if (!planned[h] && std::isnan(scored.z_at[h])) {
+            if (!planned[h]) {
                 planned[h] = true;
                 plan.twice_ranks.push_back(static_cast<std::uint32_t>(h));
             }
