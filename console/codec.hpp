@@ -16,6 +16,8 @@ public:
     virtual std::optional<std::string> decode(std::string_view bytes) const = 0;
     // Whether the console's input bytes are UTF-8 themselves.
     virtual bool is_utf8() const { return false; }
+    // Whether encode gives back every text as it is.
+    virtual bool passes_through() const { return false; }
 };
 
 // UTF-8 on both sides: encode passes text through, decode checks it.
@@ -24,6 +26,7 @@ public:
     std::optional<std::string> encode(std::string_view utf8) const override;
     std::optional<std::string> decode(std::string_view bytes) const override;
     bool is_utf8() const override { return true; }
+    bool passes_through() const override { return true; }
 };
 
 }  // namespace console

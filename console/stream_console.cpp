@@ -91,6 +91,12 @@ bool StreamConsole::put(std::ostream& to, std::string_view text)
     // console was opened; what the user's data holds (an id such as ① on an
     // EUC-JP console) may not be, and becomes "?" rather than bytes of
     // another encoding.
+    if (codec_->passes_through()) {
+        // Written as it is, without a copy.
+        to.write(text.data(), static_cast<std::streamsize>(text.size()));
+        to.flush();
+        return static_cast<bool>(to);
+    }
     std::optional<std::string> bytes = codec_->encode(text);
     if (!bytes) {
         bytes = encode_each(*codec_, text);

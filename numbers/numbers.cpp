@@ -269,26 +269,51 @@ std::uint64_t f1_tenths(double x)
 }
 #endif
 
+// format_f1's tenths the quick way, for 0.01 <= x < 1e6 (the figures' range):
+// x * 10 rounded half up, where that is what the two roundings give.  Below
+// 1e6 the double t of x * 10 lies within 1.2e-9 of it, and the 15-digit
+// decimal d of x within 5e-10 of x, so 10d within 6.2e-9 of t: wherever t
+// lies more than 1e-6 from a tie (n + 0.5), 10d rounds half away from zero
+// to the same whole number as t (near a whole number either side gives it).
+// Nothing nearer a tie: those take the exact way.
+std::optional<std::uint64_t> quick_f1_tenths(double x)
+{
+    if (!(x >= 0.01 && x < 1e6)) {
+        return std::nullopt;
+    }
+    const double t = x * 10;
+    const double whole = std::floor(t);
+    const double fraction = t - whole;  // exact: t < 2^52
+    if (std::fabs(fraction - 0.5) <= 1e-6) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+}
+
 }  // namespace
 
 void append_f1(std::string& out, double v, const NumberFormat& fmt)
 {
+    const double a = std::fabs(v);
+    std::optional<std::uint64_t> tenths = quick_f1_tenths(a);
 #ifdef __SIZEOF_INT128__
-    if (std::fabs(v) < 1e15) {
-        const std::uint64_t tenths = f1_tenths(std::fabs(v));
-        char buf[24];
-        char* end = buf;
-        if (v < 0 && tenths != 0) {
-            *end++ = '-';
-        }
-        end = std::to_chars(end, buf + sizeof buf, tenths / 10).ptr;
-        out.append(buf, end);
-        out += fmt.decimal;
-        out.push_back(static_cast<char>('0' + tenths % 10));
-        return;
+    if (!tenths && a < 1e15) {
+        tenths = f1_tenths(a);
     }
 #endif
-    out += format_f1(v, fmt);
+    if (!tenths) {
+        out += format_f1(v, fmt);
+        return;
+    }
+    char buf[24];
+    char* end = buf;
+    if (v < 0 && *tenths != 0) {
+        *end++ = '-';
+    }
+    end = std::to_chars(end, buf + sizeof buf, *tenths / 10).ptr;
+    out.append(buf, end);
+    out += fmt.decimal;
+    out.push_back(static_cast<char>('0' + *tenths % 10));
 }
 
 std::string format_f1(double v, const NumberFormat& fmt)

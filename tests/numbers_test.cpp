@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <cmath>
+#include <cstdint>
+#include <random>
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "numbers.hpp"
 
@@ -55,6 +60,70 @@ TEST(F1, UsesTheLocaleDecimalSeparator)
     EXPECT_EQ(numbers::format_f1(-7.25, german), "-7,3");
     EXPECT_EQ(numbers::format_f1(1234567.8, english), "1234567.8");  // no grouping
     EXPECT_EQ(numbers::format_f1(3.0, NumberFormat{"\u066b", "", ""}), "3\u066b0");
+}
+
+// The rule done by hand on {fmt}'s correctly rounded 15 significant digits
+// (d.dddddddddddddde±x): the 15-digit integer D stands for D * 10^(x - 14),
+// so the tenths are D / 10^(13 - x) rounded half away from zero.  For
+// 1e-5 <= |v| < 1e6.
+std::string f1_by_hand(double v)
+{
+    const std::string sci = fmt::format("{:.14e}", std::fabs(v));
+    const std::uint64_t D = std::stoull(sci.substr(0, 1) + sci.substr(2, 14));
+    const int x = std::stoi(sci.substr(sci.find('e') + 1));
+    std::uint64_t unit = 1;
+    for (int i = 0; i < 13 - x; ++i) {
+        unit *= 10;
+    }
+    const std::uint64_t tenths = (D + unit / 2) / unit;
+    return (v < 0 && tenths != 0 ? "-" : "") + std::to_string(tenths / 10) + "." +
+           std::to_string(tenths % 10);
+}
+
+// Figures near every tie n.n5 up to 1000 (the neighbouring doubles, and
+// offsets across 1e-6 in the tenths, where the quick way hands over to the
+// exact one), and at random over the figures' range.
+TEST(F1, NearTiesAndAtRandomAsTheRuleOnFifteenDigits)
+{
+    std::vector<double> values;
+    for (int n = 0; n < 20'000; ++n) {
+        const double tie = (n + 0.5) / 10;
+        double below = tie;
+        double above = tie;
+        for (int k = 0; k < 40; ++k) {
+            values.push_back(below);
+            values.push_back(above);
+            below = std::nextafter(below, 0.0);
+            above = std::nextafter(above, 2 * tie);
+        }
+        for (const double offset : {1e-13, 1e-11, 1e-9, 9e-8, 1e-7, 1.1e-7, 1e-6, 1e-5}) {
+            values.push_back(tie - offset);
+            values.push_back(tie + offset);
+        }
+    }
+    std::mt19937_64 random(17);
+    std::uniform_real_distribution<double> figures(-50, 150);
+    std::uniform_real_distribution<double> exponents(-2, 6);
+    for (int i = 0; i < 500'000; ++i) {
+        values.push_back(figures(random));
+        values.push_back(std::pow(10.0, exponents(random)));
+    }
+    std::size_t wrong = 0;
+    for (const double v : values) {
+        if (std::fabs(v) < 1e-5 || std::fabs(v) >= 1e6) {
+            continue;
+        }
+        std::string appended = "[";
+        numbers::append_f1(appended, v, c_format);
+        const std::string expected = f1_by_hand(v);
+        if (numbers::format_f1(v, c_format) != expected || appended != "[" + expected) {
+            if (++wrong <= 10) {
+                ADD_FAILURE() << fmt::format("{:.17g}: {} and {}, by hand {}", v,
+                                             numbers::format_f1(v, c_format), appended, expected);
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0U);
 }
 
 // The shortest round trip in both notations, with the expected texts worked
