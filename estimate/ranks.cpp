@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <stdexcept>
 
 #include "huge_pages.hpp"
@@ -11,30 +10,20 @@ namespace estimate {
 
 std::vector<std::size_t> score_order(std::span<const std::optional<double>> scores)
 {
-    // Each score sorted beside its position: the comparisons read the
-    // scores in place of looking them up all over the column.  Equal scores
-    // share a rank whatever their order: no stable sort (and no buffer as
-    // large again) is needed.
-    struct Placed {
-        double score;
-        std::size_t at;
-    };
-    std::vector<Placed> placed;
-    memory::reserve_large(placed, scores.size());
+    std::vector<std::size_t> order;
+    memory::reserve_large(order, scores.size());
     for (std::size_t i = 0; i < scores.size(); ++i) {
         if (scores[i].has_value()) {
             if (std::isnan(*scores[i])) {
                 throw std::invalid_argument("mid_ranks: a score is not a number");
             }
-            placed.push_back({*scores[i], i});
+            order.push_back(i);
         }
     }
-    std::sort(placed.begin(), placed.end(),
-              [](const Placed& a, const Placed& b) { return a.score < b.score; });
-    std::vector<std::size_t> order;
-    memory::reserve_large(order, placed.size());
-    std::transform(placed.begin(), placed.end(), std::back_inserter(order),
-                   [](const Placed& p) { return p.at; });
+    // Equal scores share a rank whatever their order: no stable sort (and
+    // no buffer as large again) is needed.
+    std::sort(order.begin(), order.end(),
+              [&scores](std::size_t a, std::size_t b) { return *scores[a] < *scores[b]; });
     return order;
 }
 
