@@ -61,13 +61,16 @@ void QuantilesAhead::stop()
 std::size_t QuantilesAhead::put_into(std::vector<double>& z_at, std::size_t examinees)
 {
     stop();
-    if (examinees != examinees_ || z_.size() > examinees || z_at.size() < 2 * examinees + 1) {
-        return 0;
+    std::size_t put = 0;
+    if (examinees == examinees_ && z_.size() <= examinees && z_at.size() >= 2 * examinees + 1) {
+        for (std::size_t k = 1; k <= z_.size(); ++k) {
+            z_at[2 * k] = z_[k - 1];
+        }
+        put = z_.size();
     }
-    for (std::size_t k = 1; k <= z_.size(); ++k) {
-        z_at[2 * k] = z_[k - 1];
-    }
-    return z_.size();
+    std::vector<double>().swap(z_);
+    computed_ = 0;
+    return put;
 }
 
 }  // namespace scoring

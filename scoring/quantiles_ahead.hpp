@@ -30,8 +30,13 @@ public:
 
     // Stops the thread (after the quantile in hand) and puts the quantile
     // of each whole rank k computed for examinees into z_at[2k]; those
-    // computed for another count are dropped.  Gives how many were put.
+    // computed for another count are dropped.  Gives how many were put;
+    // nothing is kept.
     std::size_t put_into(std::vector<double>& z_at, std::size_t examinees);
+
+    // Stops the thread after the quantile in hand; what it computed is kept
+    // for put_into.
+    void stop();
 
     // How many are computed so far.
     std::size_t computed() const { return computed_.load(std::memory_order_acquire); }
@@ -39,8 +44,6 @@ public:
     static constexpr std::size_t smallest_class = std::size_t{1} << 16;
 
 private:
-    void stop();
-
     std::size_t examinees_ = 0;
     std::vector<double> z_;  // the quantile of rank k at z_[k - 1]
     std::atomic<bool> stop_{false};

@@ -206,16 +206,21 @@ public:
     // both sorted their scores, the order of all is kept.
     // In two halves that touch different columns, so that they can be done
     // on two threads: the ids and score texts, and the rest.
-    void append_texts(const ClassReading& later)
+    // Each half drops what it took from later, so that a part's columns are
+    // not held twice longer than they must.
+    void append_texts(ClassReading& later)
     {
         scored_.ids.append(later.scored_.ids);
+        later.scored_.ids = TextColumn();
         scored_.score_texts.append(later.scored_.score_texts);
+        later.scored_.score_texts = TextColumn();
     }
 
-    void append_scores(const ClassReading& later)
+    void append_scores(ClassReading& later)
     {
         const std::size_t before = scored_.scores.size();
         scored_.scores.insert(scored_.scores.end(), later.scored_.scores.begin(), later.scored_.scores.end());
+        std::vector<std::optional<double>>().swap(later.scored_.scores);
         if (later.last_below_) {
             last_below_ = std::max(last_below_.value_or(0), *later.last_below_);
         }
@@ -224,6 +229,7 @@ public:
             order_->reserve(middle + later.order_->size());
             std::transform(later.order_->begin(), later.order_->end(), std::back_inserter(*order_),
                            [before](std::size_t i) { return before + i; });
+            later.order_.reset();
             estimate::merge_score_orders(scored_.scores, *order_, middle);
         } else {
             order_.reset();
@@ -641,6 +647,7 @@ std::optional<table::Format> read_in_parts(const encoding::Text& text, ClassRead
 // ahead.
 struct NoQuantilesAhead {
     void start(std::size_t /*examinees*/, unsigned /*threads*/) {}
+    void stop() {}
     std::size_t put_into(std::vector<double>& /*z_at*/, std::size_t /*examinees*/) { return 0; }
 };
 using Ahead = std::conditional_t<threads_in_build, QuantilesAhead, NoQuantilesAhead>;
@@ -672,6 +679,11 @@ std::variant<ScoredClass, Errors> read_class(std::string_view bytes, const Choic
     Ahead ahead;
     const auto counted = [&](std::size_t examinees) { ahead.start(examinees, choices.threads); };
     do {
+        if (last_column) {
+            // Read again for another score column: what was computed ahead
+            // may be for another count, and its core is wanted here.
+            ahead.stop();
+        }
         const auto fresh = [&] {
             reading.emplace(choices, fmt, last_column, kind == table::FileKind::zip);
             if (kind == table::FileKind::text) {

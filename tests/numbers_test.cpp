@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <fmt/format.h>
-
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -62,13 +61,21 @@ TEST(F1, UsesTheLocaleDecimalSeparator)
     EXPECT_EQ(numbers::format_f1(3.0, NumberFormat{"\u066b", "", ""}), "3\u066b0");
 }
 
-// The rule done by hand on {fmt}'s correctly rounded 15 significant digits
-// (d.dddddddddddddde±x): the 15-digit integer D stands for D * 10^(x - 14),
-// so the tenths are D / 10^(13 - x) rounded half away from zero.  For
-// 1e-5 <= |v| < 1e6.
+// v in scientific notation with precision digits after the point,
+// correctly rounded by the standard library.
+std::string scientific(double v, int precision)
+{
+    char buf[64];
+    return std::string(buf,
+                       std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, precision).ptr);
+}
+
+// The rule done by hand on the 15 significant digits d.dddddddddddddde±x:
+// the 15-digit integer D stands for D * 10^(x - 14), so the tenths are
+// D / 10^(13 - x) rounded half away from zero.  For 1e-5 <= |v| < 1e6.
 std::string f1_by_hand(double v)
 {
-    const std::string sci = fmt::format("{:.14e}", std::fabs(v));
+    const std::string sci = scientific(std::fabs(v), 14);
     const std::uint64_t D = std::stoull(sci.substr(0, 1) + sci.substr(2, 14));
     const int x = std::stoi(sci.substr(sci.find('e') + 1));
     std::uint64_t unit = 1;
@@ -80,7 +87,7 @@ std::string f1_by_hand(double v)
            std::to_string(tenths % 10);
 }
 
-// Figures near every tie n.n5 up to 1000 (the neighbouring doubles, and
+// Figures near every tie n.n5 up to 2000 (the neighbouring doubles, and
 // offsets across 1e-6 in the tenths, where the quick way hands over to the
 // exact one), and at random over the figures' range.
 TEST(F1, NearTiesAndAtRandomAsTheRuleOnFifteenDigits)
@@ -118,8 +125,8 @@ TEST(F1, NearTiesAndAtRandomAsTheRuleOnFifteenDigits)
         const std::string expected = f1_by_hand(v);
         if (numbers::format_f1(v, c_format) != expected || appended != "[" + expected) {
             if (++wrong <= 10) {
-                ADD_FAILURE() << fmt::format("{:.17g}: {} and {}, by hand {}", v,
-                                             numbers::format_f1(v, c_format), appended, expected);
+                ADD_FAILURE() << scientific(v, 16) << ": " << numbers::format_f1(v, c_format) << " and "
+                              << appended << ", by hand " << expected;
             }
         }
     }
