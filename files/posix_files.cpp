@@ -282,6 +282,17 @@ std::error_code sync(int fd)
     return ::fsync(fd) == 0 ? std::error_code() : last_error();
 }
 
+void start_writeback([[maybe_unused]] int fd, [[maybe_unused]] std::uint64_t offset,
+                     [[maybe_unused]] std::uint64_t length)
+{
+#if defined(__linux__) && defined(SYNC_FILE_RANGE_WRITE)
+    // Refused (a FIFO, a device, a file system without it): the sync at the
+    // end does all.
+    (void)::sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(length),
+                            SYNC_FILE_RANGE_WRITE);
+#endif
+}
+
 std::error_code close(int fd)
 {
     return ::close(fd) == 0 ? std::error_code() : last_error();

@@ -94,6 +94,11 @@ void release_temporary(const std::filesystem::path& path);
 // Flushes fd to the disk; the reason when that fails.
 std::error_code sync(int fd);
 
+// Asks the system to start writing bytes [offset, offset + length) of fd to
+// the disk now, without waiting, so that a later sync has less to do (Linux;
+// elsewhere nothing).  Only a hint: nothing is reported.
+void start_writeback(int fd, std::uint64_t offset, std::uint64_t length);
+
 // Closes fd; the reason when that fails (a write the system delayed).
 std::error_code close(int fd);
 

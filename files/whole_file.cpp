@@ -184,12 +184,26 @@ void WholeFileWriter::fail(WriteError what, std::error_code error)
     }
 }
 
+void WholeFileWriter::put(std::string_view bytes)
+{
+    if (const std::error_code failed = system::write_all(fd_, bytes)) {
+        fail(WriteError::cannot_write, failed);
+        return;
+    }
+    // What is written goes to the disk while more is made, in steps of
+    // 8 MiB, so that the sync at the end waits for little.
+    constexpr std::uint64_t step = std::uint64_t{8} << 20;
+    written_ += bytes.size();
+    if (written_ - sent_ >= step) {
+        system::start_writeback(fd_, sent_, written_ - sent_);
+        sent_ = written_;
+    }
+}
+
 void WholeFileWriter::flush_buffer()
 {
     if (!buffer_.empty() && !failure_) {
-        if (const std::error_code failed = system::write_all(fd_, buffer_)) {
-            fail(WriteError::cannot_write, failed);
-        }
+        put(buffer_);
     }
     buffer_.clear();
 }
@@ -211,9 +225,7 @@ void WholeFileWriter::write(std::string_view bytes)
     if (bytes.size() < large) {
         buffer_.assign(bytes);
     } else if (!failure_) {
-        if (const std::error_code failed = system::write_all(fd_, bytes)) {
-            fail(WriteError::cannot_write, failed);
-        }
+        put(bytes);
     }
 }
 

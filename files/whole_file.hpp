@@ -5,6 +5,7 @@
 // once every byte is written and flushed.  A reader never sees half a file,
 // and a failure leaves the target as it was.
 
+#include <cstdint>
 #include <filesystem>
 #include <cstddef>
 #include <functional>
@@ -88,6 +89,7 @@ public:
 
 private:
     void fail(WriteError what, std::error_code error);
+    void put(std::string_view bytes);
     void flush_buffer();
     std::optional<WriteFailure> name_and_rename();
     bool copy_to_named();
@@ -98,6 +100,8 @@ private:
     std::optional<WriteFailure> failure_;
     std::string buffer_;
     int fd_ = -1;
+    std::uint64_t written_ = 0;  // bytes written to fd_
+    std::uint64_t sent_ = 0;     // of those, the ones the disk was asked to take
     bool stream_ = false;
     bool held_ = false;
     bool finished_ = false;

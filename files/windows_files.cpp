@@ -177,6 +177,8 @@ std::error_code sync(int fd)
     return _commit(fd) == 0 ? std::error_code() : last_error();
 }
 
+void start_writeback(int /*fd*/, std::uint64_t /*offset*/, std::uint64_t /*length*/) {}
+
 std::error_code close(int fd)
 {
     return _close(fd) == 0 ? std::error_code() : last_error();
