@@ -125,10 +125,11 @@ void append_csv_row(std::string& out, const RowParts& row, bool has_id, const nu
     // F1 text is a minus, digits and the decimal separator: quoted only when
     // one of those is special here.
     const bool plain = !needs_quotes("-0123456789", delimiter) && !needs_quotes(fmt.decimal, delimiter);
-    const std::array<double, 6> values = row.figures ? figure_values(*row.figures) : std::array<double, 6>{};
+    const bool scored = row.figures != nullptr;
+    const std::array<double, 6> values = scored ? figure_values(*row.figures) : std::array<double, 6>{};
     for (const double v : values) {
         out.push_back(delimiter);
-        if (!row.figures) {
+        if (!scored) {
             continue;
         }
         if (plain) {
