@@ -34,25 +34,50 @@ void merge_score_orders(std::span<const std::optional<double>> scores, std::vect
                        [&scores](std::size_t a, std::size_t b) { return *scores[a] < *scores[b]; });
 }
 
-Ranks mid_ranks_in_order(std::span<const std::optional<double>> scores, std::span<const std::size_t> order)
+namespace {
+
+// Calls put(position, twice) for each present score, twice being twice its
+// mid-rank: each block of equal scores, positions first+1 to last (1-based),
+// is found and ranked in one pass.
+template <typename Put>
+void each_twice_mid_rank(std::span<const std::optional<double>> scores, std::span<const std::size_t> order,
+                         Put put)
 {
-    Ranks ranks{{}, order.size()};
-    memory::reserve_large(ranks.rank, scores.size());
-    ranks.rank.resize(scores.size());
-    // Each block of equal scores, positions first+1 to last (1-based), is
-    // found and ranked in one pass.
     for (std::size_t first = 0; first < order.size();) {
         std::size_t last = first + 1;
         while (last < order.size() && *scores[order[last]] == *scores[order[first]]) {
             ++last;
         }
-        const double mid_rank = static_cast<double>(first + 1 + last) / 2.0;
         for (std::size_t i = first; i < last; ++i) {
-            ranks.rank[order[i]] = mid_rank;
+            put(order[i], first + 1 + last);
         }
         first = last;
     }
+}
+
+}  // namespace
+
+Ranks mid_ranks_in_order(std::span<const std::optional<double>> scores, std::span<const std::size_t> order)
+{
+    Ranks ranks{{}, order.size()};
+    memory::reserve_large(ranks.rank, scores.size());
+    ranks.rank.resize(scores.size());
+    each_twice_mid_rank(scores, order, [&](std::size_t at, std::size_t twice) {
+        ranks.rank[at] = static_cast<double>(twice) / 2.0;
+    });
     return ranks;
+}
+
+std::vector<std::uint32_t> twice_mid_ranks_in_order(std::span<const std::optional<double>> scores,
+                                                    std::span<const std::size_t> order)
+{
+    std::vector<std::uint32_t> twice_ranks;
+    memory::reserve_large(twice_ranks, scores.size());
+    twice_ranks.resize(scores.size());
+    each_twice_mid_rank(scores, order, [&](std::size_t at, std::size_t twice) {
+        twice_ranks[at] = static_cast<std::uint32_t>(twice);
+    });
+    return twice_ranks;
 }
 
 Ranks mid_ranks(std::span<const std::optional<double>> scores)

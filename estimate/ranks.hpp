@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
@@ -39,5 +40,11 @@ void merge_score_orders(std::span<const std::optional<double>> scores, std::vect
 
 // mid_ranks from score_order's positions of all of scores.
 Ranks mid_ranks_in_order(std::span<const std::optional<double>> scores, std::span<const std::size_t> order);
+
+// The same mid-ranks doubled, as whole numbers in 4 bytes each, for a large
+// class: 2k for the mid-rank k (201 for 100.5), 0 where the score is
+// missing.  Assumes fewer than 2^31 scores present, so that 2k fits.
+std::vector<std::uint32_t> twice_mid_ranks_in_order(std::span<const std::optional<double>> scores,
+                                                    std::span<const std::size_t> order);
 
 }  // namespace estimate

@@ -784,21 +784,23 @@ std::variant<ScoredClass, Errors> read_class(std::string_view bytes, const Choic
 
     // Ranks, and room for each distinct rank's quantile.  Mid-ranks are
     // whole or halves, so twice a rank indexes a table.
-    estimate::Ranks ranks =
-        sorted ? estimate::mid_ranks_in_order(scored.scores, order) : estimate::mid_ranks(scored.scores);
-    std::vector<std::size_t>().swap(order);
-    summary.examinees = ranks.count;
-    summary.missing = scored.size() - ranks.count;
-    if (ranks.count == 0) {
+    if (!sorted) {
+        order = estimate::score_order(scored.scores);
+    }
+    const std::size_t N = order.size();
+    summary.examinees = N;
+    summary.missing = scored.size() - N;
+    if (N == 0) {
         return fail(error(Problem::no_scores));
     }
-    if (ranks.count > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+    if (N > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
         return fail(error(Problem::too_many_examinees));
     }
-    scored.ranks = std::move(ranks.rank);
-    memory::reserve_large(scored.z_at, 2 * ranks.count + 1);
-    scored.z_at.assign(2 * ranks.count + 1, std::numeric_limits<double>::quiet_NaN());
-    ahead.put_into(scored.z_at, ranks.count);
+    scored.twice_ranks = estimate::twice_mid_ranks_in_order(scored.scores, order);
+    std::vector<std::size_t>().swap(order);
+    memory::reserve_large(scored.z_at, 2 * N + 1);
+    scored.z_at.assign(2 * N + 1, std::numeric_limits<double>::quiet_NaN());
+    ahead.put_into(scored.z_at, N);
 
     const estimate::ScoreSummary scores = estimate::summarize(scored.scores);
     summary.mean = scores.mean;
@@ -827,8 +829,7 @@ QuantilePlan plan_quantiles(const ScoredClass& scored, std::size_t rows_per_piec
         planned[h] = !std::isnan(scored.z_at[h]);
     }
     for (std::size_t i = 0; i < scored.size(); ++i) {
-        if (const std::optional<double>& k = scored.ranks[i]) {
-            const auto h = static_cast<std::size_t>(2 * *k);
+        if (const std::size_t h = scored.twice_ranks[i]; h != 0) {
             if (!planned[h]) {
                 planned[h] = true;
                 plan.twice_ranks.push_back(static_cast<std::uint32_t>(h));
@@ -865,9 +866,9 @@ report::Row ScoredClass::row(std::size_t i) const
     row.id = ids[i];
     row.score_text = score_texts[i];
     row.score = scores[i];
-    row.rank = ranks[i];
-    if (ranks[i]) {
-        row.figures = figures(*ranks[i]);
+    row.rank = rank(i);
+    if (row.rank) {
+        row.figures = figures(*row.rank);
     }
     return row;
 }

@@ -7,6 +7,7 @@
 // stream.hpp, the messages worded in messages.hpp.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -137,7 +138,9 @@ struct ScoredClass {
     TextColumn ids;
     TextColumn score_texts;
     std::vector<std::optional<double>> scores;
-    std::vector<std::optional<double>> ranks;  // mid-ranks; nothing where the score is missing
+    // Twice each examinee's mid-rank (a whole number, as mid-ranks are whole
+    // or halves), 0 where the score is missing; rank(i) gives the mid-rank.
+    std::vector<std::uint32_t> twice_ranks;
     // The quantile of rank k at z_at[2k] (mid-ranks are whole or halves),
     // NaN until it is computed (compute_quantiles, or stream_csv on the way).
     std::vector<double> z_at;
@@ -151,6 +154,12 @@ struct ScoredClass {
     std::vector<std::string> column_names;
 
     std::size_t size() const { return scores.size(); }
+    // Examinee i's mid-rank; nothing where the score is missing.
+    std::optional<double> rank(std::size_t i) const
+    {
+        return twice_ranks[i] == 0 ? std::nullopt
+                                   : std::optional<double>(0.5 * static_cast<double>(twice_ranks[i]));
+    }
     // Examinee i's row, figures included; the quantile of its rank must be
     // computed.
     report::Row row(std::size_t i) const;

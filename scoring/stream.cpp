@@ -33,10 +33,10 @@ std::string rows_of(const ScoredClass& scored, std::size_t begin, std::size_t en
     // fetched a few rows ahead of its row.
     constexpr std::size_t ahead = 16;
     for (std::size_t i = begin; i < end; ++i) {
-        if (i + ahead < end && scored.ranks[i + ahead]) {
-            __builtin_prefetch(&scored.z_at[static_cast<std::size_t>(2 * *scored.ranks[i + ahead])]);
+        if (i + ahead < end && scored.twice_ranks[i + ahead] != 0) {
+            __builtin_prefetch(&scored.z_at[scored.twice_ranks[i + ahead]]);
         }
-        const std::optional<double>& k = scored.ranks[i];
+        const std::optional<double> k = scored.rank(i);
         estimate::Estimate figures{};
         if (k) {
             figures = scored.figures(*k);

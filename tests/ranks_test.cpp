@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -30,6 +31,13 @@ TEST_P(MidRanks, RanksAndCount)
     const estimate::Ranks r = estimate::mid_ranks(c.scores);
     EXPECT_EQ(r.rank, c.ranks);
     EXPECT_EQ(r.count, c.count);
+    // Doubled, in whole numbers, 0 where missing: the same ranks.
+    const std::vector<std::uint32_t> twice =
+        estimate::twice_mid_ranks_in_order(c.scores, estimate::score_order(c.scores));
+    ASSERT_EQ(twice.size(), c.ranks.size());
+    for (std::size_t i = 0; i < twice.size(); ++i) {
+        EXPECT_EQ(twice[i], c.ranks[i] ? static_cast<std::uint32_t>(2 * *c.ranks[i]) : 0U) << "score " << i;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
