@@ -220,7 +220,12 @@
     }
   }
 
+  // A re-score the options asked for, waiting for the typing to stop.
+  let typing = 0;
   function score() {
+    // Scoring now answers what a pending re-score would: it would only draw
+    // the same table again, and clear a search begun in it.
+    clearTimeout(typing);
     if (!bytes) return;
     // A file that is not Unicode is read in the code page of the browser's language.
     const args = [...["score", "id", "items", "reliability"].map((f) => $(f).value), lang, ...format,
@@ -296,7 +301,6 @@
   });
   // The options re-score the file already read, as the one examinee's
   // fields answer every keystroke.
-  let typing = 0;
   for (const f of ["reliability", "items", "score", "id", "sheet"]) {
     $(f).addEventListener("input", () => {
       clearTimeout(typing);

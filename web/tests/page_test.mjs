@@ -230,6 +230,15 @@ for (const b of browsers) {
     await type(linked, "reliability", `0${dot}8`);
     await linked.click("#run");
     await linked.waitForSelector("#table-box:not([hidden])");
+    // A search begun as the table appears stays: the run answered the
+    // options typed before it, and nothing scores the class again after it.
+    await linked.type("#find", "生徒17");
+    await new Promise((resolve) => setTimeout(resolve, 600));
+    assert.equal(await linked.$eval("#find", (f) => f.value), "生徒17");
+    await linked.$eval("#find", (f) => {
+      f.value = "";
+      f.dispatchEvent(new Event("input"));
+    });
     assert.equal(await rows(linked), 40);
     assert.equal(await pictured(linked), 39);
     const expected = classCsv(b);
