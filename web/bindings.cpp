@@ -154,10 +154,8 @@ std::vector<std::string> score_class(std::string_view bytes, std::string_view sc
     std::string csv;
     scoring::stream_csv(scored, fmt, report::csv_file_style(fmt), lang, 1,
                         [&csv](std::string_view piece) { csv += piece; });
-    const auto examinees = static_cast<std::size_t>(std::count_if(
-        scored.twice_ranks.begin(), scored.twice_ranks.end(), [](std::uint32_t h) { return h != 0; }));
     std::string svg;
-    if (examinees <= report::svg_max_examinees) {
+    if (scored.summary.examinees <= report::svg_max_examinees) {
         svg = report::write_svg(scored.to_report(lang), fmt).value_or("");
     }
     const std::vector<std::string> headers = report::column_headers(scored.heading(lang));
