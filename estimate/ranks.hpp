@@ -22,29 +22,37 @@ struct Ranks {
 //
 // Guarantees: every rank is exact (positions are integers and a mid-rank is
 // half their integer sum), the ranks sum to N(N+1)/2, and the cost is
-// O(n log n) in time and O(n) in memory whatever the ties.
+// O(n) in time and memory whatever the scores and their ties.
 // Assumes: fewer than 2^52 scores, so that positions are exact in double.
 // Throws std::invalid_argument when a present score is not-a-number, which
 // has no place in the order.
 Ranks mid_ranks(std::span<const std::optional<double>> scores);
 
-// The positions of the present scores, lowest score first (equal scores in
-// any order); as mid_ranks, throws std::invalid_argument for a present score
-// that is not-a-number.
-std::vector<std::size_t> score_order(std::span<const std::optional<double>> scores);
+// A present score as a whole number that sorts as the score does: -0.0 and
+// 0.0 are one key, -infinity the lowest and +infinity the highest.
+// Assumes the score is not not-a-number.
+std::uint64_t order_key(double score);
 
-// Puts the two sorted runs order[0, middle) and order[middle, end) of
-// score_order's positions into one: for parts of a class sorted apart.
-void merge_score_orders(std::span<const std::optional<double>> scores, std::vector<std::size_t>& order,
-                        std::size_t middle);
+// A present score's order_key with its position among the scores.
+struct Keyed {
+    std::uint64_t key;
+    std::size_t position;
+};
 
-// mid_ranks from score_order's positions of all of scores.
-Ranks mid_ranks_in_order(std::span<const std::optional<double>> scores, std::span<const std::size_t> order);
+// The present scores, keyed, lowest key first (equal keys in position
+// order), positions counted from 0.  A radix sort: O(n) in time whatever the
+// scores, with room for 2n Keyed while it runs.  As mid_ranks, throws
+// std::invalid_argument for a present score that is not-a-number.
+std::vector<Keyed> sorted_keys(std::span<const std::optional<double>> scores);
 
-// The same mid-ranks doubled, as whole numbers in 4 bytes each, for a large
-// class: 2k for the mid-rank k (201 for 100.5), 0 where the score is
-// missing.  Assumes fewer than 2^31 scores present, so that 2k fits.
-std::vector<std::uint32_t> twice_mid_ranks_in_order(std::span<const std::optional<double>> scores,
-                                                    std::span<const std::size_t> order);
+// The mid-ranks of `size` scores doubled, as whole numbers in 4 bytes each,
+// for a large class: 2k for the mid-rank k (201 for 100.5), 0 where the
+// score is missing.  From runs that are each sorted_keys of a part of the
+// scores, their positions moved to where the part lies (a run may be empty;
+// together they hold every present score once); ties between runs share
+// their rank as ties within one do.  Linear in size and the keys, for a few
+// runs.  Assumes fewer than 2^31 present scores, so that 2k fits.
+std::vector<std::uint32_t> twice_mid_ranks_of_runs(std::span<const std::vector<Keyed>> runs,
+                                                   std::size_t size);
 
 }  // namespace estimate

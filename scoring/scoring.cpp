@@ -9,6 +9,7 @@
 #include <future>
 #include <iterator>
 #include <limits>
+#include <numeric>
 #include <thread>
 #include <type_traits>
 #include <utility>
@@ -150,6 +151,14 @@ bool all_blank(const std::vector<table::Cell>& record)
                        [](const table::Cell& cell) { return trim(cell.text).empty(); });
 }
 
+// How many scores sorted runs hold.
+std::size_t scored_count(const std::vector<std::vector<estimate::Keyed>>& runs)
+{
+    return std::accumulate(
+        runs.begin(), runs.end(), std::size_t{0},
+        [](std::size_t n, const std::vector<estimate::Keyed>& run) { return n + run.size(); });
+}
+
 // One reading of the class's records: the columns chosen once the first two
 // records that are not blank are in, then every examinee's id, score and
 // item scores.  Where the score is the last column that holds data, the
@@ -224,41 +233,49 @@ public:
         if (later.last_below_) {
             last_below_ = std::max(last_below_.value_or(0), *later.last_below_);
         }
-        if (order_ && later.order_) {
-            const std::size_t middle = order_->size();
-            order_->reserve(middle + later.order_->size());
-            std::transform(later.order_->begin(), later.order_->end(), std::back_inserter(*order_),
-                           [before](std::size_t i) { return before + i; });
-            later.order_.reset();
-            estimate::merge_score_orders(scored_.scores, *order_, middle);
+        if (sorted_ && later.sorted_) {
+            for (std::vector<estimate::Keyed>& run : later.runs_) {
+                for (estimate::Keyed& k : run) {
+                    k.position += before;
+                }
+                runs_.push_back(std::move(run));
+            }
         } else {
-            order_.reset();
+            runs_.clear();
+            sorted_ = false;
         }
+        later.runs_.clear();
     }
 
-    // Sorts the scores read so far (estimate::score_order), so that a part
+    // Sorts the scores read so far (estimate::sorted_keys), so that a part
     // of a file is sorted on its own thread.
-    void sort_scores() { order_ = estimate::score_order(scored_.scores); }
+    void sort_scores()
+    {
+        runs_.clear();
+        runs_.push_back(estimate::sorted_keys(scored_.scores));
+        sorted_ = true;
+    }
 
     // How many examinees read so far have a score.
     std::size_t present_scores() const
     {
-        if (order_) {
-            return order_->size();
+        if (sorted_) {
+            return scored_count(runs_);
         }
         return static_cast<std::size_t>(
             std::count_if(scored_.scores.begin(), scored_.scores.end(),
                           [](const std::optional<double>& v) { return v.has_value(); }));
     }
 
-    // Moves the order of the scores into order, when they were sorted.
-    bool take_score_order(std::vector<std::size_t>& order)
+    // Moves the sorted runs of the scores into runs, when they were sorted.
+    bool take_sorted_runs(std::vector<std::vector<estimate::Keyed>>& runs)
     {
-        if (!order_) {
+        if (!sorted_) {
             return false;
         }
-        order = std::move(*order_);
-        order_.reset();
+        runs = std::move(runs_);
+        runs_.clear();
+        sorted_ = false;
         return true;
     }
 
@@ -459,7 +476,9 @@ private:
     std::size_t blanks_zeroed_ = 0;
     std::size_t rows_with_blanks_ = 0;
     std::function<void()> on_columns_;
-    std::optional<std::vector<std::size_t>> order_;  // see sort_scores
+    // The scores' sorted runs, one per part read (see sort_scores).
+    std::vector<std::vector<estimate::Keyed>> runs_;
+    bool sorted_ = false;
 };
 
 // The most records a CSV text can hold: a record takes a line at least.
@@ -740,8 +759,8 @@ std::variant<ScoredClass, Errors> read_class(std::string_view bytes, const Choic
         }
     }
     counted(reading->present_scores());
-    std::vector<std::size_t> order;
-    const bool sorted = reading->take_score_order(order);
+    std::vector<std::vector<estimate::Keyed>> runs;
+    const bool sorted = reading->take_sorted_runs(runs);
     std::vector<std::optional<double>> item_cells = std::move(reading->item_cells());
     scored.summary.blank_items_zeroed = reading->blanks_zeroed();
     scored.summary.rows_with_blank_items = reading->rows_with_blanks();
@@ -785,9 +804,9 @@ std::variant<ScoredClass, Errors> read_class(std::string_view bytes, const Choic
     // Ranks, and room for each distinct rank's quantile.  Mid-ranks are
     // whole or halves, so twice a rank indexes a table.
     if (!sorted) {
-        order = estimate::score_order(scored.scores);
+        runs.push_back(estimate::sorted_keys(scored.scores));
     }
-    const std::size_t N = order.size();
+    const std::size_t N = scored_count(runs);
     summary.examinees = N;
     summary.missing = scored.size() - N;
     if (N == 0) {
@@ -796,8 +815,8 @@ std::variant<ScoredClass, Errors> read_class(std::string_view bytes, const Choic
     if (N > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
         return fail(error(Problem::too_many_examinees));
     }
-    scored.twice_ranks = estimate::twice_mid_ranks_in_order(scored.scores, order);
-    std::vector<std::size_t>().swap(order);
+    scored.twice_ranks = estimate::twice_mid_ranks_of_runs(runs, scored.size());
+    std::vector<std::vector<estimate::Keyed>>().swap(runs);
     memory::reserve_large(scored.z_at, 2 * N + 1);
     scored.z_at.assign(2 * N + 1, std::numeric_limits<double>::quiet_NaN());
     ahead.put_into(scored.z_at, N);

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <random>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -23,6 +26,24 @@ struct RankCase {
     std::size_t count;
 };
 
+// The scores sorted in parts, cut before each of cuts (ascending), each
+// part's positions moved to where it lies.
+std::vector<std::vector<estimate::Keyed>> runs_cut_at(const Scores& scores,
+                                                      const std::vector<std::size_t>& cuts)
+{
+    std::vector<std::vector<estimate::Keyed>> runs;
+    std::size_t begin = 0;
+    for (std::size_t p = 0; p <= cuts.size(); ++p) {
+        const std::size_t end = p < cuts.size() ? cuts[p] : scores.size();
+        runs.push_back(estimate::sorted_keys(std::span(scores).subspan(begin, end - begin)));
+        for (estimate::Keyed& k : runs.back()) {
+            k.position += begin;
+        }
+        begin = end;
+    }
+    return runs;
+}
+
 class MidRanks : public ::testing::TestWithParam<RankCase> {};
 
 TEST_P(MidRanks, RanksAndCount)
@@ -31,12 +52,16 @@ TEST_P(MidRanks, RanksAndCount)
     const estimate::Ranks r = estimate::mid_ranks(c.scores);
     EXPECT_EQ(r.rank, c.ranks);
     EXPECT_EQ(r.count, c.count);
-    // Doubled, in whole numbers, 0 where missing: the same ranks.
-    const std::vector<std::uint32_t> twice =
-        estimate::twice_mid_ranks_in_order(c.scores, estimate::score_order(c.scores));
-    ASSERT_EQ(twice.size(), c.ranks.size());
-    for (std::size_t i = 0; i < twice.size(); ++i) {
-        EXPECT_EQ(twice[i], c.ranks[i] ? static_cast<std::uint32_t>(2 * *c.ranks[i]) : 0U) << "score " << i;
+    // Doubled, in whole numbers, 0 where missing, from the scores sorted in
+    // two parts cut anywhere: the same ranks.
+    for (std::size_t cut = 0; cut <= c.scores.size(); ++cut) {
+        const std::vector<std::uint32_t> twice =
+            estimate::twice_mid_ranks_of_runs(runs_cut_at(c.scores, {cut}), c.scores.size());
+        ASSERT_EQ(twice.size(), c.ranks.size());
+        for (std::size_t i = 0; i < twice.size(); ++i) {
+            EXPECT_EQ(twice[i], c.ranks[i] ? static_cast<std::uint32_t>(2 * *c.ranks[i]) : 0U)
+                << "score " << i << ", cut at " << cut;
+        }
     }
 }
 
@@ -85,6 +110,44 @@ TEST(MidRanks, AMillionScores)
     ASSERT_EQ(r.count, n);
     for (std::size_t i = 0; i < n; ++i) {
         ASSERT_EQ(r.rank[i], (i % 2 == 0) ? 750'000.5 : 250'000.5) << "at " << i;
+    }
+}
+
+// Scores of every kind, many tied, both signs, the zeros and infinities
+// among them, in three parts (long enough to be sorted digit by digit):
+// each doubled rank is 2 (below) + (equal) + 1, counted against every
+// other score.
+TEST(MidRanks, ScoresOfEveryKindInPartsAsCountedOneByOne)
+{
+    std::mt19937_64 random(20261219);
+    const std::vector<double> kinds{0.0, -0.0, inf, -inf, 1e-300, -1e-300, 5e-324, 1e300, -1e300, 0.5, -0.5};
+    Scores scores;
+    for (int i = 0; i < 3000; ++i) {
+        const std::uint64_t pick = random() % 8;
+        if (pick == 0) {
+            scores.emplace_back(none);
+        } else if (pick == 1) {
+            scores.emplace_back(kinds[random() % kinds.size()]);
+        } else if (pick < 5) {
+            scores.emplace_back(static_cast<double>(random() % 40) / 4 - 5);  // many ties
+        } else {
+            scores.emplace_back(std::ldexp(static_cast<double>(random() % 1000000) - 500000,
+                                           static_cast<int>(random() % 200) - 100));
+        }
+    }
+    const std::vector<std::uint32_t> twice =
+        estimate::twice_mid_ranks_of_runs(runs_cut_at(scores, {700, 2200}), scores.size());
+    for (std::size_t i = 0; i < scores.size(); ++i) {
+        std::uint32_t expected = 0;
+        if (scores[i]) {
+            expected = 1;
+            for (const std::optional<double>& other : scores) {
+                if (other) {
+                    expected += *other < *scores[i] ? 2U : *other == *scores[i] ? 1U : 0U;
+                }
+            }
+        }
+        ASSERT_EQ(twice[i], expected) << "score " << i;
     }
 }
 
