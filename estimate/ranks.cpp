@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 #include <utility>
 
@@ -13,8 +13,11 @@ namespace estimate {
 
 std::uint64_t order_key(double score)
 {
-    // 0.0 for -0.0, so that the two are one key.
-    const auto bits = std::bit_cast<std::uint64_t>(score == 0 ? 0.0 : score);
+    // 0.0 for -0.0, so that the two are one key.  (Through memcpy:
+    // std::bit_cast is missing from Emscripten 3.1.6's library.)
+    const double value = score == 0 ? 0.0 : score;
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
     constexpr std::uint64_t sign = std::uint64_t{1} << 63;
     // Positive numbers above every negative one; the negatives, whose bits
     // grow as they fall, turned round.
@@ -25,17 +28,10 @@ namespace {
 
 // Sorts keyed by key, stably: one counting pass per 11-bit digit of the
 // key, least significant first, between keyed and a buffer as large,
-// skipping the digits that every key shares.  Small inputs are sorted by
-// comparison.
+// skipping the digits that every key shares.
 void radix_sort(std::vector<Keyed>& keyed)
 {
     const std::size_t n = keyed.size();
-    constexpr std::size_t by_comparison = 512;
-    if (n < by_comparison) {
-        std::stable_sort(keyed.begin(), keyed.end(),
-                         [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
-        return;
-    }
     constexpr unsigned digit_bits = 11;
     constexpr std::size_t buckets = std::size_t{1} << digit_bits;
     constexpr unsigned digits = (64 + digit_bits - 1) / digit_bits;
