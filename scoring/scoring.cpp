@@ -33,33 +33,6 @@ unsigned hardware_threads()
     return memory::usable_processors();
 }
 
-void TextColumn::push_back(std::string_view text)
-{
-    chars_ += text;
-    ends_.push_back(chars_.size());
-}
-
-void TextColumn::append(const TextColumn& more)
-{
-    const std::size_t before = chars_.size();
-    chars_ += more.chars_;
-    ends_.reserve(ends_.size() + more.ends_.size());
-    std::transform(more.ends_.begin(), more.ends_.end(), std::back_inserter(ends_),
-                   [before](std::size_t end) { return before + end; });
-}
-
-void TextColumn::reserve(std::size_t texts, std::size_t chars)
-{
-    memory::reserve_large(ends_, texts);
-    memory::reserve_large(chars_, chars);
-}
-
-std::string_view TextColumn::operator[](std::size_t i) const
-{
-    const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
-    return std::string_view(chars_).substr(begin, ends_[i] - begin);
-}
-
 namespace {
 
 // The decimals of a sum whose terms so far have at most `so_far` decimals,

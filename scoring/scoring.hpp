@@ -16,6 +16,7 @@
 
 #include "class_report.hpp"
 #include "csv.hpp"
+#include "text_column.hpp"
 #include "numbers.hpp"
 #include "reliability.hpp"
 #include "xlsx.hpp"
@@ -114,21 +115,7 @@ struct Errors {
     std::size_t more = 0;  // not-a-number cells beyond max_cell_errors
 };
 
-// Texts of one column, packed: one buffer and the end of each text.
-class TextColumn {
-public:
-    void push_back(std::string_view text);
-    // Adds more's texts after these.
-    void append(const TextColumn& more);
-    // Room for texts texts of chars bytes in all: a hint, never a bound.
-    void reserve(std::size_t texts, std::size_t chars);
-    std::string_view operator[](std::size_t i) const;
-    std::size_t size() const { return ends_.size(); }
-
-private:
-    std::string chars_;
-    std::vector<std::size_t> ends_;
-};
+using TextColumn = BasicTextColumn<32>;
 
 // A scored class, column by column so that a million examinees fit in little
 // memory: one entry per data record, in file order.
