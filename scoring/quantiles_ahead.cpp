@@ -30,14 +30,15 @@ void QuantilesAhead::start(std::size_t examinees, unsigned threads)
     try {
         // Room for every rank, taken only as far as it is written, so that
         // the thread never moves the values.
-        memory::reserve_large(z_, examinees);
+        memory::reserve_large(z_, examinees + 1);
+        z_.push_back(std::numeric_limits<double>::quiet_NaN());
         stop_ = false;
         thread_ = std::thread([this] {
             const auto N = static_cast<std::int32_t>(examinees_);
             try {
                 for (std::int32_t k = 1; k <= N && !stop_.load(std::memory_order_relaxed); ++k) {
                     z_.push_back(Calcz::calc_z_normal(estimate::percentile(k, N)));
-                    computed_.store(z_.size(), std::memory_order_release);
+                    computed_.store(z_.size() - 1, std::memory_order_release);
                 }
             } catch (...) {
                 // Nothing more ahead; the rows compute the rest.
@@ -58,19 +59,28 @@ void QuantilesAhead::stop()
     }
 }
 
-std::size_t QuantilesAhead::put_into(std::vector<double>& z_at, std::size_t examinees)
+std::size_t QuantilesAhead::take(std::vector<double>& z_at, std::size_t examinees,
+                                 std::span<const std::uint32_t> twice_ranks)
 {
     stop();
-    std::size_t put = 0;
-    if (examinees == examinees_ && z_.size() <= examinees && z_at.size() >= 2 * examinees + 1) {
-        for (std::size_t k = 1; k <= z_.size(); ++k) {
-            z_at[2 * k] = z_[k - 1];
+    std::size_t computed = 0;
+    if (examinees == examinees_ && !z_.empty() && z_.size() <= examinees + 1) {
+        computed = z_.size() - 1;
+        z_.resize(examinees + 1, std::numeric_limits<double>::quiet_NaN());
+        z_at = std::move(z_);
+        // Slot k holds the quantile of k, not of the mid-rank k + 1/2.
+        for (const std::uint32_t twice : twice_ranks) {
+            if (twice % 2 == 1 && twice / 2 <= computed) {
+                z_at[twice / 2] = std::numeric_limits<double>::quiet_NaN();
+            }
         }
-        put = z_.size();
+    } else {
+        memory::reserve_large(z_at, examinees + 1);
+        z_at.assign(examinees + 1, std::numeric_limits<double>::quiet_NaN());
     }
     std::vector<double>().swap(z_);
     computed_ = 0;
-    return put;
+    return computed;
 }
 
 }  // namespace scoring

@@ -515,14 +515,19 @@ std::optional<table::Format> read_in_parts(const encoding::Text& text, ClassRead
     }
     const auto end_of = [&](std::size_t p) { return p + 1 < parts ? starts[p + 1].offset : all.size(); };
     const auto read_part = [&](std::size_t p, ClassReading& reading, Counts& counts) {
-        return table::for_each_record_in(
+        // Counted here, apart: the parts' counts side by side would share a
+        // cache line that every record of every part writes.
+        Counts here;
+        auto read = table::for_each_record_in(
             text, starts[p], end_of(p),
             [&](const std::vector<table::Cell>& record) {
-                ++counts.records;
-                counts.cells += record.size();
+                ++here.records;
+                here.cells += record.size();
                 reading.record(record);
             },
             limits);
+        counts = here;
+        return read;
     };
 
     // A part's outcome stays empty where it was not read to its end: its
@@ -640,7 +645,12 @@ std::optional<table::Format> read_in_parts(const encoding::Text& text, ClassRead
 struct NoQuantilesAhead {
     void start(std::size_t /*examinees*/, unsigned /*threads*/) {}
     void stop() {}
-    std::size_t put_into(std::vector<double>& /*z_at*/, std::size_t /*examinees*/) { return 0; }
+    std::size_t take(std::vector<double>& z_at, std::size_t examinees,
+                     std::span<const std::uint32_t> /*twice_ranks*/)
+    {
+        z_at.assign(examinees + 1, std::numeric_limits<double>::quiet_NaN());
+        return 0;
+    }
 };
 using Ahead = std::conditional_t<threads_in_build, QuantilesAhead, NoQuantilesAhead>;
 
@@ -790,9 +800,8 @@ std::variant<ScoredClass, Errors> read_class(std::string_view bytes, const Choic
     }
     scored.twice_ranks = estimate::twice_mid_ranks_of_runs(runs, scored.size());
     std::vector<std::vector<estimate::Keyed>>().swap(runs);
-    memory::reserve_large(scored.z_at, 2 * N + 1);
-    scored.z_at.assign(2 * N + 1, std::numeric_limits<double>::quiet_NaN());
-    ahead.put_into(scored.z_at, N);
+    // The table of quantiles, with those computed ahead.
+    ahead.take(scored.z_at, N, scored.twice_ranks);
 
     const estimate::ScoreSummary scores = estimate::summarize(scored.scores);
     summary.mean = scores.mean;
@@ -817,13 +826,13 @@ QuantilePlan plan_quantiles(const ScoredClass& scored, std::size_t rows_per_piec
     // What is computed already, read in order once: the rows' ranks then
     // look in a table of bits, not all over the quantiles.
     std::vector<bool> planned(scored.z_at.size());
-    for (std::size_t h = 0; h < scored.z_at.size(); ++h) {
-        planned[h] = !std::isnan(scored.z_at[h]);
+    for (std::size_t slot = 0; slot < scored.z_at.size(); ++slot) {
+        planned[slot] = !std::isnan(scored.z_at[slot]);
     }
     for (std::size_t i = 0; i < scored.size(); ++i) {
         if (const std::size_t h = scored.twice_ranks[i]; h != 0) {
-            if (!planned[h]) {
-                planned[h] = true;
+            if (!planned[h / 2]) {
+                planned[h / 2] = true;
                 plan.twice_ranks.push_back(static_cast<std::uint32_t>(h));
             }
         }
@@ -840,7 +849,7 @@ void compute_quantiles(ScoredClass& scored, const std::vector<std::uint32_t>& tw
     const auto N = static_cast<std::int32_t>(scored.summary.examinees);
     for (std::size_t i = begin; i < end; ++i) {
         const std::uint32_t h = twice_ranks[i];
-        scored.z_at[h] = Calcz::calc_z_normal(estimate::percentile(0.5 * static_cast<double>(h), N));
+        scored.z_at[h / 2] = Calcz::calc_z_normal(estimate::percentile(0.5 * static_cast<double>(h), N));
     }
 }
 
@@ -868,7 +877,7 @@ report::Row ScoredClass::row(std::size_t i) const
 estimate::Estimate ScoredClass::figures(double k) const
 {
     const auto N = static_cast<std::int32_t>(summary.examinees);
-    const double z = z_at[static_cast<std::size_t>(2 * k)];
+    const double z = z_at[static_cast<std::size_t>(k)];
     return estimate::from_quantile(summary.reliability, estimate::percentile(k, N), z);
 }
 

@@ -128,8 +128,10 @@ struct ScoredClass {
     // Twice each examinee's mid-rank (a whole number, as mid-ranks are whole
     // or halves), 0 where the score is missing; rank(i) gives the mid-rank.
     std::vector<std::uint32_t> twice_ranks;
-    // The quantile of rank k at z_at[2k] (mid-ranks are whole or halves),
-    // NaN until it is computed (compute_quantiles, or stream_csv on the way).
+    // The quantile of the mid-rank k at z_at[floor(k)], NaN until it is
+    // computed (compute_quantiles, or stream_csv on the way): mid-ranks are
+    // whole or halves, and of k and k + 1/2 one at most is a mid-rank (the
+    // blocks of ties whose mid-ranks they are would overlap).
     std::vector<double> z_at;
     report::Summary summary;
     table::Format format;  // the delimiter, and the encoding the file was read in

@@ -34,7 +34,7 @@ std::string rows_of(const ScoredClass& scored, std::size_t begin, std::size_t en
     constexpr std::size_t ahead = 16;
     for (std::size_t i = begin; i < end; ++i) {
         if (i + ahead < end && scored.twice_ranks[i + ahead] != 0) {
-            __builtin_prefetch(&scored.z_at[scored.twice_ranks[i + ahead]]);
+            __builtin_prefetch(&scored.z_at[scored.twice_ranks[i + ahead] / 2]);
         }
         const std::optional<double> k = scored.rank(i);
         estimate::Estimate figures{};

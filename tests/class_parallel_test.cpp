@@ -6,8 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <charconv>
+#include <chrono>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
@@ -125,7 +126,8 @@ TEST(ClassParallel, SameBytesOnAnyNumberOfThreads)
 }
 
 // The quantiles computed ahead are the ones computed one by one, bit for
-// bit, at z_at[2k]; computed for another count, none is put in place.
+// bit, at z_at[k], the other slots NaN, those of half ranks too; computed
+// for another count, none is given.
 TEST(ClassParallel, QuantilesAheadAreTheQuantilesOfTheirRanks)
 {
     constexpr std::size_t N = scoring::QuantilesAhead::smallest_class;
@@ -136,33 +138,49 @@ TEST(ClassParallel, QuantilesAheadAreTheQuantilesOfTheirRanks)
         for (int wait = 0; wait < 10'000 && ahead.computed() < 1000; ++wait) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        std::vector<double> z_at(2 * N + 1, -1.0);
-        const std::size_t put = ahead.put_into(z_at, N);
-        ASSERT_GE(put, 1000U);
-        ASSERT_LE(put, N);
-        for (std::size_t k = 1; k <= put; ++k) {
-            ASSERT_EQ(z_at[2 * k], Calcz::calc_z_normal(estimate::percentile(static_cast<double>(k),
-                                                                             static_cast<std::int32_t>(N))))
-                << "rank " << k;
-            ASSERT_EQ(z_at[2 * k - 1], -1.0);
+        // Ranks 1 to N, but for the mid-ranks 10.5 (10 and 11 tied) and
+        // 501.5 (500 to 503), whose slots hold another rank's quantile.
+        std::vector<std::uint32_t> twice_ranks;
+        for (std::uint32_t k = 1; k <= N; ++k) {
+            twice_ranks.push_back(k == 10 || k == 11 ? 21 : k >= 500 && k <= 503 ? 1003 : 2 * k);
         }
-        for (std::size_t k = put + 1; k <= N; ++k) {
-            ASSERT_EQ(z_at[2 * k], -1.0);
+        twice_ranks.push_back(0);  // a missing score
+        std::vector<double> z_at;
+        const std::size_t computed = ahead.take(z_at, N, twice_ranks);
+        ASSERT_GE(computed, 1000U);
+        ASSERT_LE(computed, N);
+        ASSERT_EQ(z_at.size(), N + 1);
+        EXPECT_TRUE(std::isnan(z_at[0]));
+        for (std::size_t k = 1; k <= computed; ++k) {
+            if (k == 10 || k == 501) {
+                EXPECT_TRUE(std::isnan(z_at[k])) << "the slot of rank " << k << ".5";
+                continue;
+            }
+            ASSERT_EQ(z_at[k], Calcz::calc_z_normal(estimate::percentile(static_cast<double>(k),
+                                                                         static_cast<std::int32_t>(N))))
+                << "rank " << k;
+        }
+        for (std::size_t k = computed + 1; k <= N; ++k) {
+            ASSERT_TRUE(std::isnan(z_at[k])) << "rank " << k;
         }
     }
+    const auto none_given = [](scoring::QuantilesAhead& ahead) {
+        std::vector<double> z_at{1.0};
+        const std::vector<std::uint32_t> twice_ranks(N, 2);
+        EXPECT_EQ(ahead.take(z_at, N, twice_ranks), 0U);
+        EXPECT_EQ(z_at.size(), N + 1);
+        EXPECT_TRUE(std::all_of(z_at.begin(), z_at.end(), [](double z) { return std::isnan(z); }));
+    };
     {
         scoring::QuantilesAhead ahead;
         ahead.start(N, 2);
         ahead.start(N + 1, 2);  // the count was wrong: what was computed for N goes
-        std::vector<double> z_at(2 * N + 1, -1.0);
-        EXPECT_EQ(ahead.put_into(z_at, N), 0U);
-        EXPECT_TRUE(std::all_of(z_at.begin(), z_at.end(), [](double z) { return z == -1.0; }));
+        none_given(ahead);
     }
     {
         scoring::QuantilesAhead ahead;
         ahead.start(N, 1);  // one thread: nothing ahead
-        std::vector<double> z_at(2 * N + 1, -1.0);
-        EXPECT_EQ(ahead.put_into(z_at, N), 0U);
+        none_given(ahead);
     }
 }
 
