@@ -292,7 +292,7 @@ std::optional<std::uint64_t> quick_f1_tenths(double x)
 
 }  // namespace
 
-void append_f1(std::string& out, double v, const NumberFormat& fmt)
+char* write_f1(char* out, double v, const NumberFormat& fmt)
 {
     const double a = std::fabs(v);
     std::optional<std::uint64_t> tenths = quick_f1_tenths(a);
@@ -302,18 +302,28 @@ void append_f1(std::string& out, double v, const NumberFormat& fmt)
     }
 #endif
     if (!tenths) {
-        out += format_f1(v, fmt);
-        return;
+        return nullptr;
     }
-    char buf[24];
-    char* end = buf;
     if (v < 0 && *tenths != 0) {
-        *end++ = '-';
+        *out++ = '-';
     }
-    end = std::to_chars(end, buf + sizeof buf, *tenths / 10).ptr;
-    out.append(buf, end);
-    out += fmt.decimal;
-    out.push_back(static_cast<char>('0' + *tenths % 10));
+    // At most 16 digits before the decimal, below 1e15.
+    out = std::to_chars(out, out + 20, *tenths / 10).ptr;
+    out = std::copy(fmt.decimal.begin(), fmt.decimal.end(), out);
+    *out++ = static_cast<char>('0' + *tenths % 10);
+    return out;
+}
+
+void append_f1(std::string& out, double v, const NumberFormat& fmt)
+{
+    if (fmt.decimal.size() <= 8) {
+        char buf[most_f1_bytes(8)];
+        if (char* const end = write_f1(buf, v, fmt)) {
+            out.append(buf, end);
+            return;
+        }
+    }
+    out += format_f1(v, fmt);
 }
 
 std::string format_f1(double v, const NumberFormat& fmt)
@@ -326,8 +336,8 @@ std::string format_f1(double v, const NumberFormat& fmt)
     }
 #ifdef __SIZEOF_INT128__
     if (std::fabs(v) < 1e15) {
-        std::string out;
-        append_f1(out, v, fmt);
+        std::string out(most_f1_bytes(fmt.decimal.size()), '\0');
+        out.resize(static_cast<std::size_t>(write_f1(out.data(), v, fmt) - out.data()));
         return out;
     }
 #endif

@@ -27,6 +27,18 @@ std::string format_f1(double v, const NumberFormat& fmt);
 // format_f1(v, fmt) appended to out.
 void append_f1(std::string& out, double v, const NumberFormat& fmt);
 
+// The most bytes write_f1 writes with a decimal separator of `decimal` bytes.
+constexpr std::size_t most_f1_bytes(std::size_t decimal)
+{
+    return 22 + decimal;
+}
+
+// format_f1(v, fmt) written at out, which has room for most_f1_bytes(
+// fmt.decimal.size()), for |v| < 1e15 where 128-bit integers are at hand
+// (not in the web page's build) or 0.01 <= |v| < 1e6: gives the end of what
+// it wrote.  Elsewhere writes nothing and gives nullptr.
+char* write_f1(char* out, double v, const NumberFormat& fmt);
+
 // How format_shortest writes magnitudes far from 1.
 enum class Notation {
     fixed,    // never an exponent: 1e-7 is "0.0000001", 1e16 "10000000000000000"

@@ -59,12 +59,14 @@ void append_rank(std::string& out, double k, char delimiter, const numbers::Numb
     }
     const auto halves = static_cast<std::uint64_t>(twice);
     char buf[24];
-    char* const end = std::to_chars(buf, buf + sizeof buf, halves / 2).ptr;
-    std::string text(buf, end);
-    if (halves % 2 != 0) {
-        text += fmt.decimal;
-        text.push_back('5');
+    char* end = std::to_chars(buf, buf + sizeof buf, halves / 2).ptr;
+    if (halves % 2 == 0) {
+        append_field(out, std::string_view(buf, static_cast<std::size_t>(end - buf)), delimiter);
+        return;
     }
+    std::string text(buf, end);
+    text += fmt.decimal;
+    text.push_back('5');
     append_field(out, text, delimiter);
 }
 
@@ -124,9 +126,29 @@ void append_csv_row(std::string& out, const RowParts& row, bool has_id, const nu
     }
     // F1 text is a minus, digits and the decimal separator: quoted only when
     // one of those is special here.
-    const bool plain = !needs_quotes("-0123456789", delimiter) && !needs_quotes(fmt.decimal, delimiter);
+    const bool plain =
+        delimiter != '-' && (delimiter < '0' || delimiter > '9') && !needs_quotes(fmt.decimal, delimiter);
     const bool scored = row.figures != nullptr;
     const std::array<double, 6> values = scored ? figure_values(*row.figures) : std::array<double, 6>{};
+    constexpr std::size_t short_text = 8;
+    if (scored && plain && fmt.decimal.size() <= short_text && style.line_end.size() <= short_text) {
+        // The figures and the line end gathered here, then added at once.
+        char buf[values.size() * (1 + numbers::most_f1_bytes(short_text)) + short_text];
+        char* end = buf;
+        for (const double v : values) {
+            *end++ = delimiter;
+            if (char* const written = numbers::write_f1(end, v, fmt)) {
+                end = written;
+            } else {
+                out.append(buf, end);
+                out += numbers::format_f1(v, fmt);
+                end = buf;
+            }
+        }
+        end = std::copy(style.line_end.begin(), style.line_end.end(), end);
+        out.append(buf, end);
+        return;
+    }
     for (const double v : values) {
         out.push_back(delimiter);
         if (!scored) {

@@ -1,6 +1,6 @@
 #pragma once
 
-// The quantiles a scored class still lacks, in the order its rows need them:
+// The quantiles a scored class still lacks, and when its rows have theirs:
 // shared by compute_quantiles, which computes them all at once, and
 // stream_csv, which writes rows while later quantiles are still being
 // computed.
@@ -14,12 +14,13 @@
 namespace scoring {
 
 struct QuantilePlan {
-    // Twice each distinct rank whose quantile is not yet computed, once, in
-    // the order of the first row that holds it.
+    // Twice each distinct rank whose quantile is not yet computed, once,
+    // lowest first.
     std::vector<std::uint32_t> twice_ranks;
-    // needed[p]: how many of twice_ranks first appear in the rows before
-    // (p + 1) * rows_per_piece: the rows of piece p can be formatted once
-    // that many are computed.
+    // needed[p]: how many of twice_ranks, from the first, the rows before
+    // (p + 1) * rows_per_piece need (those up to the highest of their
+    // ranks): the rows of piece p can be formatted once that many are
+    // computed.
     std::vector<std::size_t> needed;
 };
 

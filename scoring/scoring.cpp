@@ -821,24 +821,37 @@ std::variant<ScoredClass, Errors> score_class(std::string_view bytes, const Choi
 
 QuantilePlan plan_quantiles(const ScoredClass& scored, std::size_t rows_per_piece)
 {
-    QuantilePlan plan;
-    memory::reserve_large(plan.twice_ranks, scored.summary.examinees);
-    // What is computed already, read in order once: the rows' ranks then
-    // look in a table of bits, not all over the quantiles.
-    std::vector<bool> planned(scored.z_at.size());
-    for (std::size_t slot = 0; slot < scored.z_at.size(); ++slot) {
-        planned[slot] = !std::isnan(scored.z_at[slot]);
-    }
+    // The slots the rows want, and those of half ranks, in a table of bits
+    // (the rows' ranks look there, not all over the quantiles); with each
+    // piece's highest slot.
+    const std::size_t slots = scored.z_at.size();
+    std::vector<bool> wanted(slots);
+    std::vector<bool> half(slots);
+    std::vector<std::size_t> highest;
+    std::size_t high = 0;
     for (std::size_t i = 0; i < scored.size(); ++i) {
         if (const std::size_t h = scored.twice_ranks[i]; h != 0) {
-            if (!planned[h / 2]) {
-                planned[h / 2] = true;
-                plan.twice_ranks.push_back(static_cast<std::uint32_t>(h));
-            }
+            wanted[h / 2] = true;
+            half[h / 2] = h % 2 == 1;
+            high = std::max(high, h / 2);
         }
         if ((i + 1) % rows_per_piece == 0 || i + 1 == scored.size()) {
-            plan.needed.push_back(plan.twice_ranks.size());
+            highest.push_back(high);
         }
+    }
+    // Those not yet computed, by rank: neighbouring ranks take the same way
+    // through the quadrature, which is quicker than ranks at random.
+    QuantilePlan plan;
+    memory::reserve_large(plan.twice_ranks, scored.summary.examinees);
+    for (std::size_t slot = 0; slot < slots; ++slot) {
+        if (wanted[slot] && std::isnan(scored.z_at[slot])) {
+            plan.twice_ranks.push_back(static_cast<std::uint32_t>(2 * slot + (half[slot] ? 1 : 0)));
+        }
+    }
+    for (const std::size_t slot : highest) {
+        plan.needed.push_back(static_cast<std::size_t>(
+            std::upper_bound(plan.twice_ranks.begin(), plan.twice_ranks.end(), 2 * slot + 1) -
+            plan.twice_ranks.begin()));
     }
     return plan;
 }
