@@ -800,12 +800,11 @@ std::variant<ScoredClass, Errors> read_class(std::string_view bytes, const Choic
     }
     scored.twice_ranks = estimate::twice_mid_ranks_of_runs(runs, scored.size());
     std::vector<std::vector<estimate::Keyed>>().swap(runs);
-    // The table of quantiles, with those computed ahead.
-    ahead.take(scored.z_at, N, scored.twice_ranks);
-
     const estimate::ScoreSummary scores = estimate::summarize(scored.scores);
     summary.mean = scores.mean;
     summary.sd = scores.sd;
+    // The table of quantiles, with those computed ahead meanwhile.
+    ahead.take(scored.z_at, N, scored.twice_ranks);
     return scored;
 }
 
