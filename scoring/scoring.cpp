@@ -185,7 +185,8 @@ public:
 
     // Takes in the examinees of a later part of the file, read by a reading
     // that went on after this one (continue_after) without an error.  Where
-    // both sorted their scores, the order of all is kept.
+    // both sorted their scores, later's sorted runs join these, their
+    // positions moved past these examinees.
     // In two halves that touch different columns, so that they can be done
     // on two threads: the ids and score texts, and the rest.
     // Each half drops what it took from later, so that a part's columns are
