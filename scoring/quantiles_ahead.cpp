@@ -63,14 +63,14 @@ std::size_t QuantilesAhead::take(std::vector<double>& z_at, std::size_t examinee
                                  std::span<const std::uint32_t> twice_ranks)
 {
     stop();
-    std::size_t computed = 0;
+    std::size_t taken = 0;
     if (examinees == examinees_ && !z_.empty() && z_.size() <= examinees + 1) {
-        computed = z_.size() - 1;
+        taken = z_.size() - 1;
         z_.resize(examinees + 1, std::numeric_limits<double>::quiet_NaN());
         z_at = std::move(z_);
         // Slot k holds the quantile of k, not of the mid-rank k + 1/2.
         for (const std::uint32_t twice : twice_ranks) {
-            if (twice % 2 == 1 && twice / 2 <= computed) {
+            if (twice % 2 == 1 && twice / 2 <= taken) {
                 z_at[twice / 2] = std::numeric_limits<double>::quiet_NaN();
             }
         }
@@ -80,7 +80,7 @@ std::size_t QuantilesAhead::take(std::vector<double>& z_at, std::size_t examinee
     }
     std::vector<double>().swap(z_);
     computed_ = 0;
-    return computed;
+    return taken;
 }
 
 }  // namespace scoring
