@@ -23,9 +23,9 @@ struct Ranks {
 // Guarantees: every rank is exact (positions are integers and a mid-rank is
 // half their integer sum), the ranks sum to N(N+1)/2, and the cost is
 // O(n) in time and memory whatever the scores and their ties.
-// Assumes: fewer than 2^52 scores, so that positions are exact in double.
 // Throws std::invalid_argument when a present score is not-a-number, which
-// has no place in the order.
+// has no place in the order, and std::length_error for 2^31 present scores
+// or more (twice_mid_ranks_of_runs).
 Ranks mid_ranks(std::span<const std::optional<double>> scores);
 
 // A present score as a whole number that sorts as the score does: -0.0 and
@@ -51,7 +51,8 @@ std::vector<Keyed> sorted_keys(std::span<const std::optional<double>> scores);
 // scores, their positions moved to where the part lies (a run may be empty;
 // together they hold every present score once); ties between runs share
 // their rank as ties within one do.  Linear in size and the keys, for a few
-// runs.  Assumes fewer than 2^31 present scores, so that 2k fits.
+// runs.  Throws std::length_error for 2^31 present scores or more, where 2k
+// would not fit.
 std::vector<std::uint32_t> twice_mid_ranks_of_runs(std::span<const std::vector<Keyed>> runs,
                                                    std::size_t size);
 

@@ -33,9 +33,10 @@ public:
     void append(const BasicTextColumn& more)
     {
         const std::size_t before = chars_.size();
+        const std::size_t texts = more.size();  // more may be this column
         chars_ += more.chars_;
-        ends_.reserve(ends_.size() + more.ends_.size());
-        for (std::size_t i = 0; i < more.size(); ++i) {
+        ends_.reserve(ends_.size() + texts);
+        for (std::size_t i = 0; i < texts; ++i) {
             add_end(before + more.end(i));
         }
     }

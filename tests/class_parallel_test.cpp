@@ -11,6 +11,9 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <optional>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -23,7 +26,9 @@
 #include "estimate.hpp"
 #include "messages.hpp"
 #include "numbers.hpp"
+#include "quantile_plan.hpp"
 #include "quantiles_ahead.hpp"
+#include "ranks.hpp"
 #include "scoring.hpp"
 #include "stream.hpp"
 
@@ -181,6 +186,57 @@ TEST(ClassParallel, QuantilesAheadAreTheQuantilesOfTheirRanks)
         scoring::QuantilesAhead ahead;
         ahead.start(N, 1);  // one thread: nothing ahead
         none_given(ahead);
+    }
+}
+
+// A stream formats piece p once the first needed[p] quantiles of its plan
+// are in: every rank the piece's rows hold must then be there, whatever was
+// computed ahead (whole ranks from the lowest up, the slots of half ranks
+// left empty, as QuantilesAhead::take leaves them).  Classes with many ties,
+// missing scores, and pieces of every size.
+TEST(ClassParallel, APieceWaitsForEveryQuantileItsRowsHold)
+{
+    std::mt19937 random(5);
+    for (int trial = 0; trial < 40; ++trial) {
+        const std::size_t n = 1 + random() % 3000;
+        const std::size_t values = 1 + random() % 400;
+        scoring::ScoredClass scored;
+        for (std::size_t i = 0; i < n; ++i) {
+            scored.scores.push_back(random() % 10 == 0 ? std::nullopt
+                                                       : std::optional<double>(random() % values));
+        }
+        const estimate::Ranks ranks = estimate::mid_ranks(scored.scores);
+        scored.summary.examinees = ranks.count;
+        for (const std::optional<double>& k : ranks.rank) {
+            scored.twice_ranks.push_back(k ? static_cast<std::uint32_t>(2 * *k) : 0U);
+        }
+        scored.z_at.assign(ranks.count + 1, std::numeric_limits<double>::quiet_NaN());
+        const std::size_t ahead = random() % (ranks.count + 1);
+        for (std::size_t slot = 1; slot <= ahead; ++slot) {
+            scored.z_at[slot] = 0.0;
+        }
+        for (const std::uint32_t twice : scored.twice_ranks) {
+            if (twice % 2 == 1 && twice / 2 <= ahead) {
+                scored.z_at[twice / 2] = std::numeric_limits<double>::quiet_NaN();
+            }
+        }
+        const std::size_t rows_per_piece = 1 + random() % 300;
+        const scoring::QuantilePlan plan = scoring::plan_quantiles(scored, rows_per_piece);
+        ASSERT_EQ(plan.needed.size(), (n + rows_per_piece - 1) / rows_per_piece);
+        ASSERT_TRUE(std::is_sorted(plan.needed.begin(), plan.needed.end()));
+        for (std::size_t p = 0; p < plan.needed.size(); ++p) {
+            const auto first = plan.twice_ranks.begin();
+            const auto in = first + static_cast<std::ptrdiff_t>(plan.needed[p]);
+            for (std::size_t i = p * rows_per_piece; i < std::min(n, (p + 1) * rows_per_piece); ++i) {
+                const std::uint32_t twice = scored.twice_ranks[i];
+                if (twice == 0) {
+                    continue;
+                }
+                const bool computed = !std::isnan(scored.z_at[twice / 2]);
+                ASSERT_TRUE(computed ? twice % 2 == 0 : std::find(first, in, twice) != in)
+                    << "trial " << trial << ", row " << i << ", twice the rank " << twice;
+            }
+        }
     }
 }
 
