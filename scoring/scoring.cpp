@@ -17,6 +17,7 @@
 #include "calc_z.hpp"
 #include "cell_reader.hpp"
 #include "columns.hpp"
+#include "counting.hpp"
 #include "decode.hpp"
 #include "estimate.hpp"
 #include "huge_pages.hpp"
@@ -455,38 +456,13 @@ private:
     bool sorted_ = false;
 };
 
-// How many of text's bytes are LF or CR.  Counted in blocks of 255 x 16
-// bytes, each of 16 lanes counting in a byte, which the compiler makes a
-// vector compare and add: a year group's 20 MB in about a millisecond
-// (std::count widens every count to 64 bits, and takes ten).
-std::size_t line_end_bytes(std::string_view text)
-{
-    constexpr std::size_t lanes = 16;
-    constexpr std::size_t block = 255 * lanes;
-    std::size_t total = 0;
-    std::size_t i = 0;
-    for (; i + block <= text.size(); i += block) {
-        std::array<std::uint8_t, lanes> counts{};
-        for (std::size_t j = i; j < i + block; j += lanes) {
-            for (std::size_t l = 0; l < lanes; ++l) {
-                const char c = text[j + l];
-                counts[l] = static_cast<std::uint8_t>(counts[l] + ((c == '\n') | (c == '\r') ? 1 : 0));
-            }
-        }
-        for (const std::uint8_t c : counts) {
-            total += c;
-        }
-    }
-    for (; i < text.size(); ++i) {
-        total += text[i] == '\n' || text[i] == '\r' ? 1U : 0U;
-    }
-    return total;
-}
-
 // The most records a CSV text can hold: a record takes a line at least.
 std::size_t most_records(std::string_view text)
 {
-    return line_end_bytes(text) + 1;
+    return encoding::count_where(
+               text.size(),
+               [text](std::size_t i) { return (text[i] == '\n' ? 1 : 0) + (text[i] == '\r' ? 1 : 0); }) +
+           1;
 }
 
 // Into how many parts read_in_parts reads a CSV text: one (read in one pass)

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "counting.hpp"
+
 namespace table {
 
 namespace {
@@ -26,13 +28,16 @@ std::size_t line_end_at(std::string_view text, std::size_t i)
 // The line ends in a part of a text: LF, CRLF and a CR alone each count one.
 std::size_t line_ends_in(std::string_view part)
 {
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < part.size(); ++i) {
-        if (part[i] == '\n' || (part[i] == '\r' && (i + 1 == part.size() || part[i + 1] != '\n'))) {
-            ++n;
-        }
+    if (part.empty()) {
+        return 0;
     }
-    return n;
+    const std::size_t last = part.size() - 1;
+    return encoding::count_where(last,
+                                 [part](std::size_t i) {
+                                     return (part[i] == '\n' ? 1 : 0) +
+                                            (part[i] == '\r' ? 1 : 0) * (part[i + 1] != '\n' ? 1 : 0);
+                                 }) +
+           (part[last] == '\n' || part[last] == '\r' ? 1 : 0);
 }
 
 // The first record, after the empty lines before it, without its line end:
@@ -241,7 +246,7 @@ std::optional<RecordStart> record_start_after(const encoding::Text& text, std::s
     const std::string_view first = first_record(all);
     std::size_t i = std::min(
         std::max(near, static_cast<std::size_t>(first.data() - all.data()) + first.size()), all.size());
-    bool quoted = (std::count(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(i), '"') % 2) != 0;
+    bool quoted = encoding::count_where(i, [all](std::size_t k) { return all[k] == '"' ? 1 : 0; }) % 2 != 0;
     for (; i < all.size(); ++i) {
         if (all[i] == '"') {
             quoted = !quoted;
