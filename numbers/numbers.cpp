@@ -309,7 +309,11 @@ char* write_f1(char* out, double v, const NumberFormat& fmt)
     }
     // At most 16 digits before the decimal, below 1e15.
     out = std::to_chars(out, out + 20, *tenths / 10).ptr;
-    out = std::copy(fmt.decimal.begin(), fmt.decimal.end(), out);
+    if (fmt.decimal.size() == 1) {
+        *out++ = fmt.decimal.front();  // the usual "." or ",", without a call to copy it
+    } else {
+        out = std::copy(fmt.decimal.begin(), fmt.decimal.end(), out);
+    }
     *out++ = static_cast<char>('0' + *tenths % 10);
     return out;
 }

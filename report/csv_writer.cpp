@@ -145,7 +145,9 @@ void append_csv_row(std::string& out, const RowParts& row, bool has_id, const nu
                 end = buf;
             }
         }
-        end = std::copy(style.line_end.begin(), style.line_end.end(), end);
+        for (const char c : style.line_end) {
+            *end++ = c;
+        }
         out.append(buf, end);
         return;
     }
