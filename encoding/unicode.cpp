@@ -1,6 +1,8 @@
 #include "unicode.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace encoding {
 
@@ -52,6 +54,17 @@ std::size_t utf8_length(std::string_view bytes)
     std::size_t i = 0;
     char32_t cp = 0;
     while (i < bytes.size()) {
+        // Eight ASCII bytes at a time: most of a class's file.
+        constexpr std::uint64_t high_bits = 0x8080808080808080U;
+        for (std::uint64_t eight = 0; i + sizeof eight <= bytes.size(); i += sizeof eight) {
+            std::memcpy(&eight, bytes.data() + i, sizeof eight);
+            if ((eight & high_bits) != 0) {
+                break;
+            }
+        }
+        if (i == bytes.size()) {
+            break;
+        }
         if (static_cast<unsigned char>(bytes[i]) < 0x80) {
             ++i;
             continue;

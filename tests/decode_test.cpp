@@ -12,6 +12,7 @@
 
 #include "decode.hpp"
 #include "legacy.hpp"
+#include "unicode.hpp"
 
 namespace encoding {
 
@@ -281,3 +282,24 @@ TEST(Decode, CountsCharactersInTheFilesBytes)
 }
 
 }  // namespace
+
+// The valid UTF-8 before the first fault, the fault at every place in and
+// after runs of ASCII long enough to be read eight bytes at a time, and
+// after characters of two to four bytes.
+TEST(Utf8, ValidLengthWhereverTheFaultLies)
+{
+    const std::string characters[] = {"a", "\xC3\xA9", "\xE5\x90\x8D", "\xF0\x9F\x98\x80"};
+    for (const std::string& character : characters) {
+        for (std::size_t before = 0; before < 40; ++before) {
+            std::string bytes(before, 'x');
+            bytes += character;
+            const std::size_t valid = bytes.size();
+            EXPECT_EQ(encoding::utf8_length(bytes), valid);
+            bytes += "\xFF";
+            bytes += std::string(20, 'y');
+            EXPECT_EQ(encoding::utf8_length(bytes), valid) << before << " bytes before";
+            bytes[valid] = '\x80';  // a continuation byte with nothing to continue
+            EXPECT_EQ(encoding::utf8_length(bytes), valid) << before << " bytes before";
+        }
+    }
+}
