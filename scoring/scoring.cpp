@@ -826,28 +826,31 @@ QuantilePlan plan_quantiles(const ScoredClass& scored, std::size_t rows_per_piec
     // The slots the rows want, and those of half ranks, in a table of bits
     // (the rows' ranks look there, not all over the quantiles); with each
     // piece's highest slot.
+    // (A byte a slot: 0 unwanted, 1 a whole rank, 2 a half; written at
+    // random, bytes are quicker than bits.)
     const std::size_t slots = scored.z_at.size();
-    std::vector<bool> wanted(slots);
-    std::vector<bool> half(slots);
+    std::vector<std::uint8_t> wanted(slots, 0);
     std::vector<std::size_t> highest;
     std::size_t high = 0;
-    for (std::size_t i = 0; i < scored.size(); ++i) {
-        if (const std::size_t h = scored.twice_ranks[i]; h != 0) {
-            wanted[h / 2] = true;
-            half[h / 2] = h % 2 == 1;
-            high = std::max(high, h / 2);
+    for (std::size_t begin = 0; begin < scored.size(); begin += rows_per_piece) {
+        const std::size_t end = std::min(scored.size(), begin + rows_per_piece);
+        std::uint32_t piece_high = 0;
+        for (std::size_t i = begin; i < end; ++i) {
+            const std::uint32_t h = scored.twice_ranks[i];
+            wanted[h / 2] = static_cast<std::uint8_t>(1 + h % 2);
+            piece_high = std::max(piece_high, h);
         }
-        if ((i + 1) % rows_per_piece == 0 || i + 1 == scored.size()) {
-            highest.push_back(high);
-        }
+        high = std::max<std::size_t>(high, piece_high / 2);
+        highest.push_back(high);
     }
+    wanted[0] = 0;  // the missing scores' 0, which is no rank
     // Those not yet computed, by rank: neighbouring ranks take the same way
     // through the quadrature, which is quicker than ranks at random.
     QuantilePlan plan;
     memory::reserve_large(plan.twice_ranks, scored.summary.examinees);
     for (std::size_t slot = 0; slot < slots; ++slot) {
-        if (wanted[slot] && std::isnan(scored.z_at[slot])) {
-            plan.twice_ranks.push_back(static_cast<std::uint32_t>(2 * slot + (half[slot] ? 1 : 0)));
+        if (wanted[slot] != 0 && std::isnan(scored.z_at[slot])) {
+            plan.twice_ranks.push_back(static_cast<std::uint32_t>(2 * slot + wanted[slot] - 1));
         }
     }
     for (const std::size_t slot : highest) {
