@@ -96,7 +96,8 @@ public:
 
     char delimiter() const { return delimiter_; }
 
-    // Hands each record to visit, in file order, in a vector that is reused.
+    // Hands each record to visit, in file order, in a vector that is reused,
+    // its cells too (their texts keep their room).
     std::optional<ParseError> read(const RecordVisitor& visit)
     {
         std::vector<Cell> row;
@@ -111,9 +112,9 @@ public:
                 return fail(ErrorKind::too_many_rows, line_, 0);
             }
             ++rows;
-            row.clear();
+            std::size_t fields = 0;
             for (;;) {
-                if (auto failure = read_field(row)) {
+                if (auto failure = read_field(row, fields)) {
                     return failure;
                 }
                 if (i_ == text_.size() || text_[i_] != delimiter_) {
@@ -121,6 +122,7 @@ public:
                 }
                 ++i_;
             }
+            row.resize(fields);
             i_ += line_end_at(text_, i_);
             ++line_;
             visit(row);
@@ -134,12 +136,14 @@ private:
         return {kind, line, column, encoding_};
     }
 
-    // Reads one field onto the end of row and leaves i_ at the delimiter or
-    // line end after it, or at the end of the text.
-    std::optional<ParseError> read_field(std::vector<Cell>& row)
+    // Reads one field into row[fields], the record's next (a cell of an
+    // earlier record taken again, or one added), counts it in fields, and
+    // leaves i_ at the delimiter or line end after it, or at the end of the
+    // text.
+    std::optional<ParseError> read_field(std::vector<Cell>& row, std::size_t& fields)
     {
         const std::size_t line = line_;
-        const std::size_t column = row.size() + 1;
+        const std::size_t column = fields + 1;
         if (++cells_ > limits_.cells) {
             return fail(ErrorKind::too_many_cells, line, column);
         }
@@ -174,21 +178,27 @@ private:
         if (i_ > invalid_at_) {
             return fail(ErrorKind::invalid_bytes, line, column);
         }
-        std::string cell;
+        if (fields == row.size()) {
+            row.emplace_back();
+        }
+        Cell& cell = row[fields++];
+        cell.line = line;
+        cell.column = column;
+        cell.kind = CellKind::text;
+        cell.number = 0;
         if (quoted) {
             const std::string_view inside = text_.substr(start + 1, i_ - start - 2);
-            cell.reserve(inside.size());
+            cell.text.clear();
             // Quotes inside come in pairs: each kept once.
             std::size_t from = 0;
             for (std::size_t q = inside.find('"'); q != std::string_view::npos; q = inside.find('"', from)) {
-                cell += inside.substr(from, q + 1 - from);
+                cell.text += inside.substr(from, q + 1 - from);
                 from = q + 2;
             }
-            cell += inside.substr(from);
+            cell.text += inside.substr(from);
         } else {
-            cell = text_.substr(start, i_ - start);
+            cell.text.assign(text_.substr(start, i_ - start));
         }
-        row.push_back(Cell{std::move(cell), line, column});
         return std::nullopt;
     }
 
