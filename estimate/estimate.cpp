@@ -47,22 +47,37 @@ std::optional<Refusal> check_rank(double k, std::int32_t N)
     return std::nullopt;
 }
 
-Estimate from_quantile(double r, double p, double z)
+Spread spread_of(double r)
+{
+    Spread s{};
+    s.SE = std::sqrt(100 * (1 - r));
+    // The posterior of a true score with a normal prior (mean 50, standard
+    // deviation 10) observed with normal error of standard deviation SE.
+    s.S = std::sqrt(sqr(s.SE * 10) / (sqr(s.SE) + sqr(10)));
+    s.prior = sqr(s.SE) * 50;
+    s.weights = sqr(10) + sqr(s.SE);
+    return s;
+}
+
+Estimate from_quantile(const Spread& spread, double p, double z)
 {
     Estimate e{};
     e.p = p;
     e.z = z;
     e.T = 50 + 10 * z;
-    e.SE = std::sqrt(100 * (1 - r));
-    // The posterior of a true score with a normal prior (mean 50, standard
-    // deviation 10) observed with normal error of standard deviation SE.
-    e.S = std::sqrt(sqr(e.SE * 10) / (sqr(e.SE) + sqr(10)));
-    e.M = (sqr(10) * e.T + sqr(e.SE) * 50) / (sqr(10) + sqr(e.SE));
+    e.SE = spread.SE;
+    e.S = spread.S;
+    e.M = (sqr(10) * e.T + spread.prior) / spread.weights;
     e.uniform_lower = e.T - 1.96 * e.SE;
     e.uniform_upper = e.T + 1.96 * e.SE;
     e.normal_lower = e.M - 1.96 * e.S;
     e.normal_upper = e.M + 1.96 * e.S;
     return e;
+}
+
+Estimate from_quantile(double r, double p, double z)
+{
+    return from_quantile(spread_of(r), p, z);
 }
 
 std::variant<Estimate, Refusal> estimate(double r, std::int32_t N, double k)

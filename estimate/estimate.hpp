@@ -56,6 +56,21 @@ double percentile(double k, std::int32_t N);
 // Assumes r passed check_reliability.
 Estimate from_quantile(double r, double p, double z);
 
+// What the figures of every examinee share, from r alone: SE and S, and the
+// prior's part of M and the sum of the weights that divides it, computed as
+// from_quantile computes them.
+struct Spread {
+    double SE;
+    double S;
+    double prior;    // sqr(SE) * 50
+    double weights;  // sqr(10) + sqr(SE)
+};
+Spread spread_of(double r);
+
+// from_quantile(r, p, z), the same bits, with spread_of(r) computed once for
+// a class.
+Estimate from_quantile(const Spread& spread, double p, double z);
+
 // The whole estimation: the checks, the quantile (Calcz::calc_z_normal) and
 // the figures, or the first refusal.
 std::variant<Estimate, Refusal> estimate(double r, std::int32_t N, double k);

@@ -894,9 +894,14 @@ report::Row ScoredClass::row(std::size_t i) const
 
 estimate::Estimate ScoredClass::figures(double k) const
 {
+    return figures(k, estimate::spread_of(summary.reliability));
+}
+
+estimate::Estimate ScoredClass::figures(double k, const estimate::Spread& spread) const
+{
     const auto N = static_cast<std::int32_t>(summary.examinees);
     const double z = z_at[static_cast<std::size_t>(k)];
-    return estimate::from_quantile(summary.reliability, estimate::percentile(k, N), z);
+    return estimate::from_quantile(spread, estimate::percentile(k, N), z);
 }
 
 report::ClassReport ScoredClass::heading(words::Lang lang) const

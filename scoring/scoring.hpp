@@ -152,8 +152,10 @@ struct ScoredClass {
     // Examinee i's row, figures included; the quantile of its rank must be
     // computed.
     report::Row row(std::size_t i) const;
-    // The figures of rank k, whose quantile must be computed.
+    // The figures of rank k, whose quantile must be computed; the same with
+    // estimate::spread_of(summary.reliability) computed once for many rows.
     estimate::Estimate figures(double k) const;
+    estimate::Estimate figures(double k, const estimate::Spread& spread) const;
     // The report without its rows: what the column headers need, in lang.
     report::ClassReport heading(words::Lang lang) const;
     // All rows, for the writers that need them at once, headed in lang; every

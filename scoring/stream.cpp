@@ -32,6 +32,7 @@ std::string rows_of(const ScoredClass& scored, std::size_t begin, std::size_t en
     // The rows' quantiles lie scattered over z_at, in rank order: each is
     // fetched a few rows ahead of its row.
     constexpr std::size_t ahead = 16;
+    const estimate::Spread spread = estimate::spread_of(scored.summary.reliability);
     for (std::size_t i = begin; i < end; ++i) {
         if (i + ahead < end && scored.twice_ranks[i + ahead] != 0) {
             __builtin_prefetch(&scored.z_at[scored.twice_ranks[i + ahead] / 2]);
@@ -39,7 +40,7 @@ std::string rows_of(const ScoredClass& scored, std::size_t begin, std::size_t en
         const std::optional<double> k = scored.rank(i);
         estimate::Estimate figures{};
         if (k) {
-            figures = scored.figures(*k);
+            figures = scored.figures(*k, spread);
         }
         report::append_csv_row(
             rows, report::RowParts{scored.ids[i], scored.score_texts[i], k, k ? &figures : nullptr},
