@@ -16,6 +16,15 @@ namespace encoding {
 template <typename One>
 std::size_t count_where(std::size_t n, One one)
 {
+#if defined(__wasm__) && !defined(__wasm_simd128__)
+    // No vectors to count in (the page's WebAssembly): the plain loop, in
+    // less code.
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        total += static_cast<std::size_t>(one(i));
+    }
+    return total;
+#else
     constexpr std::size_t lanes = 16;
     constexpr std::size_t block = 255 * lanes;
     std::size_t total = 0;
@@ -35,6 +44,7 @@ std::size_t count_where(std::size_t n, One one)
         total += static_cast<std::size_t>(one(i));
     }
     return total;
+#endif
 }
 
 }  // namespace encoding

@@ -130,38 +130,31 @@ void append_csv_row(std::string& out, const RowParts& row, bool has_id, const nu
         delimiter != '-' && (delimiter < '0' || delimiter > '9') && !needs_quotes(fmt.decimal, delimiter);
     const bool scored = row.figures != nullptr;
     const std::array<double, 6> values = scored ? figure_values(*row.figures) : std::array<double, 6>{};
-    constexpr std::size_t short_text = 8;
-    if (scored && plain && fmt.decimal.size() <= short_text && style.line_end.size() <= short_text) {
-        // The figures and the line end gathered here, then added at once.
-        char buf[values.size() * (1 + numbers::most_f1_bytes(short_text)) + short_text];
-        char* end = buf;
-        for (const double v : values) {
-            *end++ = delimiter;
-            if (char* const written = numbers::write_f1(end, v, fmt)) {
-                end = written;
-            } else {
-                out.append(buf, end);
-                out += numbers::format_f1(v, fmt);
-                end = buf;
-            }
-        }
-        for (const char c : style.line_end) {
-            *end++ = c;
-        }
-        out.append(buf, end);
-        return;
-    }
+    // The figures gathered in a buffer and added at once; one that does not
+    // take the quick way, needs quotes or has a long decimal separator goes
+    // as a text of its own.
+    constexpr std::size_t short_decimal = 8;
+    const bool buffered = plain && fmt.decimal.size() <= short_decimal;
+    char buf[values.size() * (1 + numbers::most_f1_bytes(short_decimal))];
+    char* end = buf;
     for (const double v : values) {
-        out.push_back(delimiter);
+        *end++ = delimiter;
         if (!scored) {
             continue;
         }
+        if (char* const written = buffered ? numbers::write_f1(end, v, fmt) : nullptr) {
+            end = written;
+            continue;
+        }
+        out.append(buf, end);
+        end = buf;
         if (plain) {
-            numbers::append_f1(out, v, fmt);
+            out += numbers::format_f1(v, fmt);
         } else {
             append_field(out, numbers::format_f1(v, fmt), delimiter);
         }
     }
+    out.append(buf, end);
     out += style.line_end;
 }
 

@@ -60,9 +60,12 @@ public:
 private:
     static constexpr std::uint64_t low = (std::uint64_t{1} << EndBits) - 1;
 
+    // Where sizes have 32 bits (the page's WebAssembly), no end passes 2^32.
+    static constexpr bool ends_may_pass = sizeof(std::size_t) > 4 || EndBits < 32;
+
     std::uint64_t end(std::size_t i) const
     {
-        if (passes_.empty()) {
+        if (!ends_may_pass || passes_.empty()) {
             return ends_[i];
         }
         const auto passed =
@@ -72,7 +75,7 @@ private:
 
     void add_end(std::uint64_t end)
     {
-        if (passes_.empty() && end <= low) {
+        if (!ends_may_pass || (passes_.empty() && end <= low)) {
             ends_.push_back(static_cast<std::uint32_t>(end));
             return;
         }

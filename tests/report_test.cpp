@@ -103,6 +103,28 @@ TEST(Csv, SmallClassBytes)
                                         "-5;;;;;;;;\n"
                                         "E05;40;1;38,5;29,7;47,3;40,4;32,4;48,4\n";
     EXPECT_EQ(report::write_csv(small_class(), german, report::csv_stream_style(german)), expected_german);
+
+    // Decimal commas in a file of commas: every figure, the half rank too,
+    // in quotes.  A separator of more than a few bytes (U+066B, Arabic, and
+    // a made-up one of nine) written whole.
+    const std::string row_b = "\"B, \"\"x\"\"\",55,2,";
+    const std::string quoted = report::write_csv(small_class(), german, report::CsvStyle{',', false, "\n"});
+    EXPECT_NE(quoted.find("\nA01,70,\"3,5\",\"56,7\",\"48,0\",\"65,5\",\"55,6\",\"47,6\",\"63,6\"\n"),
+              std::string::npos)
+        << quoted;
+    EXPECT_NE(quoted.find("\n" + row_b + "\"46,8\",\"38,0\",\"55,6\",\"47,3\",\"39,3\",\"55,3\"\n"),
+              std::string::npos)
+        << quoted;
+    for (const std::string decimal : {"\xD9\xAB", "<decimal>"}) {
+        const numbers::NumberFormat long_decimal{decimal, "", ""};
+        const std::string csv =
+            report::write_csv(small_class(), long_decimal, report::CsvStyle{';', false, "\n"});
+        const std::string d = decimal;
+        EXPECT_NE(csv.find("\nE05;40;1;38" + d + "5;29" + d + "7;47" + d + "3;40" + d + "4;32" + d + "4;48" +
+                           d + "4\n"),
+                  std::string::npos)
+            << csv;
+    }
 }
 
 TEST(Csv, StyleFollowsTheDecimalSeparator)
