@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <numeric>
 
 namespace encoding {
 
@@ -36,9 +37,7 @@ std::size_t count_where(std::size_t n, One one)
                 counts[l] = static_cast<std::uint8_t>(counts[l] + one(j + l));
             }
         }
-        for (const std::uint8_t c : counts) {
-            total += c;
-        }
+        total = std::accumulate(counts.begin(), counts.end(), total);
     }
     for (; i < n; ++i) {
         total += static_cast<std::size_t>(one(i));
