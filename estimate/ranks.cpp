@@ -84,12 +84,15 @@ std::vector<Keyed> sorted_keys(std::span<const std::optional<double>> scores)
     return keyed;
 }
 
+std::size_t scores_in(std::span<const std::vector<Keyed>> runs)
+{
+    return std::accumulate(runs.begin(), runs.end(), std::size_t{0},
+                           [](std::size_t n, const std::vector<Keyed>& run) { return n + run.size(); });
+}
+
 std::vector<std::uint32_t> twice_mid_ranks_of_runs(std::span<const std::vector<Keyed>> runs, std::size_t size)
 {
-    const std::size_t present =
-        std::accumulate(runs.begin(), runs.end(), std::size_t{0},
-                        [](std::size_t n, const std::vector<Keyed>& run) { return n + run.size(); });
-    if (present > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+    if (scores_in(runs) > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
         throw std::length_error("mid_ranks: 2^31 scores or more");
     }
     std::vector<std::uint32_t> twice_ranks;

@@ -45,6 +45,9 @@ struct Keyed {
 // std::invalid_argument for a present score that is not-a-number.
 std::vector<Keyed> sorted_keys(std::span<const std::optional<double>> scores);
 
+// How many scores sorted runs hold.
+std::size_t scores_in(std::span<const std::vector<Keyed>> runs);
+
 // The mid-ranks of `size` scores doubled, as whole numbers in 4 bytes each,
 // for a large class: 2k for the mid-rank k (201 for 100.5), 0 where the
 // score is missing.  From runs that are each sorted_keys of a part of the

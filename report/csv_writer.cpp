@@ -126,8 +126,7 @@ void append_csv_row(std::string& out, const RowParts& row, bool has_id, const nu
     }
     // F1 text is a minus, digits and the decimal separator: quoted only when
     // one of those is special here.
-    const bool plain =
-        delimiter != '-' && (delimiter < '0' || delimiter > '9') && !needs_quotes(fmt.decimal, delimiter);
+    const bool plain = !needs_quotes("-0123456789", delimiter) && !needs_quotes(fmt.decimal, delimiter);
     const bool scored = row.figures != nullptr;
     const std::array<double, 6> values = scored ? figure_values(*row.figures) : std::array<double, 6>{};
     // The figures gathered in a buffer and added at once; one that does not

@@ -9,7 +9,6 @@
 #include <future>
 #include <iterator>
 #include <limits>
-#include <numeric>
 #include <thread>
 #include <type_traits>
 #include <utility>
@@ -125,14 +124,6 @@ bool all_blank(const std::vector<table::Cell>& record)
                        [](const table::Cell& cell) { return trim(cell.text).empty(); });
 }
 
-// How many scores sorted runs hold.
-std::size_t scored_count(const std::vector<std::vector<estimate::Keyed>>& runs)
-{
-    return std::accumulate(
-        runs.begin(), runs.end(), std::size_t{0},
-        [](std::size_t n, const std::vector<estimate::Keyed>& run) { return n + run.size(); });
-}
-
 // One reading of the class's records: the columns chosen once the first two
 // records that are not blank are in, then every examinee's id, score and
 // item scores.  Where the score is the last column that holds data, the
@@ -208,7 +199,7 @@ public:
         if (later.last_below_) {
             last_below_ = std::max(last_below_.value_or(0), *later.last_below_);
         }
-        if (sorted_ && later.sorted_) {
+        if (!runs_.empty() && !later.runs_.empty()) {
             for (std::vector<estimate::Keyed>& run : later.runs_) {
                 for (estimate::Keyed& k : run) {
                     k.position += before;
@@ -217,7 +208,6 @@ public:
             }
         } else {
             runs_.clear();
-            sorted_ = false;
         }
         later.runs_.clear();
     }
@@ -228,14 +218,13 @@ public:
     {
         runs_.clear();
         runs_.push_back(estimate::sorted_keys(scored_.scores));
-        sorted_ = true;
     }
 
     // How many examinees read so far have a score.
     std::size_t present_scores() const
     {
-        if (sorted_) {
-            return scored_count(runs_);
+        if (!runs_.empty()) {
+            return estimate::scores_in(runs_);
         }
         return static_cast<std::size_t>(
             std::count_if(scored_.scores.begin(), scored_.scores.end(),
@@ -245,12 +234,11 @@ public:
     // Moves the sorted runs of the scores into runs, when they were sorted.
     bool take_sorted_runs(std::vector<std::vector<estimate::Keyed>>& runs)
     {
-        if (!sorted_) {
+        if (runs_.empty()) {
             return false;
         }
         runs = std::move(runs_);
         runs_.clear();
-        sorted_ = false;
         return true;
     }
 
@@ -451,9 +439,9 @@ private:
     std::size_t blanks_zeroed_ = 0;
     std::size_t rows_with_blanks_ = 0;
     std::function<void()> on_columns_;
-    // The scores' sorted runs, one per part read (see sort_scores).
+    // The scores' sorted runs, one per part read (see sort_scores); none
+    // while they are not sorted.
     std::vector<std::vector<estimate::Keyed>> runs_;
-    bool sorted_ = false;
 };
 
 // The most records a CSV text can hold: a record takes a line at least.
@@ -792,7 +780,7 @@ std::variant<ScoredClass, Errors> read_class(std::string_view bytes, const Choic
     if (!sorted) {
         runs.push_back(estimate::sorted_keys(scored.scores));
     }
-    const std::size_t N = scored_count(runs);
+    const std::size_t N = estimate::scores_in(runs);
     summary.examinees = N;
     summary.missing = scored.size() - N;
     if (N == 0) {
@@ -823,11 +811,10 @@ std::variant<ScoredClass, Errors> score_class(std::string_view bytes, const Choi
 
 QuantilePlan plan_quantiles(const ScoredClass& scored, std::size_t rows_per_piece)
 {
-    // The slots the rows want, and those of half ranks, in a table of bits
-    // (the rows' ranks look there, not all over the quantiles); with each
-    // piece's highest slot.
-    // (A byte a slot: 0 unwanted, 1 a whole rank, 2 a half; written at
-    // random, bytes are quicker than bits.)
+    // The slots the rows want, a byte each (0 unwanted, 1 a whole rank, 2 a
+    // half; written at random, bytes are quicker than bits), so that the
+    // rows' ranks look there, not all over the quantiles; with each piece's
+    // highest slot.
     const std::size_t slots = scored.z_at.size();
     std::vector<std::uint8_t> wanted(slots, 0);
     std::vector<std::size_t> highest;
