@@ -505,6 +505,15 @@ double tie_form(double v)
     return std::isfinite(rounded) ? rounded : v;
 }
 
+double tie_form_of_read(double v, std::size_t written)
+{
+    const double a = std::abs(v);
+    if (written <= 15 && a >= 1e-8 && a < 1e14) {
+        return v;
+    }
+    return tie_form(v);
+}
+
 std::optional<double> parse_decimal(std::string_view text, const NumberFormat& fmt)
 {
     if (is_plain(text, fmt)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -66,6 +67,15 @@ std::string format_fixed(double v, int decimals, const NumberFormat& fmt);
 // (nothing a test scores) and those that are not finite.  The powers of ten
 // are the correctly rounded ones, the same bits on every platform.
 double tie_form(double v);
+
+// tie_form(v) for a v read, correctly rounded, from a decimal written in
+// `written` bytes (a cell's text): the same bits, without rounding where the
+// text is 15 bytes at most and 10^-8 <= |v| < 10^14.  There the decimal has
+// 15 significant digits at most, and so has the number it is the nearest
+// double to; v times tie_form's scale (a whole power of ten up to 10^22)
+// lies within 0.25 of that number's 15 digits, which round back to it, and
+// the quotient, correctly rounded, is v again.
+double tie_form_of_read(double v, std::size_t written);
 
 // Reads a decimal number: blanks around it, a leading sign, digit groups
 // where the locale's grouping puts them, the decimal separator and an

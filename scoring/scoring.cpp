@@ -365,8 +365,18 @@ private:
         if (chosen.score) {
             const table::Cell* score = cell(*chosen.score);
             const std::optional<double> v = number_in(score);
-            scored_.scores.push_back(v ? std::optional<double>(numbers::tie_form(*v)) : std::nullopt);
-            scored_.score_texts.push_back(v ? trim(score->text) : "");
+            if (!v) {
+                scored_.scores.push_back(std::nullopt);
+                scored_.score_texts.push_back("");
+                return;
+            }
+            // A text's number read from its characters; a workbook's as it
+            // is stored, which may have more digits than its text shows.
+            const std::string_view text = trim(score->text);
+            scored_.scores.push_back(score->kind == table::CellKind::number
+                                         ? numbers::tie_form(*v)
+                                         : numbers::tie_form_of_read(*v, text.size()));
+            scored_.score_texts.push_back(text);
         } else {
             scored_.scores.push_back(sum ? std::optional<double>(numbers::tie_form(*sum)) : std::nullopt);
             scored_.score_texts.push_back(sum ? numbers::format_shortest(*sum, fmt_) : "");

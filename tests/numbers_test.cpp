@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <limits>
 #include <optional>
@@ -288,3 +289,67 @@ TEST(Int32, RefusesEverythingElse)
 }
 
 }  // namespace
+
+namespace {
+
+// The double's bits, so that -0.0 and 0.0 are told apart.
+std::uint64_t bits_of(double v)
+{
+    std::uint64_t b = 0;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+}  // namespace
+
+// A score read from a short cell skips tie_form's rounding: the same bits as
+// tie_form at every magnitude the skip covers and at its edges, rounding
+// still where the text is longer or the value smaller.
+TEST(TieForm, ReadDecimalsAsTieFormWithoutRounding)
+{
+    struct Case {
+        const char* text;
+        bool rounds;  // whether tie_form changes what was read
+    };
+    for (const Case c : std::vector<Case>{{"0.00000001", false},
+                                          // below 10^-8 the scale is not exact:
+                                          {"0.000000009999999", true},
+                                          {"99999999999999.9", false},
+                                          {"-99999999999999", false},
+                                          {"1.234567890123457", true},
+                                          {"3.3000000000000003", true},
+                                          {"0.30000000000000004", true},
+                                          {"0.1", false},
+                                          {"-0", false}}) {
+        const std::string text = c.text;
+        const double v = numbers::parse_decimal(text, c_format).value();
+        EXPECT_EQ(bits_of(numbers::tie_form_of_read(v, text.size())), bits_of(numbers::tie_form(v))) << text;
+        EXPECT_EQ(bits_of(numbers::tie_form(v)) != bits_of(v), c.rounds) << text;
+    }
+    // Decimals of 1 to 15 characters, of 1 to 14 digits before the point
+    // and down to 10^-9, at random.
+    std::mt19937_64 random(17);
+    std::uniform_int_distribution<int> digit(0, 9);
+    std::uniform_int_distribution<int> length(1, 15);
+    for (int n = 0; n < 300'000; ++n) {
+        const int size = length(random);
+        std::string text = random() % 2 == 0 ? "-" : "";
+        const int point = static_cast<int>(random() % 16);
+        if (point == 0) {
+            text += "0.";
+            text += std::string(random() % 9, '0');
+        }
+        while (static_cast<int>(text.size()) < size) {
+            text += static_cast<char>('0' + digit(random));
+            if (static_cast<int>(text.size()) == point && static_cast<int>(text.size()) < size - 1) {
+                text += '.';
+            }
+        }
+        const std::optional<double> v = numbers::parse_decimal(text, c_format);
+        if (!v) {
+            continue;  // "-" alone, say
+        }
+        ASSERT_EQ(bits_of(numbers::tie_form_of_read(*v, text.size())), bits_of(numbers::tie_form(*v)))
+            << text;
+    }
+}
