@@ -176,23 +176,14 @@ public:
     }
 
     // Takes in the examinees of a later part of the file, read by a reading
-    // that went on after this one (continue_after) without an error.  Where
-    // both sorted their scores, later's sorted runs join these, their
-    // positions moved past these examinees.
-    // In two halves that touch different columns, so that they can be done
-    // on two threads: the ids and score texts, and the rest.
-    // Each half drops what it took from later, so that a part's columns are
-    // not held twice longer than they must.
-    void append_texts(ClassReading& later)
+    // that went on after this one (continue_after) without an error: its
+    // texts as they were read, its scores copied after these and dropped
+    // from later.  Where both sorted their scores, later's sorted runs join
+    // these, their positions moved past these examinees.
+    void append(ClassReading& later)
     {
-        scored_.ids.append(later.scored_.ids);
-        later.scored_.ids = TextColumn();
-        scored_.score_texts.append(later.scored_.score_texts);
-        later.scored_.score_texts = TextColumn();
-    }
-
-    void append_scores(ClassReading& later)
-    {
+        scored_.ids.append(std::move(later.scored_.ids));
+        scored_.score_texts.append(std::move(later.scored_.score_texts));
         const std::size_t before = scored_.scores.size();
         scored_.scores.insert(scored_.scores.end(), later.scored_.scores.begin(), later.scored_.scores.end());
         std::vector<std::optional<double>>().swap(later.scored_.scores);
@@ -601,41 +592,8 @@ std::optional<table::Format> read_in_parts(const encoding::Text& text, ClassRead
         scores += later[p]->present_scores();
     }
     counted(scores);
-    // The later parts' texts appended on a thread of their own while their
-    // scores are appended and merged here; one after the other where no
-    // thread can be started.
-    std::exception_ptr texts_failure;
-    const auto append_texts = [&] {
-        try {
-            for (std::size_t p = 1; p < parts; ++p) {
-                first.append_texts(*later[p]);
-            }
-        } catch (...) {
-            texts_failure = std::current_exception();
-        }
-    };
-    std::thread texts;
-    try {
-        texts = std::thread(append_texts);
-    } catch (...) {
-        append_texts();
-    }
-    std::exception_ptr failure;
-    try {
-        for (std::size_t p = 1; p < parts; ++p) {
-            first.append_scores(*later[p]);
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (texts.joinable()) {
-        texts.join();
-    }
-    if (!failure) {
-        failure = texts_failure;
-    }
-    if (failure) {
-        std::rethrow_exception(failure);
+    for (std::size_t p = 1; p < parts; ++p) {
+        first.append(*later[p]);
     }
     later.clear();
     return std::get<table::Format>(*outcome[0]);

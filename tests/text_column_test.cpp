@@ -3,21 +3,31 @@
 #include <cstddef>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "text_column.hpp"
 
 namespace {
 
+// A column in one buffer (the page's, built without threads) and in parts.
+template <typename Column>
+class TextColumn : public testing::Test {
+};
+
+using Columns = testing::Types<scoring::PackedTexts<4>, scoring::PartedTexts<4>>;
+TYPED_TEST_SUITE(TextColumn, Columns);
+
 // Ends kept modulo 16, so that a few hundred bytes pass its multiples as a
 // column past 4 GiB passes 2^32: empty texts, texts that pass one multiple
 // and texts longer than two, pushed one by one and appended from columns
-// of their own (which pass multiples too), read back whole.
-TEST(TextColumn, TextsPastTheEndsBitsReadBackWhole)
+// of their own (which pass multiples too), copied or moved in as parts, and
+// pushed after those parts: read back whole, in order.
+TYPED_TEST(TextColumn, TextsPastTheEndsBitsReadBackWhole)
 {
     std::mt19937 random(17);
     std::vector<std::string> expected;
-    scoring::BasicTextColumn<4> column;
+    TypeParam column;
     const auto text = [&] {
         const std::size_t length = random() % 4 == 0   ? 0
                                    : random() % 3 == 0 ? 20 + random() % 30
@@ -33,25 +43,40 @@ TEST(TextColumn, TextsPastTheEndsBitsReadBackWhole)
             expected.push_back(text());
             column.push_back(expected.back());
         }
-        scoring::BasicTextColumn<4> more;
+        TypeParam more;
         for (int i = 0; i < 5; ++i) {
             expected.push_back(text());
             more.push_back(expected.back());
         }
-        column.append(more);
+        if (round % 3 == 0) {
+            column.append(more);
+        } else {
+            column.append(std::move(more));
+            ASSERT_EQ(more.size(), 0U);  // NOLINT(bugprone-use-after-move): left empty, as promised
+        }
     }
     ASSERT_EQ(column.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         ASSERT_EQ(column[i], expected[i]) << "text " << i;
     }
     // Appended to an empty column, and an empty one appended: the same.
-    scoring::BasicTextColumn<4> copy;
+    TypeParam copy;
     copy.append(column);
-    copy.append(scoring::BasicTextColumn<4>());
+    copy.append(TypeParam());
     ASSERT_EQ(copy.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         ASSERT_EQ(copy[i], expected[i]) << "text " << i;
     }
+    // A column of parts appended to itself, copied and moved: its texts
+    // twice, then four times.  A column moved into itself keeps its texts.
+    // NOLINTBEGIN(bugprone-use-after-move,performance-move-const-arg)
+    column.append(column);
+    column.append(std::move(column));
+    ASSERT_EQ(column.size(), 4 * expected.size());
+    for (std::size_t i = 0; i < column.size(); ++i) {
+        ASSERT_EQ(column[i], expected[i % expected.size()]) << "text " << i;
+    }
+    // NOLINTEND(bugprone-use-after-move,performance-move-const-arg)
 }
 
 }  // namespace
