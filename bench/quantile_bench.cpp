@@ -142,7 +142,7 @@ void quantile(benchmark::State& state, double p)
     state.counters["knormal_evals"] = static_cast<double>(w.knormal);
     state.counters["density_evals"] = static_cast<double>(w.density);
     state.counters["allocs"] = static_cast<double>(w.allocations);
-    state.counters["lanes"] = numeric::widest_lanes();
+    state.counters["lanes"] = numeric::default_lanes();
 }
 
 void distribution(benchmark::State& state, double z)

@@ -2,7 +2,7 @@
 # The costliest quantile against its 15,444 bare exp calls, side by side:
 # ROUNDS runs (default 7) of the benchmark, each with 10 interleaved
 # repetitions of both; prints the ratio of the medians per round, sorted,
-# and the lanes the quadrature ran in (TRUESCORE_LANES=4 or 2 limits them).
+# and the lanes the quadrature ran in (TRUESCORE_LANES=8, 4 or 2 chooses them).
 # Run from the source directory after building the bench preset.
 set -euo pipefail
 rounds="${1:-7}"

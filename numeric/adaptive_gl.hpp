@@ -60,8 +60,8 @@ public:
     // The same integral of Kernel::one, bit for bit, with the nodes of both
     // halves of a piece evaluated side by side in up to `lanes` lanes
     // (numeric::Lanes; 8, 4 or 2, reduced to the widest this processor runs,
-    // numeric::widest_lanes(), which is the default).  Stores Kernel::one in
-    // integrand.
+    // numeric::widest_lanes(); by default numeric::default_lanes()).  Stores
+    // Kernel::one in integrand.
     //
     // Assumes: Kernel has static double one(double x), two doubles
     // lanes_from and lanes_to, and, for any numeric::Lanes<n>::Values v,
@@ -72,7 +72,7 @@ public:
     // where it is always_inline and passes no vector by value: else it is
     // called, correct but slower.)
     template <typename Kernel>
-    double integral_in_lanes(double a, double b, int lanes = numeric::widest_lanes())
+    double integral_in_lanes(double a, double b, int lanes = numeric::default_lanes())
     {
         integrand = &Kernel::one;
         return integrate(a, b, [lanes](double from, double to) {

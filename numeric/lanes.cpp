@@ -22,9 +22,20 @@ int lanes_of_processor()
     return 2;
 }
 
-int lanes_allowed()
+int quickest_lanes(int widest)
 {
-    // Read once, under the guard of widest_lanes's static; nothing in the
+#if TRUESCORE_WIDE_LANES
+    if (widest == 8 && __builtin_cpu_is("intel")) {
+        return 4;
+    }
+#endif
+    return widest;
+}
+
+// The width TRUESCORE_LANES names, or 0.
+int lanes_named()
+{
+    // Read once, under the guard of default_lanes's static; nothing in the
     // program sets the environment.
     const char* setting = std::getenv("TRUESCORE_LANES");  // NOLINT(concurrency-mt-unsafe)
     const std::string_view text = setting == nullptr ? "" : setting;
@@ -34,15 +45,28 @@ int lanes_allowed()
     if (text == "4") {
         return 4;
     }
-    return 8;
+    if (text == "8") {
+        return 8;
+    }
+    return 0;
 }
 
 }  // namespace
 
 int widest_lanes()
 {
-    static const int widest = std::min(lanes_of_processor(), lanes_allowed());
+    static const int widest = lanes_of_processor();
     return widest;
+}
+
+int default_lanes()
+{
+    static const int lanes = [] {
+        const int widest = widest_lanes();
+        const int named = lanes_named();
+        return named == 0 ? quickest_lanes(widest) : std::min(named, widest);
+    }();
+    return lanes;
 }
 
 }  // namespace numeric

@@ -52,9 +52,20 @@ using Pair = Lanes<2>::Values;
 #define TRUESCORE_UNROLL(n) TRUESCORE_PRAGMA(GCC unroll n)
 #endif
 
-// The widest of 8, 4 and 2 lanes that this processor runs and that the
-// environment variable TRUESCORE_LANES, if set to 2 or 4, allows (to compare
-// the widths side by side, or to test one).  Decided once per process.
+// The widest of 8, 4 and 2 lanes that this processor runs.  Decided once
+// per process.
 int widest_lanes();
+
+// The lanes the quadrature evaluates in unless told otherwise: the width
+// that the environment variable TRUESCORE_LANES names (2, 4 or 8, to
+// compare the widths side by side or to test one), or else the one found
+// quickest on this kind of processor: eight where it has AVX-512F (on an
+// AMD EPYC, 31 µs for the costliest quantile against 34.5 in four), except
+// on Intel's, where four are quicker (on a Xeon of model 207, 56 µs
+// against 62 in eight; GCC's tuning for Intel's processors prefers 256-bit
+// vectors too); four where it has AVX2; else two.  Never wider than
+// widest_lanes().  Every width gives the same bits.  Decided once per
+// process.
+int default_lanes();
 
 }  // namespace numeric

@@ -93,6 +93,6 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("%zu quantiles (the quadrature in %d lanes), %zu with other bits than the table's\n",
-                ps.size(), numeric::widest_lanes(), differ);
+                ps.size(), numeric::default_lanes(), differ);
     return differ == 0 ? 0 : 1;
 }
