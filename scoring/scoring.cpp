@@ -265,6 +265,17 @@ public:
     void reserve(std::size_t records, std::size_t chars)
     {
         memory::reserve_large(scored_.scores, records);
+        reserve_texts(records, chars);
+    }
+
+    // Room for the texts of records records of chars bytes, in place of
+    // the room reserved before: the first part of a class read in parts
+    // holds its own texts only, the later parts' are moved in as they were
+    // read.  Before the first record.
+    void reserve_texts(std::size_t records, std::size_t chars)
+    {
+        scored_.ids = TextColumn();
+        scored_.score_texts = TextColumn();
         scored_.ids.reserve(records, chars / 2);
         scored_.score_texts.reserve(records, chars / 2);
     }
@@ -563,6 +574,8 @@ std::optional<table::Format> read_in_parts(const encoding::Text& text, ClassRead
     }
     first.on_columns([&] { tell(true); });
     try {
+        const std::string_view part = all.substr(0, end_of(0));
+        first.reserve_texts(most_records(part), part.size());
         const auto read = read_part(0, first, counts[0]);
         first.sort_scores();
         outcome[0] = read;

@@ -312,9 +312,12 @@ TEST(TieForm, ReadDecimalsAsTieFormWithoutRounding)
         bool rounds;  // whether tie_form changes what was read
     };
     for (const Case c : std::vector<Case>{{"0.00000001", false},
-                                          // below 10^-8 the scale is not exact:
-                                          {"0.000000009999999", true},
-                                          {"99999999999999.9", false},
+                                          // short, but below 10^-8, where the
+                                          // scale is not exact:
+                                          {"-0.00000000894", true},
+                                          {"1.71889399e-19", true},
+                                          {"99999999999999", false},
+                                          {"9999999999999.9", false},
                                           {"-99999999999999", false},
                                           {"1.234567890123457", true},
                                           {"3.3000000000000003", true},

@@ -67,14 +67,26 @@ TYPED_TEST(TextColumn, TextsPastTheEndsBitsReadBackWhole)
     for (std::size_t i = 0; i < expected.size(); ++i) {
         ASSERT_EQ(copy[i], expected[i]) << "text " << i;
     }
-    // A column of parts appended to itself, copied and moved: its texts
-    // twice, then four times.  A column moved into itself keeps its texts.
+    // A column of parts moved whole into an empty one, which takes all its
+    // parts and pushes after them; the column moved is left empty.
+    TypeParam parts;
+    parts.append(std::move(column));
+    ASSERT_EQ(column.size(), 0U);  // NOLINT(bugprone-use-after-move): left empty, as promised
+    parts.push_back("after");
+    ASSERT_EQ(parts.size(), expected.size() + 1);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        ASSERT_EQ(parts[i], expected[i]) << "text " << i;
+    }
+    ASSERT_EQ(parts[expected.size()], "after");
+    expected.emplace_back("after");
+    // Appended to itself, copied and moved: its texts twice, then four
+    // times.  A column moved into itself keeps its texts.
     // NOLINTBEGIN(bugprone-use-after-move,performance-move-const-arg)
-    column.append(column);
-    column.append(std::move(column));
-    ASSERT_EQ(column.size(), 4 * expected.size());
-    for (std::size_t i = 0; i < column.size(); ++i) {
-        ASSERT_EQ(column[i], expected[i % expected.size()]) << "text " << i;
+    parts.append(parts);
+    parts.append(std::move(parts));
+    ASSERT_EQ(parts.size(), 4 * expected.size());
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        ASSERT_EQ(parts[i], expected[i % expected.size()]) << "text " << i;
     }
     // NOLINTEND(bugprone-use-after-move,performance-move-const-arg)
 }
