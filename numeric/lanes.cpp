@@ -1,15 +1,19 @@
 #include "lanes.hpp"
 
+#if TRUESCORE_WIDE_LANES
 #include <algorithm>
 #include <cstdlib>
 #include <string_view>
+#endif
 
 namespace numeric {
+
+#if TRUESCORE_WIDE_LANES
+
 namespace {
 
 int lanes_of_processor()
 {
-#if TRUESCORE_WIDE_LANES
     // Also checks that the system saves the wide registers (XGETBV).
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx512f")) {
@@ -18,17 +22,14 @@ int lanes_of_processor()
     if (__builtin_cpu_supports("avx2")) {
         return 4;
     }
-#endif
     return 2;
 }
 
 int quickest_lanes(int widest)
 {
-#if TRUESCORE_WIDE_LANES
     if (widest == 8 && __builtin_cpu_is("intel")) {
         return 4;
     }
-#endif
     return widest;
 }
 
@@ -68,5 +69,20 @@ int default_lanes()
     }();
     return lanes;
 }
+
+#else
+
+// Two lanes only, whatever the environment says.
+int widest_lanes()
+{
+    return 2;
+}
+
+int default_lanes()
+{
+    return 2;
+}
+
+#endif
 
 }  // namespace numeric
