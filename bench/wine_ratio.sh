@@ -23,6 +23,9 @@ wine "$windows" 1 >/dev/null 2>&1
 for _ in $(seq "$rounds"); do
   on_linux="$(taskset -c "$core" "$linux" "$repetitions")"
   on_wine="$(taskset -c "$core" wine "$windows" "$repetitions" 2>/dev/null | tr -d '\r')"
+  for time in "$on_linux" "$on_wine"; do
+    [[ "$time" =~ ^[0-9]+$ ]] || { echo "wine_ratio: a run printed '$time', not nanoseconds" >&2; exit 1; }
+  done
   echo "$on_wine $on_linux"
 done | python3 -c '
 import statistics, sys
