@@ -15,7 +15,7 @@ core="${3:-2}"
 linux=build/web/truescore_quantile_loop
 windows=build-win/web/truescore_quantile_loop.exe
 for program in "$linux" "$windows"; do
-  [ -x "$program" ] || [ -f "$program" ] || { echo "wine_ratio: $program is not built" >&2; exit 1; }
+  [ -f "$program" ] || { echo "wine_ratio: $program is not built" >&2; exit 1; }
 done
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # The first start of a prefix sets it up: not timed.

@@ -264,18 +264,17 @@ public:
     // memory lazily, untouched room takes none.
     void reserve(std::size_t records, std::size_t chars)
     {
-        memory::reserve_large(scored_.scores, records);
+        reserve_scores(records);
         reserve_texts(records, chars);
     }
 
-    // Room for the texts of records records of chars bytes, in place of
-    // the room reserved before: the first part of a class read in parts
-    // holds its own texts only, the later parts' are moved in as they were
-    // read.  Before the first record.
+    // The two halves of reserve, for the first part of a class read in
+    // parts: the scores of every part are copied after its own, the later
+    // parts' texts are moved in as they were read.
+    void reserve_scores(std::size_t records) { memory::reserve_large(scored_.scores, records); }
+
     void reserve_texts(std::size_t records, std::size_t chars)
     {
-        scored_.ids = TextColumn();
-        scored_.score_texts = TextColumn();
         scored_.ids.reserve(records, chars / 2);
         scored_.score_texts.reserve(records, chars / 2);
     }
@@ -575,6 +574,7 @@ std::optional<table::Format> read_in_parts(const encoding::Text& text, ClassRead
     first.on_columns([&] { tell(true); });
     try {
         const std::string_view part = all.substr(0, end_of(0));
+        first.reserve_scores(most_records(all));
         first.reserve_texts(most_records(part), part.size());
         const auto read = read_part(0, first, counts[0]);
         first.sort_scores();
@@ -658,18 +658,22 @@ std::variant<ScoredClass, Errors> read_class(std::string_view bytes, const Choic
             // may be for another count, and its core is wanted here.
             ahead.stop();
         }
-        const auto fresh = [&] {
+        // A reading of a text in one pass has room for the whole; the first
+        // reading of one in parts reserves its own (read_in_parts).
+        const auto fresh = [&](bool whole) {
             reading.emplace(choices, fmt, last_column, kind == table::FileKind::zip);
-            if (kind == table::FileKind::text) {
+            if (whole) {
                 reading->reserve(most_records(text.utf8()), text.utf8().size());
             }
         };
-        fresh();
+        const bool text_kind = kind == table::FileKind::text;
+        const bool parted = threads_in_build && text_kind && parts_for(text, choices) > 1;
+        fresh(text_kind && !parted);
         std::optional<table::Format> in_parts;
-        if (threads_in_build && kind == table::FileKind::text && parts_for(text, choices) > 1) {
+        if (parted) {
             in_parts = read_in_parts(text, *reading, choices, fmt, last_column, limits, counted);
             if (!in_parts) {
-                fresh();
+                fresh(true);
             }
         }
         if (in_parts) {
