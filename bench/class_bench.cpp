@@ -46,16 +46,16 @@
 #include <variant>
 #include <vector>
 
-#include "calc_z.hpp"
-#include "csv.hpp"
-#include "csv_writer.hpp"
-#include "decode.hpp"
-#include "estimate.hpp"
-#include "parallel.hpp"
-#include "ranks.hpp"
-#include "scoring.hpp"
-#include "whole_file.hpp"
-#include "stream.hpp"
+#include "numeric/calc_z.hpp"
+#include "table/csv.hpp"
+#include "report/csv_writer.hpp"
+#include "encoding/decode.hpp"
+#include "estimate/estimate.hpp"
+#include "scoring/parallel.hpp"
+#include "estimate/ranks.hpp"
+#include "scoring/scoring.hpp"
+#include "files/whole_file.hpp"
+#include "scoring/stream.hpp"
 
 #ifndef TRUESCORE_CLASS_PROGRAM
 #define TRUESCORE_CLASS_PROGRAM "truescore-class"

@@ -25,11 +25,11 @@
 #include <string>
 #include <vector>
 
-#include "adaptive_gl.hpp"
-#include "calc_z.hpp"
-#include "cum_normal.hpp"
-#include "exponential.hpp"
-#include "lanes.hpp"
+#include "numeric/adaptive_gl.hpp"
+#include "numeric/calc_z.hpp"
+#include "numeric/cum_normal.hpp"
+#include "numeric/exponential.hpp"
+#include "numeric/lanes.hpp"
 
 namespace {
 

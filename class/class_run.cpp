@@ -1,4 +1,4 @@
-#include "class_run.hpp"
+#include "class/class_run.hpp"
 
 #include <CLI/CLI.hpp>
 
@@ -16,21 +16,21 @@
 #include <tuple>
 #include <variant>
 
-#include "class_words.hpp"
-#include "report_words.hpp"
-#include "words.hpp"
-#include "csv_writer.hpp"
-#include "estimate.hpp"
-#include "legacy.hpp"
-#include "messages.hpp"
-#include "reason.hpp"
-#include "whole_file.hpp"
-#include "parallel.hpp"
-#include "cell_reader.hpp"
-#include "scoring.hpp"
-#include "stream.hpp"
-#include "svg_writer.hpp"
-#include "xlsx_writer.hpp"
+#include "words/class_words.hpp"
+#include "words/report_words.hpp"
+#include "words/words.hpp"
+#include "report/csv_writer.hpp"
+#include "estimate/estimate.hpp"
+#include "encoding/legacy.hpp"
+#include "scoring/messages.hpp"
+#include "files/reason.hpp"
+#include "files/whole_file.hpp"
+#include "scoring/parallel.hpp"
+#include "scoring/cell_reader.hpp"
+#include "scoring/scoring.hpp"
+#include "scoring/stream.hpp"
+#include "report/svg_writer.hpp"
+#include "report/xlsx_writer.hpp"
 
 #ifndef TRUESCORE_VERSION
 #define TRUESCORE_VERSION "0"

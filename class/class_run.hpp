@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "console.hpp"
-#include "decode.hpp"
-#include "language.hpp"
+#include "console/console.hpp"
+#include "encoding/decode.hpp"
+#include "words/language.hpp"
 
 namespace truescore_class {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "class_run.hpp"
-#include "console.hpp"
+#include "class/class_run.hpp"
+#include "console/console.hpp"
 
 int main(int argc, char** argv)
 {

@@ -13,7 +13,7 @@ endif()
 
 if(EMSCRIPTEN)
   # {fmt} without std::locale, which would bring every locale facet into the
-  # page; no format uses the locale ('L'), numbers/ writes the user's
+  # page; no format uses the locale ('L'), number_text/ writes the user's
   # separators itself.
   add_compile_definitions("FMT_STATIC_THOUSANDS_SEPARATOR=','")
   # Every source, and the link's optimiser, for the smallest code: the page

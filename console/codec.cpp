@@ -1,6 +1,6 @@
-#include "codec.hpp"
+#include "console/codec.hpp"
 
-#include "unicode.hpp"
+#include "encoding/unicode.hpp"
 
 namespace console {
 

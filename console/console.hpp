@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "decode.hpp"
-#include "numbers.hpp"
+#include "encoding/decode.hpp"
+#include "number_text/numbers.hpp"
 
 namespace console {
 

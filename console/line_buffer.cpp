@@ -1,9 +1,9 @@
-#include "line_buffer.hpp"
+#include "console/line_buffer.hpp"
 
 #include <optional>
 #include <utility>
 
-#include "unicode.hpp"
+#include "encoding/unicode.hpp"
 
 namespace console {
 

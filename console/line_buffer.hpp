@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <string>
 
-#include "console.hpp"
+#include "console/console.hpp"
 
 namespace console {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "codec.hpp"
-#include "numbers.hpp"
+#include "console/codec.hpp"
+#include "number_text/numbers.hpp"
 
 namespace console::posix {
 

@@ -10,10 +10,10 @@
 #include <string_view>
 #include <utility>
 
-#include "legacy.hpp"
-#include "posix.hpp"
-#include "stream_console.hpp"
-#include "unicode.hpp"
+#include "encoding/legacy.hpp"
+#include "console/posix.hpp"
+#include "console/stream_console.hpp"
+#include "encoding/unicode.hpp"
 
 namespace console::posix {
 namespace {

@@ -1,8 +1,8 @@
-#include "shown.hpp"
+#include "console/shown.hpp"
 
 #include <cstdint>
 
-#include "unicode.hpp"
+#include "encoding/unicode.hpp"
 
 namespace console {
 

@@ -1,13 +1,13 @@
-#include "stream_console.hpp"
+#include "console/stream_console.hpp"
 
 #include <algorithm>
 #include <exception>
 #include <iterator>
 #include <utility>
 
-#include "line_buffer.hpp"
-#include "shown.hpp"
-#include "unicode.hpp"
+#include "console/line_buffer.hpp"
+#include "console/shown.hpp"
+#include "encoding/unicode.hpp"
 
 namespace console {
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <ostream>
 
-#include "codec.hpp"
-#include "console.hpp"
+#include "console/codec.hpp"
+#include "console/console.hpp"
 
 namespace console {
 

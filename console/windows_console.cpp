@@ -9,12 +9,12 @@
 #include <iostream>
 #include <utility>
 
-#include "line_buffer.hpp"
-#include "shown.hpp"
-#include "legacy.hpp"
-#include "stream_console.hpp"
-#include "unicode.hpp"
-#include "windows.hpp"
+#include "console/line_buffer.hpp"
+#include "console/shown.hpp"
+#include "encoding/legacy.hpp"
+#include "console/stream_console.hpp"
+#include "encoding/unicode.hpp"
+#include "console/windows.hpp"
 
 namespace console::windows {
 namespace {

@@ -1,4 +1,4 @@
-#include "dialogue.hpp"
+#include "dialogue/dialogue.hpp"
 
 #include <cmath>
 #include <cstdint>
@@ -6,9 +6,9 @@
 #include <string_view>
 #include <variant>
 
-#include "estimate.hpp"
-#include "stream_console.hpp"
-#include "words.hpp"
+#include "estimate/estimate.hpp"
+#include "console/stream_console.hpp"
+#include "words/words.hpp"
 
 namespace truescore {
 namespace {

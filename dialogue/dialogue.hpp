@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "console.hpp"
+#include "console/console.hpp"
 
 namespace truescore {
 

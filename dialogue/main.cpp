@@ -1,5 +1,5 @@
-#include "console.hpp"
-#include "dialogue.hpp"
+#include "console/console.hpp"
+#include "dialogue/dialogue.hpp"
 
 int main()
 {

@@ -1,10 +1,10 @@
-#include "cp932.hpp"
+#include "encoding/cp932.hpp"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
-#include "unicode.hpp"
+#include "encoding/unicode.hpp"
 
 namespace encoding {
 

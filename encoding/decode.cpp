@@ -1,14 +1,14 @@
-#include "decode.hpp"
+#include "encoding/decode.hpp"
 
 #include <algorithm>
 #include <iterator>
 #include <optional>
 #include <utility>
 
-#include "cp932.hpp"
-#include "euc_jp.hpp"
-#include "unicode.hpp"
-#include "windows1252.hpp"
+#include "encoding/cp932.hpp"
+#include "encoding/euc_jp.hpp"
+#include "encoding/unicode.hpp"
+#include "encoding/windows1252.hpp"
 
 namespace encoding {
 

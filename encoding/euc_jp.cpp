@@ -1,7 +1,7 @@
-#include "euc_jp.hpp"
+#include "encoding/euc_jp.hpp"
 
-#include "cp932.hpp"
-#include "unicode.hpp"
+#include "encoding/cp932.hpp"
+#include "encoding/unicode.hpp"
 
 namespace encoding {
 

@@ -1,4 +1,4 @@
-#include "legacy.hpp"
+#include "encoding/legacy.hpp"
 
 #include <algorithm>
 #include <iterator>

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "decode.hpp"
+#include "encoding/decode.hpp"
 
 namespace encoding {
 

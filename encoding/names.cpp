@@ -1,11 +1,11 @@
-#include "names.hpp"
+#include "encoding/names.hpp"
 
 #include <algorithm>
 #include <iterator>
 #include <array>
 #include <cstdint>
 
-#include "unicode.hpp"
+#include "encoding/unicode.hpp"
 
 namespace encoding {
 

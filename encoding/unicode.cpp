@@ -1,4 +1,4 @@
-#include "unicode.hpp"
+#include "encoding/unicode.hpp"
 
 #include <algorithm>
 #include <cstdint>

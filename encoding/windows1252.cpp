@@ -1,9 +1,9 @@
-#include "windows1252.hpp"
+#include "encoding/windows1252.hpp"
 
 #include <array>
 #include <cstdint>
 
-#include "unicode.hpp"
+#include "encoding/unicode.hpp"
 
 namespace encoding {
 

@@ -1,8 +1,8 @@
-#include "estimate.hpp"
+#include "estimate/estimate.hpp"
 
 #include <cmath>
 
-#include "calc_z.hpp"
+#include "numeric/calc_z.hpp"
 
 namespace estimate {
 

@@ -1,4 +1,4 @@
-#include "ranks.hpp"
+#include "estimate/ranks.hpp"
 
 #include <algorithm>
 #include <array>
@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "huge_pages.hpp"
+#include "memory/huge_pages.hpp"
 
 namespace estimate {
 

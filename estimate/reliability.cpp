@@ -1,4 +1,4 @@
-#include "reliability.hpp"
+#include "estimate/reliability.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 
 #include <boost/math/distributions/fisher_f.hpp>
 
-#include "numbers.hpp"
+#include "number_text/numbers.hpp"
 
 namespace estimate {
 

@@ -17,8 +17,8 @@
 #include <string>
 #include <utility>
 
-#include "c_library.hpp"
-#include "system_calls.hpp"
+#include "files/c_library.hpp"
+#include "files/system_calls.hpp"
 
 namespace files {
 namespace system {

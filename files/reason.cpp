@@ -1,8 +1,8 @@
-#include "reason.hpp"
+#include "files/reason.hpp"
 
 #include <optional>
 
-#include "system_calls.hpp"
+#include "files/system_calls.hpp"
 
 namespace files {
 

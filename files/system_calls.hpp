@@ -13,7 +13,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "reason.hpp"
+#include "files/reason.hpp"
 
 namespace files::system {
 

@@ -1,4 +1,4 @@
-#include "whole_file.hpp"
+#include "files/whole_file.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -8,8 +8,8 @@
 #include <string>
 #include <variant>
 
-#include "huge_pages.hpp"
-#include "system_calls.hpp"
+#include "memory/huge_pages.hpp"
+#include "files/system_calls.hpp"
 
 namespace files {
 namespace {

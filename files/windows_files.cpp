@@ -13,9 +13,9 @@
 #include <cerrno>
 #include <utility>
 
-#include "c_library.hpp"
-#include "system_calls.hpp"
-#include "windows_files.hpp"
+#include "files/c_library.hpp"
+#include "files/system_calls.hpp"
+#include "files/windows_files.hpp"
 
 namespace files {
 namespace system {

@@ -11,11 +11,11 @@
 #include <string>
 #include <string_view>
 
-#include "csv_writer.hpp"
-#include "messages.hpp"
-#include "scoring.hpp"
-#include "stream.hpp"
-#include "svg_writer.hpp"
+#include "report/csv_writer.hpp"
+#include "scoring/messages.hpp"
+#include "scoring/scoring.hpp"
+#include "scoring/stream.hpp"
+#include "report/svg_writer.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -15,8 +15,8 @@
 #include <string>
 #include <string_view>
 
-#include "dialogue.hpp"
-#include "numbers.hpp"
+#include "dialogue/dialogue.hpp"
+#include "number_text/numbers.hpp"
 
 namespace {
 

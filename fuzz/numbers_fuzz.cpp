@@ -25,7 +25,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "numbers.hpp"
+#include "number_text/numbers.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "sheet_data_events.hpp"
+#include "tests/sheet_data_events.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

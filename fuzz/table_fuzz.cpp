@@ -11,9 +11,9 @@
 #include <variant>
 #include <vector>
 
-#include "csv.hpp"
-#include "decode.hpp"
-#include "unicode.hpp"
+#include "table/csv.hpp"
+#include "encoding/decode.hpp"
+#include "encoding/unicode.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

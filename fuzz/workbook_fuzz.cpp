@@ -10,8 +10,8 @@
 #include <variant>
 #include <vector>
 
-#include "unicode.hpp"
-#include "xlsx.hpp"
+#include "encoding/unicode.hpp"
+#include "table/xlsx.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "processors.hpp"
+#include "memory/processors.hpp"
 
 #include <algorithm>
 #include <thread>

@@ -1,4 +1,4 @@
-#include "adaptive_gl.hpp"
+#include "numeric/adaptive_gl.hpp"
 
 namespace myLib {
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <limits>
 
-#include "lanes.hpp"
+#include "numeric/lanes.hpp"
 
 namespace myLib {
 

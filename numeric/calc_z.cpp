@@ -1,10 +1,10 @@
-#include "calc_z.hpp"
+#include "numeric/calc_z.hpp"
 
 #include <cmath>
 
-#include "exponential.hpp"
+#include "numeric/exponential.hpp"
 
-#include "cum_normal.hpp"
+#include "numeric/cum_normal.hpp"
 
 namespace Calcz {
 

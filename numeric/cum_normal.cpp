@@ -1,8 +1,8 @@
-#include "cum_normal.hpp"
+#include "numeric/cum_normal.hpp"
 
 #include <cmath>
 
-#include "exponential.hpp"
+#include "numeric/exponential.hpp"
 
 namespace calcnormal {
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "adaptive_gl.hpp"
-#include "exponential_lanes.hpp"
+#include "numeric/adaptive_gl.hpp"
+#include "numeric/exponential_lanes.hpp"
 
 namespace calcnormal {
 

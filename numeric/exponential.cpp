@@ -1,6 +1,6 @@
-#include "exponential.hpp"
+#include "numeric/exponential.hpp"
 
-#include "exponential_parts.hpp"
+#include "numeric/exponential_parts.hpp"
 
 #include <cstdint>
 #include <cstring>

@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "exponential_parts.hpp"
-#include "lanes.hpp"
+#include "numeric/exponential_parts.hpp"
+#include "numeric/lanes.hpp"
 
 namespace numeric {
 

@@ -1,4 +1,4 @@
-#include "lanes.hpp"
+#include "numeric/lanes.hpp"
 
 #if TRUESCORE_WIDE_LANES
 #include <algorithm>

@@ -1,11 +1,11 @@
-#include "cells.hpp"
+#include "report/cells.hpp"
 
 #include <algorithm>
 #include <initializer_list>
 #include <iterator>
 
-#include "report_words.hpp"
-#include "unicode.hpp"
+#include "words/report_words.hpp"
+#include "encoding/unicode.hpp"
 
 namespace report {
 

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "class_report.hpp"
-#include "estimate.hpp"
-#include "numbers.hpp"
+#include "report/class_report.hpp"
+#include "estimate/estimate.hpp"
+#include "number_text/numbers.hpp"
 
 namespace report {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "estimate.hpp"
-#include "language.hpp"
+#include "estimate/estimate.hpp"
+#include "words/language.hpp"
 
 namespace report {
 

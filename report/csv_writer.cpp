@@ -1,4 +1,4 @@
-#include "csv_writer.hpp"
+#include "report/csv_writer.hpp"
 
 #include <algorithm>
 #include <array>
@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cells.hpp"
+#include "report/cells.hpp"
 
 namespace report {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "class_report.hpp"
-#include "numbers.hpp"
+#include "report/class_report.hpp"
+#include "number_text/numbers.hpp"
 
 namespace report {
 

@@ -1,4 +1,4 @@
-#include "svg_writer.hpp"
+#include "report/svg_writer.hpp"
 
 #include <fmt/format.h>
 
@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "cells.hpp"
-#include "report_words.hpp"
-#include "words.hpp"
+#include "report/cells.hpp"
+#include "words/report_words.hpp"
+#include "words/words.hpp"
 
 namespace report {
 namespace {

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "class_report.hpp"
-#include "numbers.hpp"
+#include "report/class_report.hpp"
+#include "number_text/numbers.hpp"
 
 namespace report {
 

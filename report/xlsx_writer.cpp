@@ -1,4 +1,4 @@
-#include "xlsx_writer.hpp"
+#include "report/xlsx_writer.hpp"
 
 #include <xlsxwriter.h>
 
@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "c_library.hpp"
-#include "cells.hpp"
-#include "numbers.hpp"
-#include "report_words.hpp"
+#include "files/c_library.hpp"
+#include "report/cells.hpp"
+#include "number_text/numbers.hpp"
+#include "words/report_words.hpp"
 
 namespace report {
 namespace {

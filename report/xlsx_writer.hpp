@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "class_report.hpp"
-#include "whole_file.hpp"
+#include "report/class_report.hpp"
+#include "files/whole_file.hpp"
 
 namespace report {
 

@@ -1,9 +1,9 @@
-#include "cell_reader.hpp"
+#include "scoring/cell_reader.hpp"
 
 #include <algorithm>
 #include <iterator>
 
-#include "names.hpp"
+#include "encoding/names.hpp"
 
 namespace scoring {
 

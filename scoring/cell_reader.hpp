@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "numbers.hpp"
-#include "scoring.hpp"
+#include "number_text/numbers.hpp"
+#include "scoring/scoring.hpp"
 
 namespace scoring {
 

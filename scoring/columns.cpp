@@ -1,4 +1,4 @@
-#include "columns.hpp"
+#include "scoring/columns.hpp"
 
 #include <algorithm>
 #include <iterator>
@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "names.hpp"
+#include "encoding/names.hpp"
 
 namespace scoring {
 

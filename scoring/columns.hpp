@@ -10,9 +10,9 @@
 #include <variant>
 #include <vector>
 
-#include "cell_reader.hpp"
-#include "csv.hpp"
-#include "scoring.hpp"
+#include "scoring/cell_reader.hpp"
+#include "table/csv.hpp"
+#include "scoring/scoring.hpp"
 
 namespace scoring {
 

@@ -1,11 +1,11 @@
-#include "messages.hpp"
+#include "scoring/messages.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <iterator>
 
-#include "class_words.hpp"
+#include "words/class_words.hpp"
 
 namespace scoring {
 namespace {

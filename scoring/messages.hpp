@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "class_report.hpp"
-#include "language.hpp"
-#include "numbers.hpp"
-#include "scoring.hpp"
+#include "report/class_report.hpp"
+#include "words/language.hpp"
+#include "number_text/numbers.hpp"
+#include "scoring/scoring.hpp"
 
 namespace scoring {
 

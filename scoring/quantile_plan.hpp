@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "scoring.hpp"
+#include "scoring/scoring.hpp"
 
 namespace scoring {
 

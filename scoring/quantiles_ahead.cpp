@@ -1,11 +1,11 @@
-#include "quantiles_ahead.hpp"
+#include "scoring/quantiles_ahead.hpp"
 
 #include <cstdint>
 #include <limits>
 
-#include "calc_z.hpp"
-#include "estimate.hpp"
-#include "huge_pages.hpp"
+#include "numeric/calc_z.hpp"
+#include "estimate/estimate.hpp"
+#include "memory/huge_pages.hpp"
 
 namespace scoring {
 

@@ -1,4 +1,4 @@
-#include "scoring.hpp"
+#include "scoring/scoring.hpp"
 
 #include <algorithm>
 #include <array>
@@ -13,18 +13,18 @@
 #include <type_traits>
 #include <utility>
 
-#include "calc_z.hpp"
-#include "cell_reader.hpp"
-#include "columns.hpp"
-#include "counting.hpp"
-#include "decode.hpp"
-#include "estimate.hpp"
-#include "huge_pages.hpp"
-#include "parallel.hpp"
-#include "processors.hpp"
-#include "quantile_plan.hpp"
-#include "quantiles_ahead.hpp"
-#include "ranks.hpp"
+#include "numeric/calc_z.hpp"
+#include "scoring/cell_reader.hpp"
+#include "scoring/columns.hpp"
+#include "encoding/counting.hpp"
+#include "encoding/decode.hpp"
+#include "estimate/estimate.hpp"
+#include "memory/huge_pages.hpp"
+#include "scoring/parallel.hpp"
+#include "memory/processors.hpp"
+#include "scoring/quantile_plan.hpp"
+#include "scoring/quantiles_ahead.hpp"
+#include "estimate/ranks.hpp"
 
 namespace scoring {
 

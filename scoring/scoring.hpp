@@ -14,12 +14,12 @@
 #include <variant>
 #include <vector>
 
-#include "class_report.hpp"
-#include "csv.hpp"
-#include "text_column.hpp"
-#include "numbers.hpp"
-#include "reliability.hpp"
-#include "xlsx.hpp"
+#include "report/class_report.hpp"
+#include "table/csv.hpp"
+#include "scoring/text_column.hpp"
+#include "number_text/numbers.hpp"
+#include "estimate/reliability.hpp"
+#include "table/xlsx.hpp"
 
 namespace scoring {
 

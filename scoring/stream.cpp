@@ -1,4 +1,4 @@
-#include "stream.hpp"
+#include "scoring/stream.hpp"
 
 #include <algorithm>
 #include <condition_variable>
@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "parallel.hpp"
-#include "quantile_plan.hpp"
+#include "scoring/parallel.hpp"
+#include "scoring/quantile_plan.hpp"
 
 namespace scoring {
 

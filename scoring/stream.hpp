@@ -6,9 +6,9 @@
 #include <functional>
 #include <string_view>
 
-#include "csv_writer.hpp"
-#include "numbers.hpp"
-#include "scoring.hpp"
+#include "report/csv_writer.hpp"
+#include "number_text/numbers.hpp"
+#include "scoring/scoring.hpp"
 
 namespace scoring {
 

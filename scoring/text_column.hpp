@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "huge_pages.hpp"
-#include "parallel.hpp"
+#include "memory/huge_pages.hpp"
+#include "scoring/parallel.hpp"
 
 namespace scoring {
 

@@ -1,9 +1,9 @@
-#include "csv.hpp"
+#include "table/csv.hpp"
 
 #include <algorithm>
 #include <limits>
 
-#include "counting.hpp"
+#include "encoding/counting.hpp"
 
 namespace table {
 

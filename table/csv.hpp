@@ -13,7 +13,7 @@
 #include <variant>
 #include <vector>
 
-#include "decode.hpp"
+#include "encoding/decode.hpp"
 
 namespace table {
 

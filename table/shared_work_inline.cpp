@@ -1,4 +1,4 @@
-#include "shared_work.hpp"
+#include "table/shared_work.hpp"
 
 namespace table {
 

@@ -6,7 +6,7 @@
 #include <system_error>
 #include <thread>
 
-#include "shared_work.hpp"
+#include "table/shared_work.hpp"
 
 namespace table {
 

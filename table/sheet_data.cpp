@@ -1,4 +1,4 @@
-#include "sheet_data.hpp"
+#include "table/sheet_data.hpp"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "unicode.hpp"
+#include "encoding/unicode.hpp"
 
 namespace table {
 

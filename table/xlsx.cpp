@@ -1,7 +1,7 @@
-#include "xlsx.hpp"
+#include "table/xlsx.hpp"
 
-#include "shared_work.hpp"
-#include "sheet_data.hpp"
+#include "table/shared_work.hpp"
+#include "table/sheet_data.hpp"
 
 #include <expat.h>
 #include <fast_float/fast_float.h>

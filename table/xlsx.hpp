@@ -15,8 +15,8 @@
 #include <variant>
 #include <vector>
 
-#include "csv.hpp"
-#include "numbers.hpp"
+#include "table/csv.hpp"
+#include "number_text/numbers.hpp"
 
 namespace table {
 

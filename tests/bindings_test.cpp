@@ -14,12 +14,12 @@
 #include <variant>
 #include <vector>
 
-#include "bindings.hpp"
-#include "class_words.hpp"
-#include "csv_writer.hpp"
-#include "page_texts.hpp"
-#include "page_words.hpp"
-#include "scoring.hpp"
+#include "web/bindings.hpp"
+#include "words/class_words.hpp"
+#include "report/csv_writer.hpp"
+#include "web/page_texts.hpp"
+#include "words/page_words.hpp"
+#include "scoring/scoring.hpp"
 
 namespace {
 

@@ -21,16 +21,16 @@
 #include <variant>
 #include <vector>
 
-#include "calc_z.hpp"
-#include "csv_writer.hpp"
-#include "estimate.hpp"
-#include "messages.hpp"
-#include "numbers.hpp"
-#include "quantile_plan.hpp"
-#include "quantiles_ahead.hpp"
-#include "ranks.hpp"
-#include "scoring.hpp"
-#include "stream.hpp"
+#include "numeric/calc_z.hpp"
+#include "report/csv_writer.hpp"
+#include "estimate/estimate.hpp"
+#include "scoring/messages.hpp"
+#include "number_text/numbers.hpp"
+#include "scoring/quantile_plan.hpp"
+#include "scoring/quantiles_ahead.hpp"
+#include "estimate/ranks.hpp"
+#include "scoring/scoring.hpp"
+#include "scoring/stream.hpp"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "class_run.hpp"
-#include "class_words.hpp"
-#include "stream_console.hpp"
-#include "zip_reader.hpp"
+#include "class/class_run.hpp"
+#include "words/class_words.hpp"
+#include "console/stream_console.hpp"
+#include "tests/zip_reader.hpp"
 
 #ifndef _WIN32
 #include <unistd.h>

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "cp932.hpp"
+#include "encoding/cp932.hpp"
 
 namespace {
 

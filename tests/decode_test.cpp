@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "decode.hpp"
-#include "legacy.hpp"
-#include "unicode.hpp"
+#include "encoding/decode.hpp"
+#include "encoding/legacy.hpp"
+#include "encoding/unicode.hpp"
 
 namespace encoding {
 

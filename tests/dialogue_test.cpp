@@ -3,7 +3,7 @@
 #include <sstream>
 #include <string>
 
-#include "dialogue.hpp"
+#include "dialogue/dialogue.hpp"
 
 namespace {
 

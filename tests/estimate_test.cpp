@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "estimate.hpp"
+#include "estimate/estimate.hpp"
 
 namespace {
 

@@ -26,9 +26,9 @@
 #include <cerrno>
 #endif
 
-#include "reason.hpp"
-#include "system_calls.hpp"
-#include "whole_file.hpp"
+#include "files/reason.hpp"
+#include "files/system_calls.hpp"
+#include "files/whole_file.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "line_buffer.hpp"
+#include "console/line_buffer.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <string_view>
 
-#include "names.hpp"
+#include "encoding/names.hpp"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "numbers.hpp"
+#include "number_text/numbers.hpp"
 
 namespace {
 

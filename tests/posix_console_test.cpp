@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "posix.hpp"
+#include "console/posix.hpp"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <random>
 #include <vector>
 
-#include "adaptive_gl.hpp"
-#include "cum_normal.hpp"
+#include "numeric/adaptive_gl.hpp"
+#include "numeric/cum_normal.hpp"
 
 namespace {
 

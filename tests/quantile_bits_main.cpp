@@ -21,8 +21,8 @@
 #include <system_error>
 #include <vector>
 
-#include "calc_z.hpp"
-#include "lanes.hpp"
+#include "numeric/calc_z.hpp"
+#include "numeric/lanes.hpp"
 
 namespace {
 

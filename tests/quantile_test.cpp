@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "calc_z.hpp"
-#include "cum_normal.hpp"
+#include "numeric/calc_z.hpp"
+#include "numeric/cum_normal.hpp"
 
 namespace {
 

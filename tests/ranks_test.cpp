@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "ranks.hpp"
+#include "estimate/ranks.hpp"
 
 namespace {
 

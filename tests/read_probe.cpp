@@ -6,8 +6,8 @@
 #include <string>
 #include <variant>
 
-#include "reason.hpp"
-#include "whole_file.hpp"
+#include "files/reason.hpp"
+#include "files/whole_file.hpp"
 
 int main(int argc, char** argv)
 {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "reliability.hpp"
+#include "estimate/reliability.hpp"
 
 namespace {
 

@@ -20,15 +20,15 @@
 #include <unistd.h>
 #endif
 
-#include "csv_writer.hpp"
-#include "language.hpp"
-#include "estimate.hpp"
-#include "numbers.hpp"
-#include "ranks.hpp"
-#include "svg_writer.hpp"
-#include "whole_file.hpp"
-#include "xlsx_writer.hpp"
-#include "zip_reader.hpp"
+#include "report/csv_writer.hpp"
+#include "words/language.hpp"
+#include "estimate/estimate.hpp"
+#include "number_text/numbers.hpp"
+#include "estimate/ranks.hpp"
+#include "report/svg_writer.hpp"
+#include "files/whole_file.hpp"
+#include "report/xlsx_writer.hpp"
+#include "tests/zip_reader.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "columns.hpp"
+#include "scoring/columns.hpp"
 
 namespace scoring {
 

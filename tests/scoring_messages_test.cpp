@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "messages.hpp"
+#include "scoring/messages.hpp"
 
 namespace {
 

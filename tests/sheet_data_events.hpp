@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "sheet_data.hpp"
+#include "table/sheet_data.hpp"
 
 namespace sheet_events {
 

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "sheet_data_events.hpp"
-#include "xlsx.hpp"
-#include "zip_reader.hpp"
+#include "tests/sheet_data_events.hpp"
+#include "table/xlsx.hpp"
+#include "tests/zip_reader.hpp"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "stream_console.hpp"
+#include "console/stream_console.hpp"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "csv.hpp"
+#include "table/csv.hpp"
 
 namespace table {
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "text_column.hpp"
+#include "scoring/text_column.hpp"
 
 namespace {
 

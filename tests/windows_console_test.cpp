@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "windows.hpp"
+#include "console/windows.hpp"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "class_run.hpp"
-#include "csv.hpp"
-#include "decode.hpp"
-#include "messages.hpp"
-#include "stream_console.hpp"
-#include "xlsx.hpp"
+#include "class/class_run.hpp"
+#include "table/csv.hpp"
+#include "encoding/decode.hpp"
+#include "scoring/messages.hpp"
+#include "console/stream_console.hpp"
+#include "table/xlsx.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "zip_reader.hpp"
+#include "tests/zip_reader.hpp"
 
 #include <zlib.h>
 

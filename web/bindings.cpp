@@ -1,4 +1,4 @@
-#include "bindings.hpp"
+#include "web/bindings.hpp"
 
 #include <algorithm>
 #include <array>
@@ -9,16 +9,16 @@
 #include <utility>
 #include <variant>
 
-#include "cell_reader.hpp"
-#include "cells.hpp"
-#include "csv_writer.hpp"
-#include "estimate.hpp"
-#include "legacy.hpp"
-#include "messages.hpp"
-#include "scoring.hpp"
-#include "stream.hpp"
-#include "svg_writer.hpp"
-#include "words.hpp"
+#include "scoring/cell_reader.hpp"
+#include "report/cells.hpp"
+#include "report/csv_writer.hpp"
+#include "estimate/estimate.hpp"
+#include "encoding/legacy.hpp"
+#include "scoring/messages.hpp"
+#include "scoring/scoring.hpp"
+#include "scoring/stream.hpp"
+#include "report/svg_writer.hpp"
+#include "words/words.hpp"
 
 namespace web {
 namespace {

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "language.hpp"
-#include "numbers.hpp"
+#include "words/language.hpp"
+#include "number_text/numbers.hpp"
 
 namespace web {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "bindings.hpp"
-#include "language.hpp"
+#include "web/bindings.hpp"
+#include "words/language.hpp"
 
 namespace {
 

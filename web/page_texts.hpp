@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "page_words.hpp"
+#include "words/page_words.hpp"
 
 namespace web {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "page_texts.hpp"
+#include "web/page_texts.hpp"
 
 int main(int argc, char** argv)
 {

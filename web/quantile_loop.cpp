@@ -1,6 +1,6 @@
-#include "bindings.hpp"
+#include "web/bindings.hpp"
 
-#include "calc_z.hpp"
+#include "numeric/calc_z.hpp"
 
 namespace web {
 

@@ -8,7 +8,7 @@
 #include <iostream>
 #include <string>
 
-#include "bindings.hpp"
+#include "web/bindings.hpp"
 
 int main(int argc, char** argv)
 {

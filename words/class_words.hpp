@@ -4,8 +4,8 @@
 // its progress, the reasons a class cannot be scored and the summary of a
 // scored one.  The page shows the scoring messages and the summary too.
 
-#include "common_words.hpp"
-#include "language.hpp"
+#include "words/common_words.hpp"
+#include "words/language.hpp"
 
 namespace words {
 

@@ -2,7 +2,7 @@
 
 // The texts that more than one program says.
 
-#include "language.hpp"
+#include "words/language.hpp"
 
 namespace words {
 

@@ -1,4 +1,4 @@
-#include "language.hpp"
+#include "words/language.hpp"
 
 namespace words {
 namespace {

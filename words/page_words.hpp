@@ -9,8 +9,8 @@
 #include <array>
 #include <string_view>
 
-#include "language.hpp"
-#include "words.hpp"
+#include "words/language.hpp"
+#include "words/words.hpp"
 
 namespace words {
 

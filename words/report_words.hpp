@@ -4,7 +4,7 @@
 // workbook and the page's table), the workbook's sheets and summary labels,
 // and the picture's title and legend.
 
-#include "language.hpp"
+#include "words/language.hpp"
 
 namespace words {
 

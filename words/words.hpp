@@ -10,10 +10,10 @@
 #include <string_view>
 #include <variant>
 
-#include "common_words.hpp"
-#include "estimate.hpp"
-#include "language.hpp"
-#include "numbers.hpp"
+#include "words/common_words.hpp"
+#include "estimate/estimate.hpp"
+#include "words/language.hpp"
+#include "number_text/numbers.hpp"
 
 namespace words {
 

@@ -1,4 +1,4 @@
-#include "numbers.hpp"
+#include "number_text/numbers.hpp"
 
 #include <fast_float/fast_float.h>
 #include <fmt/format.h>
