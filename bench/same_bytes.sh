@@ -37,7 +37,8 @@ random.seed(7)
 with open(f"{out}/items_cp932.csv", "w", encoding="cp932", newline="\r\n") as f:
     f.write("番号,氏名," + ",".join(f"問{i}" for i in range(1, 11)) + ",合計\n")
     for n in range(1, 41):
-        items = [random.randint(0, 1) if n % 13 else "" for _ in range(10)]
+        ability = random.gauss(0, 1)
+        items = [int(ability + random.gauss(0, 1) > (i - 5) / 3) if n % 13 else "" for i in range(10)]
         total = sum(i for i in items if i != "") if n % 17 else "欠"
         f.write(f"{n},生徒{n}," + ",".join(map(str, items)) + f",{total}\n")
 with open(f"{out}/german.csv", "w", encoding="cp1252", newline="\r\n") as f:
