@@ -420,8 +420,8 @@ std::variant<Plan, Error> make_plan(const std::vector<std::string>& args, consol
     plan.choices.threads = scoring::hardware_threads();
     plan.choices.legacy = legacy;
     for (const auto& [option, value, bound] :
-         {std::tuple("--max-rows", &v.max_rows, &plan.choices.max_rows),
-          std::tuple("--max-cells", &v.max_cells, &plan.choices.max_cells)}) {
+         {std::tuple("--max-rows", &v.max_rows, &plan.choices.limits.rows),
+          std::tuple("--max-cells", &v.max_cells, &plan.choices.limits.cells)}) {
         if (*value) {
             const std::optional<std::int32_t> n = numbers::parse_int32(**value);
             if (!n || *n < 1) {

@@ -637,9 +637,7 @@ std::variant<ScoredClass, Errors> read_class(std::string_view bytes, const Choic
         return errors;
     };
 
-    table::Limits limits;
-    limits.rows = choices.max_rows;
-    limits.cells = choices.max_cells;
+    const table::Limits& limits = choices.limits;
     const table::FileKind kind = table::identify(bytes);
     // A CSV file's text, decoded once however often it is read.
     const encoding::Text text = kind == table::FileKind::text

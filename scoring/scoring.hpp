@@ -25,9 +25,6 @@ namespace scoring {
 
 // What the user chose.  A column is a header name or a 1-based number; items
 // is a list of such, separated by commas, where "3-22" is a range.
-inline constexpr std::size_t default_max_rows = 10'000'000;
-inline constexpr std::size_t default_max_cells = 200'000'000;
-
 struct Choices {
     std::optional<std::string> score;
     std::optional<std::string> id;
@@ -53,11 +50,8 @@ struct Choices {
     // Unicode (encoding::decode).
     std::optional<encoding::Encoding> encoding;
     encoding::Encoding legacy = encoding::Encoding::cp932;
-    // The most records and cells read from a CSV file: far beyond any class,
-    // so that a wrong or hostile file ends in a message (too_many_rows,
-    // too_many_cells) before its rows fill the memory.
-    std::size_t max_rows = default_max_rows;
-    std::size_t max_cells = default_max_cells;
+    // The most records and cells read from a CSV file, and the longest cell.
+    table::Limits limits;
 };
 
 // Why a class cannot be scored.

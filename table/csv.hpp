@@ -75,9 +75,12 @@ struct ParseError {
 
 // Bounds far beyond any class, so that a wrong or hostile file ends in an
 // error rather than in gigabytes of cells.
+// The defaults lie far beyond any class, so that a wrong or hostile file
+// ends in a message (too_many_rows, too_many_cells) before its rows fill the
+// memory; the class program's --max-rows and --max-cells change them.
 struct Limits {
-    std::size_t rows = 100'000;
-    std::size_t cells = 1'000'000;
+    std::size_t rows = 10'000'000;
+    std::size_t cells = 200'000'000;
     std::size_t cell_bytes = std::size_t{1} << 20;  // as encoding::encoded_size counts them
 };
 

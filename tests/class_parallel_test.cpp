@@ -269,7 +269,7 @@ std::string outcome(const std::string& csv, unsigned threads, std::size_t max_ro
     scoring::Choices choices;
     choices.reliability = 0.8;
     choices.threads = threads;
-    choices.max_rows = max_rows;
+    choices.limits.rows = max_rows;
     auto result = scoring::read_class(csv, choices, fmt);
     if (const auto* errors = std::get_if<scoring::Errors>(&result)) {
         std::string all;
@@ -294,7 +294,7 @@ TEST(ClassParallel, ALargeFileReadInPartsReadsAsInOnePass)
     struct Case {
         std::string name;
         std::string csv;
-        std::size_t max_rows = scoring::default_max_rows;
+        std::size_t max_rows = table::Limits{}.rows;
     };
     const std::vector<Case> cases{
         {"LF", large_class("\n", as_is)},
