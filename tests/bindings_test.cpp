@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "web/bindings.hpp"
-#include "words/class_words.hpp"
+#include "class/options.hpp"
 #include "report/csv_writer.hpp"
 #include "web/page_texts.hpp"
 #include "words/page_words.hpp"
@@ -314,8 +314,8 @@ TEST(PageTexts, ClassFieldsAgreeWithTheClassProgramsHelp)
          "default: the last column that holds data"},
         {page.id_hint, "既定：得点の列でなければ1列目", "default: the first, when it is not the score"},
     };
-    const std::string help_ja = joined(words::class_words.help.ja, "");
-    const std::string help_en = joined(words::class_words.help.en, " ");
+    const std::string help_ja = joined(truescore_class::help_text(Lang::ja), "");
+    const std::string help_en = joined(truescore_class::help_text(Lang::en), " ");
     for (const Case& c : cases) {
         EXPECT_NE(c.page_text.ja.find(c.ja), std::string_view::npos) << c.ja;
         EXPECT_NE(help_ja.find(c.ja), std::string::npos) << c.ja;
