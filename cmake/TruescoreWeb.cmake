@@ -14,8 +14,9 @@ endif()
 if(EMSCRIPTEN)
   # {fmt} without std::locale, which would bring every locale facet into the
   # page; no format uses the locale ('L'), number_text/ writes the user's
-  # separators itself.
-  add_compile_definitions("FMT_STATIC_THOUSANDS_SEPARATOR=','")
+  # separators itself.  Nor its writers of float and long double (8 KB of
+  # the page): every number formatted is a double or a whole number.
+  add_compile_definitions("FMT_STATIC_THOUSANDS_SEPARATOR=','" FMT_USE_FLOAT=0 FMT_USE_LONG_DOUBLE=0)
   # Every source, and the link's optimiser, for the smallest code: the page
   # carries the module whole.  Optimised across sources at the link, the
   # module is a tenth smaller; without run-time type information (nothing

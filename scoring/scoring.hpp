@@ -52,6 +52,8 @@ struct Choices {
     encoding::Encoding legacy = encoding::Encoding::cp932;
     // The most records and cells read from a CSV file, and the longest cell.
     table::Limits limits;
+
+    friend bool operator==(const Choices&, const Choices&) = default;
 };
 
 // Why a class cannot be scored.

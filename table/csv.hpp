@@ -82,6 +82,8 @@ struct Limits {
     std::size_t rows = 10'000'000;
     std::size_t cells = 200'000'000;
     std::size_t cell_bytes = std::size_t{1} << 20;  // as encoding::encoded_size counts them
+
+    friend bool operator==(const Limits&, const Limits&) = default;
 };
 
 // The table in a CSV file's text (encoding::decode), read as RFC 4180 with

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "web/bindings.hpp"
-#include "words/class_words.hpp"
+#include "class/options.hpp"
 #include "report/csv_writer.hpp"
 #include "web/page_texts.hpp"
 #include "words/page_words.hpp"
@@ -163,7 +163,8 @@ TEST(Bindings, ClassTableAndCsvInEitherLanguage)
 }
 
 // The file's layout as truescore-class's --header, --no-header, --decimal
-// and --absent give it.
+// and --absent give it; what truescore-class refuses of them is refused,
+// naming what the choice is rather than an option.
 TEST(Bindings, ClassFileLayout)
 {
     const auto scores = [](const std::vector<std::string>& out) {
@@ -178,10 +179,39 @@ TEST(Bindings, ClassFileLayout)
     const std::string_view file = "x;12,5\ny;欠\nz;7\n";
     const auto guessed = web::score_class(file, "", "", "", "0.9", dot, Lang::en);
     EXPECT_EQ(guessed.at(0), "error");
-    const auto laid_out = web::score_class(file, "", "", "", "0.9", dot, Lang::en, "",
-                                           web::FileLayout{"no", ",", "欠, -", "", ""});
+    const auto laid_out =
+        web::score_class(file, "", "", "", "0.9", dot, Lang::en, "",
+                         web::FileLayout{.header = "no", .decimal = ",", .absent = "欠, -"});
     ASSERT_EQ(laid_out.at(0), "ok") << laid_out.at(1);
     EXPECT_EQ(scores(laid_out), (std::vector<std::string>{"12,5", "", "7"}));
+    struct Refused {
+        web::FileLayout layout;
+        std::string_view score;
+        std::vector<std::string> ja, en;
+    };
+    const Refused refused[] = {
+        // An empty mark between the commas, once skipped on the page alone.
+        {{.header = "no", .decimal = ",", .absent = "欠,,-"},
+         "",
+         {"error", "欠席の印は「,」で区切って、空の印なしに指定してください：欠,,-"},
+         {"error", "The marks of an absent examinee are separated by commas, none of them empty: 欠,,-"}},
+        {{.absent = "欠,"},
+         "",
+         {"error", "欠席の印は「,」で区切って、空の印なしに指定してください：欠,"},
+         {"error", "The marks of an absent examinee are separated by commas, none of them empty: 欠,"}},
+        {{.decimal = ";"},
+         "",
+         {"error", "ファイルの小数点には . か , を指定してください：;"},
+         {"error", "The file's decimal separator is . or ,: ;"}},
+        {{},
+         "0",
+         {"error", "「得点の列」は見出しの名前か、1から数えた番号で指定してください：0"},
+         {"error", "The score column is a header name or a number counted from 1: 0"}},
+    };
+    for (const Refused& r : refused) {
+        EXPECT_EQ(web::score_class(file, r.score, "", "", "0.9", dot, Lang::ja, "", r.layout), r.ja);
+        EXPECT_EQ(web::score_class(file, r.score, "", "", "0.9", dot, Lang::en, "", r.layout), r.en);
+    }
 
     // A workbook's second sheet, by its name or its number.
     std::ifstream in(std::string(TRUESCORE_TEST_DATA) + "/class.xlsx", std::ios::binary);
@@ -284,8 +314,8 @@ TEST(PageTexts, ClassFieldsAgreeWithTheClassProgramsHelp)
          "default: the last column that holds data"},
         {page.id_hint, "既定：得点の列でなければ1列目", "default: the first, when it is not the score"},
     };
-    const std::string help_ja = joined(words::class_words.help.ja, "");
-    const std::string help_en = joined(words::class_words.help.en, " ");
+    const std::string help_ja = joined(truescore_class::help_text(Lang::ja), "");
+    const std::string help_en = joined(truescore_class::help_text(Lang::en), " ");
     for (const Case& c : cases) {
         EXPECT_NE(c.page_text.ja.find(c.ja), std::string_view::npos) << c.ja;
         EXPECT_NE(help_ja.find(c.ja), std::string::npos) << c.ja;

@@ -9,7 +9,6 @@
 #include <utility>
 #include <variant>
 
-#include "scoring/cell_reader.hpp"
 #include "report/cells.hpp"
 #include "report/csv_writer.hpp"
 #include "estimate/estimate.hpp"
@@ -18,6 +17,8 @@
 #include "scoring/scoring.hpp"
 #include "scoring/stream.hpp"
 #include "report/svg_writer.hpp"
+#include "words/choice_words.hpp"
+#include "words/page_words.hpp"
 #include "words/words.hpp"
 
 namespace web {
@@ -35,9 +36,48 @@ std::string refusal(const words::Answer<T>& answer)
     return s ? *s : std::string();
 }
 
-std::optional<std::string> chosen(std::string_view text)
+std::optional<std::string_view> chosen(std::string_view text)
 {
-    return blank(text) ? std::nullopt : std::optional<std::string>(text);
+    return blank(text) ? std::nullopt : std::optional<std::string_view>(text);
+}
+
+// A choice refused, naming the page's field (or what the choice is, where
+// the page has no field for it).
+std::string refusal_message(const scoring::ChoiceRefusal& refused, const numbers::NumberFormat& fmt,
+                            words::Lang lang)
+{
+    using What = scoring::ChoiceRefusal::What;
+    const words::ChoiceWords& says = words::choice_words;
+    const auto with = [&](const words::Text& text, const words::Text& field = {}) {
+        return words::fill(text(lang), {{"field", field(lang)}, {"value", refused.value}});
+    };
+    switch (refused.what) {
+        case What::max_rows:
+            return with(says.bad_max_rows);
+        case What::max_cells:
+            return with(says.bad_max_cells);
+        case What::encoding:
+            return with(says.bad_encoding);
+        case What::score:
+            return with(says.bad_column, words::page_words.score);
+        case What::id:
+            return with(says.bad_column, words::page_words.id);
+        case What::header:
+            return with(says.bad_header);
+        case What::header_and_row:
+            return with(says.header_and_row);
+        case What::header_row:
+            return with(says.bad_header_row);
+        case What::blank_items:
+            return with(says.bad_blank_items);
+        case What::decimal:
+            return with(says.bad_decimal);
+        case What::absent:
+            return with(says.bad_absent);
+        case What::reliability:
+            break;
+    }
+    return words::refuse_r(fmt, lang);
 }
 
 // The class program's summary, its lines joined by '\n': what was read,
@@ -107,37 +147,42 @@ std::string from_query(std::string_view text, bool integer, const numbers::Numbe
     return v ? numbers::format_shortest(*v, fmt) : std::string(text);
 }
 
+std::variant<scoring::Choices, scoring::ChoiceRefusal> read_fields(
+    std::string_view score, std::string_view id, std::string_view items, std::string_view reliability,
+    const FileLayout& layout, const numbers::NumberFormat& fmt, std::string_view locale)
+{
+    scoring::ChoiceTexts texts;
+    texts.score = chosen(score);
+    texts.id = chosen(id);
+    texts.items = chosen(items);
+    texts.reliability = chosen(reliability);
+    texts.sheet = chosen(layout.sheet);
+    texts.header = chosen(layout.header);
+    texts.header_row = chosen(layout.header_row);
+    texts.blank_items = chosen(layout.blank_items);
+    texts.decimal = chosen(layout.decimal);
+    texts.absent = chosen(layout.absent);
+    texts.encoding = chosen(layout.encoding);
+    texts.max_rows = chosen(layout.max_rows);
+    texts.max_cells = chosen(layout.max_cells);
+    auto read = scoring::read_choices(texts, fmt);
+    if (auto* choices = std::get_if<scoring::Choices>(&read)) {
+        choices->threads = 1;
+        choices->legacy = encoding::legacy_encoding(locale);
+    }
+    return read;
+}
+
 std::vector<std::string> score_class(std::string_view bytes, std::string_view score, std::string_view id,
                                      std::string_view items, std::string_view reliability,
                                      const numbers::NumberFormat& fmt, words::Lang lang,
                                      std::string_view locale, const FileLayout& layout)
 {
-    scoring::Choices choices;
-    choices.legacy = encoding::legacy_encoding(locale);
-    choices.score = chosen(score);
-    choices.id = chosen(id);
-    choices.items = chosen(items);
-    choices.sheet = chosen(layout.sheet);
-    choices.threads = 1;
-    choices.header = layout.header == "yes"  ? scoring::Choices::Header::yes
-                     : layout.header == "no" ? scoring::Choices::Header::no
-                                             : scoring::Choices::Header::guess;
-    if (layout.decimal == "." || layout.decimal == ",") {
-        choices.decimal = layout.decimal.front();
+    auto read = read_fields(score, id, items, reliability, layout, fmt, locale);
+    if (const auto* refused = std::get_if<scoring::ChoiceRefusal>(&read)) {
+        return {"error", refusal_message(*refused, fmt, lang)};
     }
-    for (std::string_view marks = layout.absent; !blank(marks);) {
-        const std::size_t comma = marks.find(',');
-        if (const std::string_view mark = scoring::trim(marks.substr(0, comma)); !mark.empty()) {
-            choices.absent.emplace_back(mark);
-        }
-        marks = comma == std::string_view::npos ? std::string_view() : marks.substr(comma + 1);
-    }
-    if (!blank(reliability)) {
-        choices.reliability = words::read_r_either(reliability, fmt);
-        if (!choices.reliability) {
-            return {"error", words::refuse_r(fmt, lang)};
-        }
-    }
+    const scoring::Choices& choices = std::get<scoring::Choices>(read);
 
     auto result = scoring::score_class(bytes, choices, fmt);
     if (const auto* errors = std::get_if<scoring::Errors>(&result)) {

@@ -8,10 +8,13 @@
 
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "words/language.hpp"
 #include "number_text/numbers.hpp"
+#include "scoring/choices.hpp"
+#include "scoring/scoring.hpp"
 
 namespace web {
 
@@ -30,10 +33,11 @@ std::vector<std::string> dialogue(std::string_view r, std::string_view n, std::s
 std::string to_query(std::string_view text, bool integer, const numbers::NumberFormat& fmt);
 std::string from_query(std::string_view text, bool integer, const numbers::NumberFormat& fmt);
 
-// A class scored as truescore-class scores it, one thread.  reliability is
-// read as truescore-class reads --reliability (words::read_r_either); empty
-// texts are choices not made.  Gives "error" and each message
-// (scoring::describe_all, naming the page's fields), or "ok", the CSV file truescore-class --output
+// A class scored as truescore-class scores it, one thread, with the choices
+// read_fields reads.  Gives "error" and each message (the choice refused,
+// worded for the page's fields: words::choice_words, or for the
+// reliability the dialogue's refusal of r; or scoring::describe_all, naming
+// the page's fields), or "ok", the CSV file truescore-class --output
 // writes (report::write_csv with report::csv_file_style of fmt), the SVG
 // picture (empty beyond report::svg_max_examinees), the summary
 // (scoring::reading_lines, then scoring::summary_lines, joined by '\n'),
@@ -41,27 +45,41 @@ std::string from_query(std::string_view text, bool integer, const numbers::Numbe
 // (where the file names examinees), the score as the file gives it, and
 // the rank and the six figures as seven doubles (their bytes as the machine
 // holds them; nothing for a row without a score), which row_cells turns
-// into the table's texts as the page draws the row.  Every text in lang.  A file that is not
-// Unicode is read in the code page of the browser's language, locale
-// (navigator.languages[0], "de-DE"; encoding::legacy_encoding), as
-// truescore-class reads it in the user's.
-// How the file is laid out, as truescore-class's options say it, empty
-// texts for the defaults: header "yes" or "no" (--header, --no-header),
-// decimal "." or "," (--decimal), absent the marks separated by commas
-// (--absent), a workbook's sheet by name or number (--sheet).  Texts that
-// are none of these are taken as the default.
+// into the table's texts as the page draws the row.  Every text in lang.
+// How the file is laid out and read, as truescore-class's options say it:
+// header "yes", "no" or "guess" (--header, --no-header), header_row
+// (--header-row), blank_items "zero" or "missing" (--blank-items), decimal
+// "." or "," (--decimal), absent the marks separated by commas (--absent),
+// encoding (--encoding), a workbook's sheet by name or number (--sheet),
+// max_rows and max_cells (--max-rows, --max-cells).  A blank text is the
+// default.
 struct FileLayout {
-    std::string_view header;
-    std::string_view decimal;
-    std::string_view absent;
-    std::string_view sheet;
-    std::string_view file;  // the file's name, for the lines that say what was read
+    std::string_view header{};
+    std::string_view decimal{};
+    std::string_view absent{};
+    std::string_view sheet{};
+    std::string_view file{};  // the file's name, for the lines that say what was read
+    std::string_view header_row{};
+    std::string_view blank_items{};
+    std::string_view encoding{};
+    std::string_view max_rows{};
+    std::string_view max_cells{};
 };
 
 std::vector<std::string> score_class(std::string_view bytes, std::string_view score, std::string_view id,
                                      std::string_view items, std::string_view reliability,
                                      const numbers::NumberFormat& fmt, words::Lang lang,
                                      std::string_view locale = {}, const FileLayout& layout = {});
+
+// The choices that the page's fields state, read as truescore-class reads
+// its options (scoring::read_choices, reliability in fmt), a blank field (of
+// spaces and tabs) a choice not made; one thread, and a file that is not
+// Unicode read in the code page of the browser's language, locale
+// (navigator.languages[0], "de-DE"; encoding::legacy_encoding), as
+// truescore-class reads it in the user's.  Or the choice refused.
+std::variant<scoring::Choices, scoring::ChoiceRefusal> read_fields(
+    std::string_view score, std::string_view id, std::string_view items, std::string_view reliability,
+    const FileLayout& layout, const numbers::NumberFormat& fmt, std::string_view locale = {});
 
 // The rank and the six figures of a row, as score_class packs them, as the
 // table's texts: the rank as truescore-class writes it, the figures to one

@@ -1,0 +1,223 @@
+#pragma once
+
+// truescore-class's options: their names, what their values are called and
+// what each does, in both languages, in the order its help lists them.  The
+// program builds its parser, its help and the reference list of the
+// documents (docs/options.md) from this one table.  Placeholders, filled by
+// the program from where each bound is held: {svg_max} (the most examinees
+// a picture shows), {max_input} (MiB), {max_rows} and {max_cells} (the
+// bounds of a CSV file's reading).
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+#include "words/language.hpp"
+
+namespace words {
+
+enum class Option : unsigned char {
+    reliability,
+    items,
+    score,
+    id,
+    header,
+    no_header,
+    header_row,
+    blank_items,
+    decimal,
+    absent,
+    encoding,
+    sheet,
+    output,
+    svg,
+    max_input,
+    max_rows,
+    max_cells,
+    lang,
+    help,
+    version,
+};
+
+struct OptionText {
+    Option option;
+    // Its names as the parser takes them, separated by commas: "-h,--help".
+    std::string_view names;
+    // What its value is called ("R", "COLUMNS"); empty for an option that
+    // takes none.
+    Text value;
+    // What it does, in lines as the help wraps them ('\n' between, no
+    // indent).
+    Text help;
+
+    constexpr bool takes_value() const { return !value.en.empty(); }
+};
+
+inline constexpr std::array option_texts{
+    OptionText{Option::reliability,
+               "--reliability",
+               {"R", "R"},
+               {"テストの信頼性係数（0以上1以下。小数点は「.」か地域設定の記号）",
+                "the test's reliability coefficient (0 to 1; decimal point\n"
+                "\".\" or your locale's)"}},
+    OptionText{Option::items,
+               "--items",
+               {"列", "COLUMNS"},
+               {"項目得点の列（例：3-22、問1,問2）。信頼性係数をα係数（0/1の\n"
+                "項目ならKR-20）とFeldtの95%区間で求め、--score がなければ\n"
+                "項目の合計を得点とします",
+                "the item score columns (3-22, Q1,Q2, say): the reliability is\n"
+                "Cronbach's alpha (KR-20 for 0/1 items) with Feldt's 95%\n"
+                "interval, and without --score the score is the items' total"}},
+    OptionText{Option::score,
+               "--score",
+               {"列", "COLUMN"},
+               {"得点の列（見出しの名前か、1から数えた番号。既定：データのある\n"
+                "最後の列）。名前は全角・半角と空白の違いを問わず照合します",
+                "the score column (a header name or a number from 1;\n"
+                "default: the last column that holds data); names match\n"
+                "whether full-width or half-width, with or without spaces"}},
+    OptionText{Option::id,
+               "--id",
+               {"列", "COLUMN"},
+               {"受験者を示す列（既定：得点の列でなければ1列目）",
+                "the column naming the examinee (default: the first, when\n"
+                "it is not the score)"}},
+    OptionText{Option::header, "--header", {"", ""}, {"1行目は見出しです", "the first row is the header"}},
+    OptionText{Option::no_header,
+               "--no-header",
+               {"", ""},
+               {"1行目から受験者です。どちらもなければ、1行目の得点のセルが数値\n"
+                "でない文字のとき、または1行目のセルが文字で2行目の同じ列が数値\n"
+                "のとき（「番号」の下に「1」）に見出しとします。得点のセルが空なら\n"
+                "得点のない受験者です（見出しの得点の名前が「100」のような数値で、\n"
+                "受験者が名前だけのときは --header を指定してください）",
+                "the first row is an examinee.  Without either, the first\n"
+                "row is the header when its score cell holds text that is\n"
+                "not a number, or when a cell of it holds text where the\n"
+                "row below holds a number (\"No\" over \"1\"); with its score\n"
+                "cell empty it is an examinee without a score.  (A header\n"
+                "whose score title is a number such as \"100\", over rows\n"
+                "named only by names, needs --header.)"}},
+    OptionText{Option::header_row,
+               "--header-row",
+               {"N", "N"},
+               {"見出しはN行目です。その上の行（テスト名や日付）は読みません",
+                "the header is on line N; the lines above it (a test's\n"
+                "title and date) are skipped"}},
+    OptionText{Option::blank_items,
+               "--blank-items",
+               {"zero|missing", "zero|missing"},
+               {"--items の空欄のセル：zero は0点（無答）とし（既定）、missing は\n"
+                "その受験者を得点なしとしてα係数からも除きます。全項目が空欄の\n"
+                "受験者はどちらでも欠席です",
+                "a blank --items cell: zero scores it 0, an omitted answer\n"
+                "(default); missing leaves the examinee without a score\n"
+                "and out of alpha.  With every item blank the examinee is\n"
+                "absent either way"}},
+    OptionText{Option::decimal,
+               "--decimal",
+               {".|,", ".|,"},
+               {"ファイルの小数点（既定：地域設定の記号）。指定がなく、「12.250」の\n"
+                "ように小数点と桁区切りのどちらとも読めるセルは誤りとします",
+                "the file's decimal separator (default: your locale's).\n"
+                "Without it, a cell such as \"12.250\" that reads as\n"
+                "different numbers with either separator is refused"}},
+    OptionText{Option::absent,
+               "--absent",
+               {"印", "MARKS"},
+               {"欠席の印を「,」で区切って指定し（例：欠,欠席,-）、空のセルと同じに\n"
+                "読みます（既定：なし）",
+                "marks of an absent examinee, separated by commas (such as\n"
+                "abs,-), read as empty cells (default: none)"}},
+    OptionText{Option::encoding,
+               "--encoding",
+               {"名前", "NAME"},
+               {"ファイルの文字コード：utf-8、utf-16、cp932（shift_jis）、euc-jp、\n"
+                "windows-1252（既定：BOMがあればそれに従い、UTF-8として読めれば\n"
+                "UTF-8、読めなければ環境の言語の文字コード。日本語ならShift_JIS、\n"
+                "英語と西欧の言語ならWindows-1252）",
+                "the file's encoding: utf-8, utf-16, cp932 (shift_jis), euc-jp\n"
+                "or windows-1252 (default: as its byte order mark says, else\n"
+                "UTF-8 when it reads as UTF-8, else your language's code\n"
+                "page: Shift_JIS for Japanese, Windows-1252 for English and\n"
+                "the Western European languages)"}},
+    OptionText{Option::sheet,
+               "--sheet",
+               {"シート", "SHEET"},
+               {"ブック（.xlsx）のシート（名前か、1から数えた番号。既定：最初）",
+                "the workbook's (.xlsx) sheet: a name or a number from 1\n"
+                "(default: the first)"}},
+    OptionText{Option::output,
+               "--output",
+               {"ファイル", "FILE"},
+               {"結果を .csv（UTF-8、BOM付き）か .xlsx に書きます（既定：標準出力）",
+                "writes the results to .csv (UTF-8 with BOM) or .xlsx\n"
+                "(default: standard output)"}},
+    OptionText{Option::svg,
+               "--svg",
+               {"ファイル", "FILE"},
+               {"クラスの図をSVGで書きます（{svg_max}人まで）",
+                "draws the class as an SVG picture (up to {svg_max} examinees)"}},
+    OptionText{Option::max_input,
+               "--max-input",
+               {"MiB", "MIB"},
+               {"読む入力の上限（既定：{max_input} MiB）。終わりのない入力や大きすぎる\n"
+                "ファイルはメモリを使い尽くす前に誤りとします",
+                "the most input read (default: {max_input} MiB): an input without\n"
+                "end or far too large is refused before it fills the memory"}},
+    OptionText{Option::max_rows,
+               "--max-rows",
+               {"行数", "N"},
+               {"CSVファイルから読む行の上限（既定：{max_rows}）",
+                "the most rows read from a CSV file (default: {max_rows})"}},
+    OptionText{Option::max_cells,
+               "--max-cells",
+               {"個数", "N"},
+               {"CSVファイルから読むセルの上限（既定：{max_cells}）",
+                "the most cells read from a CSV file (default: {max_cells})"}},
+    OptionText{Option::lang,
+               "--lang",
+               {"ja|en", "ja|en"},
+               {"表示の言語（既定：環境の言語。日本語以外なら英語）",
+                "the language (default: your environment's; English unless\n"
+                "Japanese)"}},
+    OptionText{Option::help, "-h,--help", {"", ""}, {"この説明を表示します", "shows this help"}},
+    OptionText{Option::version, "--version", {"", ""}, {"版を表示します", "shows the version"}},
+};
+
+// Whether the table is in Option's order, option_texts[i].option being
+// Option(i), and holds every Option.
+constexpr bool in_option_order()
+{
+    std::size_t i = 0;
+    for (const OptionText& text : option_texts) {
+        if (static_cast<std::size_t>(text.option) != i) {
+            return false;
+        }
+        ++i;
+    }
+    return option_texts.back().option == Option::version;
+}
+static_assert(in_option_order(), "option_texts is in Option's order");
+
+constexpr const OptionText& option_text(Option option)
+{
+    return option_texts[static_cast<std::size_t>(option)];
+}
+
+// The documents' list of the options (docs/options.md): its title, then for
+// each language a heading in that language, what the list is, and the
+// heads of its two columns.
+struct OptionDocumentWords {
+    Text title{"truescore-class のオプション", "truescore-class options"};
+    Text language{"日本語", "English"};
+    Text lead{"`truescore-class --help` が示すオプションです。",
+              "The options as `truescore-class --lang en --help` shows them."};
+    Text option{"オプション", "Option"};
+    Text meaning{"説明", "What it does"};
+};
+
+inline constexpr OptionDocumentWords option_document_words{};
+
+}  // namespace words
