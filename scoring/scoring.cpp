@@ -100,8 +100,7 @@ std::variant<table::Format, Error> read_records(std::string_view bytes, table::F
     }
     Error e = error(Problem::workbook);
     if (kind == table::FileKind::zip) {
-        auto format = table::for_each_sheet_row(bytes, table::SheetChoice{choices.sheet}, fmt, visit, {},
-                                                choices.threads);
+        auto format = table::for_each_sheet_row(bytes, table::SheetChoice{choices.sheet}, fmt, visit);
         if (table::Format* read = std::get_if<table::Format>(&format)) {
             return std::move(*read);
         }

@@ -1263,13 +1263,13 @@ private:
 
 // The cells of a sheet part, in pieces of consecutive rows: through the
 // plain reader where the sheet is in the plain form (nearly always, and
-// several times faster), on two threads where there are; else, or wherever
+// several times faster), its pieces shared out by share; else, or wherever
 // it finds a fault, through expat, whose reading is the one that counts.
 using SheetPieces = std::vector<std::unique_ptr<SheetCells>>;
 
 std::optional<SheetPieces> read_plain_sheet(Zip& zip, const std::string& part, std::size_t limit,
                                             const Strings& shared, const std::vector<bool>& date_style,
-                                            unsigned threads, PartStatus& status)
+                                            const ShareWork& share, PartStatus& status)
 {
     struct Chunk {
         std::string text;
@@ -1304,11 +1304,7 @@ std::optional<SheetPieces> read_plain_sheet(Zip& zip, const std::string& part, s
             given_up = true;
         }
     };
-    if (threads > 1) {
-        share_work(make);
-    } else {
-        make([](const Job& job) { job(); });
-    }
+    share(make);
     if (given_up || chunks.empty()) {
         return std::nullopt;
     }
@@ -1337,10 +1333,11 @@ std::optional<SheetPieces> read_plain_sheet(Zip& zip, const std::string& part, s
 
 std::variant<SheetPieces, WorkbookError> read_sheet(Zip& zip, const std::string& part, std::size_t limit,
                                                     const Strings& shared,
-                                                    const std::vector<bool>& date_style, unsigned threads)
+                                                    const std::vector<bool>& date_style,
+                                                    const ShareWork& share)
 {
     PartStatus status = PartStatus::read;
-    if (auto pieces = read_plain_sheet(zip, part, limit, shared, date_style, threads, status)) {
+    if (auto pieces = read_plain_sheet(zip, part, limit, shared, date_style, share, status)) {
         return std::move(*pieces);
     }
     if (status == PartStatus::too_large) {
@@ -1432,7 +1429,7 @@ std::string cell_reference(std::size_t row, std::size_t column)
 std::variant<Format, WorkbookError> for_each_sheet_row(std::string_view bytes, const SheetChoice& choice,
                                                        const numbers::NumberFormat& fmt,
                                                        const RecordVisitor& visit,
-                                                       const WorkbookLimits& limits, unsigned threads)
+                                                       const WorkbookLimits& limits, const ShareWork& share)
 {
     Zip zip(bytes);
     if (!zip.opened()) {
@@ -1503,7 +1500,7 @@ std::variant<Format, WorkbookError> for_each_sheet_row(std::string_view bytes, c
         }
     }
 
-    auto read = read_sheet(zip, sheet_part, limits.part_bytes, strings, styles.date_style, threads);
+    auto read = read_sheet(zip, sheet_part, limits.part_bytes, strings, styles.date_style, share);
     if (auto* e = std::get_if<WorkbookError>(&read)) {
         return *e;
     }
