@@ -136,16 +136,14 @@ std::variant<Format, WorkbookError> for_each_sheet_row(std::string_view bytes, c
     if (!zip.opened()) {
         return detail::problem(WorkbookProblem::damaged);
     }
-    auto found = detail::find_parts(zip, choice, limits);
-    if (auto* e = std::get_if<WorkbookError>(&found)) {
+    detail::WorkbookParts parts;
+    if (auto e = detail::find_parts(zip, choice, limits, parts)) {
         return *e;
     }
-    const detail::WorkbookParts& parts = std::get<detail::WorkbookParts>(found);
-    auto date_styles = detail::read_date_styles(zip, parts.styles, limits);
-    if (auto* e = std::get_if<WorkbookError>(&date_styles)) {
+    detail::DateStyles date_style;
+    if (auto e = detail::read_date_styles(zip, parts.styles, limits, date_style)) {
         return *e;
     }
-    const detail::DateStyles& date_style = std::get<detail::DateStyles>(date_styles);
     detail::Strings strings;
     if (auto e = detail::read_shared_strings(zip, parts.shared_strings, limits, strings)) {
         return *e;

@@ -69,28 +69,41 @@ std::string folder_of(const std::string& part)
     return slash == std::string::npos ? std::string() : part.substr(0, slash + 1);
 }
 
-// The relationships of a part: "xl/workbook.xml" has "xl/_rels/workbook.xml.rels".
-std::variant<std::vector<Relationship>, WorkbookError> relationships_of(Zip& zip, const std::string& part,
-                                                                        const WorkbookLimits& limits)
+// Reads the relationships of a part into handler: "xl/workbook.xml" has
+// "xl/_rels/workbook.xml.rels"; a part without that part has none.
+std::optional<WorkbookError> read_relationships(Zip& zip, const std::string& part,
+                                                const WorkbookLimits& limits, RelationshipsHandler& handler)
 {
     const std::size_t slash = part.rfind('/');
     const std::string rels = slash == std::string::npos
                                  ? "_rels/" + part + ".rels"
                                  : part.substr(0, slash + 1) + "_rels/" + part.substr(slash + 1) + ".rels";
-    RelationshipsHandler handler;
     if (!zip.has(rels)) {
-        return handler.relationships;
+        return std::nullopt;
     }
-    if (auto e = parse_part(zip, rels, limits.part_bytes, handler)) {
-        return *e;
-    }
-    return handler.relationships;
+    return parse_part(zip, rels, limits.part_bytes, handler);
 }
 
 bool type_is(const Relationship& r, std::string_view kind)
 {
     return r.type.size() > kind.size() && r.type.ends_with(kind) &&
            r.type[r.type.size() - kind.size() - 1] == '/';
+}
+
+enum class Match { id, type };
+
+// The part of the first relationship whose id is key, or whose type is of
+// the kind key, from folder; or nothing.
+std::string related_part(const std::vector<Relationship>& relationships, const std::string& folder,
+                         Match match, std::string_view key)
+{
+    for (std::size_t i = 0; i < relationships.size(); ++i) {
+        const Relationship& r = relationships[i];
+        if (match == Match::id ? r.id == key : type_is(r, key)) {
+            return resolve(folder, r.target);
+        }
+    }
+    return {};
 }
 
 struct SheetEntry {
@@ -128,14 +141,13 @@ WorkbookError not_a_workbook(Zip& zip)
 }
 
 // The workbook's part: the package's office document.
-std::variant<std::string, WorkbookError> workbook_part(Zip& zip, const WorkbookLimits& limits)
+std::optional<WorkbookError> find_workbook(Zip& zip, const WorkbookLimits& limits, std::string& part)
 {
-    auto package = relationships_of(zip, "", limits);
-    if (auto* e = std::get_if<WorkbookError>(&package)) {
-        return *e;
+    RelationshipsHandler package;
+    if (auto e = read_relationships(zip, "", limits, package)) {
+        return e;
     }
-    std::string part;
-    for (const Relationship& r : std::get<std::vector<Relationship>>(package)) {
+    for (const Relationship& r : package.relationships) {
         if (type_is(r, "officeDocument")) {
             part = resolve("", r.target);
         }
@@ -143,7 +155,7 @@ std::variant<std::string, WorkbookError> workbook_part(Zip& zip, const WorkbookL
     if (part.empty() || !part.ends_with(".xml") || !zip.has(part)) {
         return not_a_workbook(zip);
     }
-    return part;
+    return std::nullopt;
 }
 
 bool same_ascii_case(std::string_view a, std::string_view b)
@@ -179,35 +191,22 @@ std::optional<std::size_t> find_sheet(const std::vector<SheetEntry>& sheets, con
 
 }  // namespace
 
-std::variant<WorkbookParts, WorkbookError> find_parts(Zip& zip, const SheetChoice& choice,
-                                                      const WorkbookLimits& limits)
+std::optional<WorkbookError> find_parts(Zip& zip, const SheetChoice& choice, const WorkbookLimits& limits,
+                                        WorkbookParts& parts)
 {
-    WorkbookParts parts;
-    auto workbook = workbook_part(zip, limits);
-    if (auto* e = std::get_if<WorkbookError>(&workbook)) {
-        return *e;
+    if (auto e = find_workbook(zip, limits, parts.workbook)) {
+        return e;
     }
-    parts.workbook = std::get<std::string>(std::move(workbook));
     WorkbookHandler sheets;
     if (auto e = parse_part(zip, parts.workbook, limits.part_bytes, sheets)) {
-        return *e;
+        return e;
     }
-    auto related = relationships_of(zip, parts.workbook, limits);
-    if (auto* e = std::get_if<WorkbookError>(&related)) {
-        return *e;
+    RelationshipsHandler related;
+    if (auto e = read_relationships(zip, parts.workbook, limits, related)) {
+        return e;
     }
-    const std::vector<Relationship>& relationships = std::get<std::vector<Relationship>>(related);
+    const std::vector<Relationship>& relationships = related.relationships;
     const std::string folder = folder_of(parts.workbook);
-    // The part of the first relationship that matches, or nothing.
-    const auto part_of = [&](const auto& matches) -> std::string {
-        for (const Relationship& r : relationships) {
-            if (matches(r)) {
-                return resolve(folder, r.target);
-            }
-        }
-        return {};
-    };
-
     const std::optional<std::size_t> chosen = find_sheet(sheets.sheets, choice);
     if (!chosen) {
         WorkbookError e = problem(WorkbookProblem::no_sheet, choice.sheet.value_or(""));
@@ -218,18 +217,20 @@ std::variant<WorkbookParts, WorkbookError> find_parts(Zip& zip, const SheetChoic
     }
     const SheetEntry& sheet = sheets.sheets[*chosen];
     parts.sheet_name = sheet.name;
-    parts.sheet = part_of([&](const Relationship& r) { return r.id == sheet.id; });
+    parts.sheet = related_part(relationships, folder, Match::id, sheet.id);
     if (parts.sheet.empty()) {
         return problem(WorkbookProblem::damaged, parts.workbook);
     }
     // Styles (which numbers are dates) and shared strings, where there are any.
-    const auto held = [&](std::string_view kind) {
-        std::string part = part_of([&](const Relationship& r) { return type_is(r, kind); });
-        return !part.empty() && zip.has(part) ? part : std::string();
-    };
-    parts.styles = held("styles");
-    parts.shared_strings = held("sharedStrings");
-    return parts;
+    parts.styles = related_part(relationships, folder, Match::type, "styles");
+    if (!parts.styles.empty() && !zip.has(parts.styles)) {
+        parts.styles.clear();
+    }
+    parts.shared_strings = related_part(relationships, folder, Match::type, "sharedStrings");
+    if (!parts.shared_strings.empty() && !zip.has(parts.shared_strings)) {
+        parts.shared_strings.clear();
+    }
+    return std::nullopt;
 }
 
 }  // namespace table::detail

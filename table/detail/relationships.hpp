@@ -8,8 +8,8 @@
 // part that names it.  Reads the package's, the workbook's and their
 // relationships' parts, nothing else.
 
+#include <optional>
 #include <string>
-#include <variant>
 
 #include "table/detail/zip.hpp"
 #include "table/xlsx.hpp"
@@ -24,13 +24,13 @@ struct WorkbookParts {
     std::string shared_strings;  // empty where there is none in the zip
 };
 
-// The parts, or why there are none: the zip holds no workbook (ods, or
+// Finds the parts, or says why there are none: the zip holds no workbook (ods, or
 // not_a_workbook), a part of those read is damaged or too large, no sheet
 // is the one chosen (no_sheet, with the workbook's sheets), or the chosen
 // sheet names no part (damaged, the workbook).  A sheet is chosen by its
 // name, else by its name in any case of the ASCII letters, else by its
 // 1-based number; with no choice, the first.
-std::variant<WorkbookParts, WorkbookError> find_parts(Zip& zip, const SheetChoice& choice,
-                                                      const WorkbookLimits& limits);
+std::optional<WorkbookError> find_parts(Zip& zip, const SheetChoice& choice, const WorkbookLimits& limits,
+                                        WorkbookParts& parts);
 
 }  // namespace table::detail

@@ -13,7 +13,7 @@ namespace {
 
 class StylesHandler : public XmlHandler {
 public:
-    DateStyles date_style;
+    explicit StylesHandler(DateStyles& date_style) : date_style_(date_style) {}
 
     void start(std::string_view name, const Attributes& attrs) override
     {
@@ -29,7 +29,7 @@ public:
                     code = text;
                 }
             }
-            date_style.push_back(is_date_format(id, code));
+            date_style_.push_back(is_date_format(id, code));
         }
     }
     void end(std::string_view name) override
@@ -49,6 +49,7 @@ private:
         return n;
     }
 
+    DateStyles& date_style_;
     std::vector<std::pair<unsigned, std::string>> formats_;
     bool in_cell_formats_ = false;
 };
@@ -94,16 +95,14 @@ bool is_date_format(unsigned id, std::string_view code)
     return false;
 }
 
-std::variant<DateStyles, WorkbookError> read_date_styles(Zip& zip, const std::string& part,
-                                                         const WorkbookLimits& limits)
+std::optional<WorkbookError> read_date_styles(Zip& zip, const std::string& part, const WorkbookLimits& limits,
+                                              DateStyles& date_style)
 {
-    StylesHandler styles;
-    if (!part.empty()) {
-        if (auto e = parse_part(zip, part, limits.part_bytes, styles)) {
-            return *e;
-        }
+    if (part.empty()) {
+        return std::nullopt;
     }
-    return std::move(styles.date_style);
+    StylesHandler styles(date_style);
+    return parse_part(zip, part, limits.part_bytes, styles);
 }
 
 }  // namespace table::detail

@@ -6,9 +6,9 @@
 // built-in formats of dates and times, and a custom format whose first
 // section writes a date's or a time's part.
 
+#include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "table/detail/zip.hpp"
@@ -27,9 +27,9 @@ using DateStyles = std::vector<bool>;
 // ([h], [mm] and [ss], elapsed times, are times).
 bool is_date_format(unsigned id, std::string_view code);
 
-// The date styles of the styles part (none where part is empty), or why it
-// cannot be read.
-std::variant<DateStyles, WorkbookError> read_date_styles(Zip& zip, const std::string& part,
-                                                         const WorkbookLimits& limits);
+// Adds the date styles of the styles part (none where part is empty) to
+// date_style, in order; or why the part cannot be read.
+std::optional<WorkbookError> read_date_styles(Zip& zip, const std::string& part, const WorkbookLimits& limits,
+                                              DateStyles& date_style);
 
 }  // namespace table::detail

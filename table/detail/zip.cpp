@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 namespace table::detail {
 
@@ -101,41 +100,19 @@ bool Zip::has(const std::string& name)
     return unzLocateFile(handle(zip_), name.c_str(), 2) == UNZ_OK;
 }
 
-PartStatus Zip::read(const std::string& name, std::size_t limit, const PartSink& sink)
+bool Zip::open_part()
 {
-    if (!has(name)) {
-        return PartStatus::missing;
-    }
-    unzFile zip = handle(zip_);
-    if (unzOpenCurrentFile(zip) != UNZ_OK) {
-        return PartStatus::damaged;
-    }
-    std::vector<char> buffer(std::size_t{1} << 16);
-    std::size_t total = 0;
-    PartStatus status = PartStatus::read;
-    for (;;) {
-        const int n = unzReadCurrentFile(zip, buffer.data(), static_cast<unsigned>(buffer.size()));
-        if (n < 0) {
-            status = PartStatus::damaged;
-            break;
-        }
-        if (n == 0) {
-            break;
-        }
-        total += static_cast<std::size_t>(n);
-        if (total > limit) {
-            status = PartStatus::too_large;
-            break;
-        }
-        if (!sink(std::string_view(buffer.data(), static_cast<std::size_t>(n)))) {
-            break;
-        }
-    }
-    // Closing checks the CRC of a part read to its end.
-    if (unzCloseCurrentFile(zip) != UNZ_OK && status == PartStatus::read) {
-        status = PartStatus::damaged;
-    }
-    return status;
+    return unzOpenCurrentFile(handle(zip_)) == UNZ_OK;
+}
+
+int Zip::read_piece(std::vector<char>& buffer)
+{
+    return unzReadCurrentFile(handle(zip_), buffer.data(), static_cast<unsigned>(buffer.size()));
+}
+
+bool Zip::close_part()
+{
+    return unzCloseCurrentFile(handle(zip_)) == UNZ_OK;
 }
 
 }  // namespace table::detail

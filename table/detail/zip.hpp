@@ -8,9 +8,9 @@
 // reads one part at a time, on one thread.
 
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace table::detail {
 
@@ -21,9 +21,6 @@ enum class PartStatus {
     damaged,    // the part cannot be unpacked, or its CRC is wrong
     too_large,  // it unpacks to more bytes than the limit
 };
-
-// Takes the next piece of a part as it unpacks; false to stop.
-using PartSink = std::function<bool(std::string_view piece)>;
 
 // The bytes minizip reads the archive from, and where it reads.
 struct MemoryFile {
@@ -44,12 +41,55 @@ public:
     // Whether the archive holds a part of the name, spelt exactly so.
     bool has(const std::string& name);
 
-    // Hands the part's bytes to sink in pieces as they unpack, never more
-    // than limit of them in all.  A part read to its end has its CRC
-    // checked; one the sink stopped is read, and not checked.
-    PartStatus read(const std::string& name, std::size_t limit, const PartSink& sink);
+    // Hands the part's bytes to sink (a callable taking a std::string_view,
+    // returning false to stop) in pieces as they unpack, never more than
+    // limit of them in all.  A part read to its end has its CRC checked;
+    // one the sink stopped is read, and not checked.
+    template <typename Sink>
+    PartStatus read(const std::string& name, std::size_t limit, Sink&& sink)
+    {
+        if (!has(name)) {
+            return PartStatus::missing;
+        }
+        if (!open_part()) {
+            return PartStatus::damaged;
+        }
+        std::vector<char> buffer(std::size_t{1} << 16);
+        std::size_t total = 0;
+        PartStatus status = PartStatus::read;
+        for (;;) {
+            const int n = read_piece(buffer);
+            if (n < 0) {
+                status = PartStatus::damaged;
+                break;
+            }
+            if (n == 0) {
+                break;
+            }
+            total += static_cast<std::size_t>(n);
+            if (total > limit) {
+                status = PartStatus::too_large;
+                break;
+            }
+            if (!sink(std::string_view(buffer.data(), static_cast<std::size_t>(n)))) {
+                break;
+            }
+        }
+        // Closing checks the CRC of a part read to its end.
+        if (!close_part() && status == PartStatus::read) {
+            status = PartStatus::damaged;
+        }
+        return status;
+    }
 
 private:
+    // The part found last (by has) opened, read into buffer (the bytes
+    // read, 0 at its end, or below 0 where it is damaged), and closed
+    // (false where its CRC is wrong).
+    bool open_part();
+    int read_piece(std::vector<char>& buffer);
+    bool close_part();
+
     MemoryFile memory_;
     void* zip_;  // minizip's unzFile, or nullptr
 };
