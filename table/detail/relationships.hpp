@@ -16,6 +16,7 @@
 
 namespace table::detail {
 
+// The parts found, named as in the zip.
 struct WorkbookParts {
     std::string workbook;        // "xl/workbook.xml", say
     std::string sheet_name;      // the sheet chosen, as the workbook names it
@@ -24,12 +25,12 @@ struct WorkbookParts {
     std::string shared_strings;  // empty where there is none in the zip
 };
 
-// Finds the parts, or says why there are none: the zip holds no workbook (ods, or
-// not_a_workbook), a part of those read is damaged or too large, no sheet
-// is the one chosen (no_sheet, with the workbook's sheets), or the chosen
-// sheet names no part (damaged, the workbook).  A sheet is chosen by its
-// name, else by its name in any case of the ASCII letters, else by its
-// 1-based number; with no choice, the first.
+// Fills parts, which starts empty; or says why it cannot: the zip holds no
+// workbook (ods, or not_a_workbook), a part of those read is damaged or too
+// large, no sheet is the one chosen (no_sheet, with the workbook's sheets),
+// or the chosen sheet names no part (damaged, the workbook).  A sheet is
+// chosen by its name, else by its name in any case of the ASCII letters,
+// else by its 1-based number; with no choice, the first.
 std::optional<WorkbookError> find_parts(Zip& zip, const SheetChoice& choice, const WorkbookLimits& limits,
                                         WorkbookParts& parts);
 

@@ -38,7 +38,9 @@ public:
     // Whether the bytes are a zip archive minizip can read.
     bool opened() const { return zip_ != nullptr; }
 
-    // Whether the archive holds a part of the name, spelt exactly so.
+    // Whether the archive holds a part of the name, its ASCII letters in
+    // any case (a zip's names are compared so, as Office compares a
+    // package's part names); the part found is the one read next.
     bool has(const std::string& name);
 
     // Hands the part's bytes to sink (a callable taking a std::string_view,
@@ -83,9 +85,9 @@ public:
     }
 
 private:
-    // The part found last (by has) opened, read into buffer (the bytes
-    // read, 0 at its end, or below 0 where it is damaged), and closed
-    // (false where its CRC is wrong).
+    // The part has found last opened (false where it cannot be), read into
+    // buffer (the bytes read, 0 at its end, below 0 where it is damaged),
+    // and closed (false where its CRC is wrong).
     bool open_part();
     int read_piece(std::vector<char>& buffer);
     bool close_part();
