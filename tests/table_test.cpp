@@ -223,7 +223,7 @@ TEST(Table, MostRecordsBoundsTheRecords)
     std::size_t ends = 0;
     for (std::size_t i = 0; text.size() < 3 * 4080 + 7; ++i) {
         text += i % 3 == 0 ? "a,1\r\n" : i % 3 == 1 ? "bb,22\n" : "c\r";
-        ends += i % 3 == 0 ? 2 : 1;
+        ends += i % 3 == 0 ? 2U : 1U;
     }
     EXPECT_EQ(table::most_records(text), ends + 1);
     const auto read = table::read_csv(encoding::decode(text));
