@@ -28,6 +28,13 @@ if(EMSCRIPTEN)
   # pay, and the module is smaller by them (TRUESCORE_THREADS in
   # scoring/parallel.hpp).
   add_compile_definitions(TRUESCORE_THREADS=0)
+  # Nor has it vector lanes, unless it is built for WebAssembly's SIMD
+  # extension (-msimd128, which older tablets lack): table/ counts in a text
+  # one byte at a time, in less code (TRUESCORE_VECTOR_LANES in
+  # table/detail/counting.hpp).
+  if(NOT CMAKE_CXX_FLAGS MATCHES "(^| )-msimd128( |$)")
+    add_compile_definitions(TRUESCORE_VECTOR_LANES=0)
+  endif()
 endif()
 
 # truescore_web_boost_math(<target>)

@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "bulk/share_work.hpp"
 #include "encoding/unicode.hpp"
 #include "table/xlsx.hpp"
 
@@ -20,7 +21,7 @@ struct Read {
     std::variant<table::Format, table::WorkbookError> result;
 };
 
-Read read(std::string_view bytes, unsigned threads)
+Read read(std::string_view bytes, const table::ShareWork& share)
 {
     Read r{{}, table::Format{}};
     table::WorkbookLimits limits;
@@ -29,7 +30,7 @@ Read read(std::string_view bytes, unsigned threads)
     limits.cells = 1'000'000;
     r.result = table::for_each_sheet_row(
         bytes, {}, numbers::NumberFormat{},
-        [&](const std::vector<table::Cell>& record) { r.records.push_back(record); }, limits, threads);
+        [&](const std::vector<table::Cell>& record) { r.records.push_back(record); }, limits, share);
     return r;
 }
 
@@ -41,8 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (table::identify(bytes) != table::FileKind::zip) {
         return 0;
     }
-    const Read one = read(bytes, 1);
-    const Read two = read(bytes, 2);
+    const Read one = read(bytes, table::share_work_inline);
+    const Read two = read(bytes, bulk::share_work);
     if (one.records != two.records || one.result.index() != two.result.index()) {
         std::abort();
     }

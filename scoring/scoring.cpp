@@ -16,7 +16,6 @@
 #include "numeric/calc_z.hpp"
 #include "scoring/cell_reader.hpp"
 #include "scoring/columns.hpp"
-#include "encoding/counting.hpp"
 #include "encoding/decode.hpp"
 #include "estimate/estimate.hpp"
 #include "memory/huge_pages.hpp"
@@ -101,8 +100,7 @@ std::variant<table::Format, Error> read_records(std::string_view bytes, table::F
     }
     Error e = error(Problem::workbook);
     if (kind == table::FileKind::zip) {
-        auto format = table::for_each_sheet_row(bytes, table::SheetChoice{choices.sheet}, fmt, visit, {},
-                                                choices.threads);
+        auto format = table::for_each_sheet_row(bytes, table::SheetChoice{choices.sheet}, fmt, visit);
         if (table::Format* read = std::get_if<table::Format>(&format)) {
             return std::move(*read);
         }
@@ -458,10 +456,7 @@ private:
 // The most records a CSV text can hold: a record takes a line at least.
 std::size_t most_records(std::string_view text)
 {
-    return encoding::count_where(
-               text.size(),
-               [text](std::size_t i) { return (text[i] == '\n' ? 1 : 0) + (text[i] == '\r' ? 1 : 0); }) +
-           1;
+    return table::most_records(text);
 }
 
 // Into how many parts read_in_parts reads a CSV text: one (read in one pass)

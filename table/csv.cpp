@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "encoding/counting.hpp"
+#include "table/detail/counting.hpp"
 
 namespace table {
 
@@ -32,11 +32,11 @@ std::size_t line_ends_in(std::string_view part)
         return 0;
     }
     const std::size_t last = part.size() - 1;
-    return encoding::count_where(last,
-                                 [part](std::size_t i) {
-                                     return (part[i] == '\n' ? 1 : 0) +
-                                            (part[i] == '\r' ? 1 : 0) * (part[i + 1] != '\n' ? 1 : 0);
-                                 }) +
+    return detail::count_where(last,
+                               [part](std::size_t i) {
+                                   return (part[i] == '\n' ? 1 : 0) +
+                                          (part[i] == '\r' ? 1 : 0) * (part[i + 1] != '\n' ? 1 : 0);
+                               }) +
            (part[last] == '\n' || part[last] == '\r' ? 1 : 0);
 }
 
@@ -256,7 +256,7 @@ std::optional<RecordStart> record_start_after(const encoding::Text& text, std::s
     const std::string_view first = first_record(all);
     std::size_t i = std::min(
         std::max(near, static_cast<std::size_t>(first.data() - all.data()) + first.size()), all.size());
-    bool quoted = encoding::count_where(i, [all](std::size_t k) { return all[k] == '"' ? 1 : 0; }) % 2 != 0;
+    bool quoted = detail::count_where(i, [all](std::size_t k) { return all[k] == '"' ? 1 : 0; }) % 2 != 0;
     for (; i < all.size(); ++i) {
         if (all[i] == '"') {
             quoted = !quoted;
@@ -280,6 +280,14 @@ std::variant<Format, ParseError> for_each_record_in(const encoding::Text& text, 
         return *failure;
     }
     return Format{reader.delimiter(), text.encoding(), {}};
+}
+
+std::size_t most_records(std::string_view text)
+{
+    return detail::count_where(
+               text.size(),
+               [text](std::size_t i) { return (text[i] == '\n' ? 1 : 0) + (text[i] == '\r' ? 1 : 0); }) +
+           1;
 }
 
 std::variant<Table, ParseError> read_csv(const encoding::Text& text, const Limits& limits)

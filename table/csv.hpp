@@ -144,4 +144,9 @@ std::variant<Format, ParseError> for_each_record_in(const encoding::Text& text, 
                                                     std::size_t end, const RecordVisitor& visit,
                                                     const Limits& limits = {});
 
+// The most records a CSV text can hold: a record takes a line at least, so
+// no more than its '\n' and '\r' bytes and one (a CRLF counts twice).  For
+// making room before the text is read.
+std::size_t most_records(std::string_view text);
+
 }  // namespace table

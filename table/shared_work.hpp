@@ -1,9 +1,9 @@
 #pragma once
 
-// Work made on one thread and done on two: a workbook's sheet unpacks and is
-// cut into pieces of whole rows on one thread while both threads read the
-// pieces.  Where the platform has no threads (the web page's WebAssembly),
-// it all runs on the caller's thread with the same result.
+// Work made in pieces and done as it is made: a workbook's sheet unpacks and
+// is cut into pieces of whole rows, each read as a job.  Who runs the jobs,
+// and on which thread, is the caller's choice: a ShareWork.  table/ itself
+// starts no thread; its own way runs everything on the caller's thread.
 
 #include <functional>
 
@@ -13,13 +13,15 @@ using Job = std::function<void()>;
 // Hands a job over.
 using GiveJob = std::function<void(Job)>;
 
-// Calls make with a function that takes jobs.  make runs on a thread of its
-// own; each job runs on the caller's thread, or on make's when several are
-// waiting, in no set order and possibly two at once, so each must touch
-// only what is its own.  Returns once make has returned and every job has
-// run.  Where no thread can be started, make runs on the caller's thread
-// and each job runs when given.  The first exception from make or a job is
-// rethrown here once all is done.
-void share_work(const std::function<void(const GiveJob&)>& make);
+// A way of sharing work: called with make, it calls make with a function
+// that takes jobs.  Each job runs once, in no set order and possibly two at
+// once, on make's thread or another, so each must touch only what is its
+// own.  It returns (or throws the first exception that make or a job threw)
+// only once make has returned and no job is left to run.
+using ShareWork = std::function<void(const std::function<void(const GiveJob&)>&)>;
+
+// The one-thread way: make runs on the caller's thread, and each job at
+// once, when it is given; an exception goes straight out through make.
+void share_work_inline(const std::function<void(const GiveJob&)>& make);
 
 }  // namespace table

@@ -2,8 +2,7 @@
 
 namespace table {
 
-// No threads here: each job runs as it is given.
-void share_work(const std::function<void(const GiveJob&)>& make)
+void share_work_inline(const std::function<void(const GiveJob&)>& make)
 {
     make([](const Job& job) { job(); });
 }

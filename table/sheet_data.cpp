@@ -127,6 +127,44 @@ private:
         return true;
     }
 
+    // An attribute's value in its quotes, passed over.  False when it
+    // leaves the plain form.
+    bool quoted_value(std::string_view& value)
+    {
+        if (p_ >= end_ || (*p_ != '"' && *p_ != '\'')) {
+            return false;
+        }
+        const char quote = *p_++;
+        const char* value_begin = p_;
+        while (p_ < end_ && *p_ != quote) {
+            const auto c = static_cast<unsigned char>(*p_);
+            if (plain_value_chars[c]) {
+                ++p_;
+                continue;
+            }
+            if (c >= 0x80) {
+                const std::size_t n = utf8_length(p_, end_);
+                if (n == 0) {
+                    return false;
+                }
+                p_ += n;
+                continue;
+            }
+            // References and white space other than a blank are normalised
+            // by an XML parser: left to one.
+            if (c < 0x20 || c == '<' || c == '&') {
+                return false;
+            }
+            ++p_;
+        }
+        if (p_ >= end_) {
+            return false;
+        }
+        value = std::string_view(value_begin, static_cast<std::size_t>(p_ - value_begin));
+        ++p_;
+        return true;
+    }
+
     // The attributes and end of a start tag whose name has been read.
     // False when they leave the plain form.
     bool attributes(Tag& tag)
@@ -177,37 +215,10 @@ private:
                 return false;
             }
             skip_space();
-            if (p_ >= end_ || (*p_ != '"' && *p_ != '\'')) {
+            std::string_view value;
+            if (!quoted_value(value)) {
                 return false;
             }
-            const char quote = *p_++;
-            const char* value_begin = p_;
-            while (p_ < end_ && *p_ != quote) {
-                const auto c = static_cast<unsigned char>(*p_);
-                if (plain_value_chars[c]) {
-                    ++p_;
-                    continue;
-                }
-                if (c >= 0x80) {
-                    const std::size_t n = utf8_length(p_, end_);
-                    if (n == 0) {
-                        return false;
-                    }
-                    p_ += n;
-                    continue;
-                }
-                // References and white space other than a blank are
-                // normalised by an XML parser: left to one.
-                if (c < 0x20 || c == '<' || c == '&') {
-                    return false;
-                }
-                ++p_;
-            }
-            if (p_ >= end_) {
-                return false;
-            }
-            const std::string_view value(value_begin, static_cast<std::size_t>(p_ - value_begin));
-            ++p_;
             if (name.size() == 1) {
                 if (name[0] == 'r') {
                     tag.r = value;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "table/csv.hpp"
+#include "table/shared_work.hpp"
 #include "number_text/numbers.hpp"
 
 namespace table {
@@ -89,13 +90,14 @@ std::string cell_reference(std::size_t row, std::size_t column);
 // - a formula's cached value; a formula without one is an error.
 // Cells without a reference follow the one before them; so do rows.  The
 // sheet is read whole before its first row is visited: a sheet that cannot
-// be read visits none.  With threads above 1, the sheet unpacks on a second
-// thread while it is read (where one can be started); the result is the
-// same.
+// be read visits none.  The sheet unpacks in pieces of whole rows, each
+// read as a job that share runs (shared_work.hpp): by default on the
+// caller's thread as it is cut; bulk::share_work reads the pieces on two
+// threads while the sheet unpacks.  The result is the same either way.
 std::variant<Format, WorkbookError> for_each_sheet_row(std::string_view bytes, const SheetChoice& choice,
                                                        const numbers::NumberFormat& fmt,
                                                        const RecordVisitor& visit,
                                                        const WorkbookLimits& limits = {},
-                                                       unsigned threads = 1);
+                                                       const ShareWork& share = share_work_inline);
 
 }  // namespace table

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "bulk/share_work.hpp"
 #include "tests/sheet_data_events.hpp"
 #include "table/xlsx.hpp"
 #include "tests/zip_reader.hpp"
@@ -116,9 +117,9 @@ std::string workbook(const std::string& sheet)
     });
 }
 
-// The rows read on threads threads, each cell as "row:text"; one row
-// "error" when the sheet is refused.
-std::vector<std::vector<std::string>> rows_of(const std::string& book, unsigned threads)
+// The rows read with the work shared by share, each cell as "row:text"; one
+// row "error" when the sheet is refused.
+std::vector<std::vector<std::string>> rows_of(const std::string& book, const table::ShareWork& share)
 {
     std::vector<std::vector<std::string>> rows;
     const auto result = table::for_each_sheet_row(
@@ -130,7 +131,7 @@ std::vector<std::vector<std::string>> rows_of(const std::string& book, unsigned 
             }
             rows.push_back(std::move(row));
         },
-        {}, threads);
+        {}, share);
     if (!std::holds_alternative<table::Format>(result)) {
         return {{"error"}};
     }
@@ -151,10 +152,13 @@ TEST(SheetData, WorkbooksLeavingThePlainFormReadTheSame)
                 std::to_string(r) + "\"><v>" + std::to_string(r % 97) + ".5</v></c></row>";
     }
     const std::string sheet = head + "<sheetData>" + rows + "</sheetData></worksheet>";
-    const auto plain = rows_of(workbook(sheet), 1);
+    // Each read on the caller's thread alone, and on two.
+    const std::pair<unsigned, table::ShareWork> shares[] = {{1, table::share_work_inline},
+                                                            {2, bulk::share_work}};
+    const auto plain = rows_of(workbook(sheet), table::share_work_inline);
     ASSERT_EQ(plain.size(), static_cast<std::size_t>(count));
     EXPECT_EQ(plain.back(), (std::vector<std::string>{"20000:n20000", "20000:18.5"}));
-    EXPECT_EQ(rows_of(workbook(sheet), 2), plain);
+    EXPECT_EQ(rows_of(workbook(sheet), bulk::share_work), plain);
 
     const std::size_t middle = rows.find("<row r=\"15000\"");
     std::string unnamed = rows;  // the rows from 15000 on without their numbers
@@ -178,8 +182,8 @@ TEST(SheetData, WorkbooksLeavingThePlainFormReadTheSame)
         head + "<sheetData>" + unnamed + "</sheetData></worksheet>",
     };
     for (const std::string& other : others) {
-        for (const unsigned threads : {1U, 2U}) {
-            EXPECT_EQ(rows_of(workbook(other), threads), plain) << threads << other.substr(0, 200);
+        for (const auto& [threads, share] : shares) {
+            EXPECT_EQ(rows_of(workbook(other), share), plain) << threads << other.substr(0, 200);
         }
     }
     // Text the plain reader would read as UTF-8, in a sheet that says it is
@@ -187,14 +191,14 @@ TEST(SheetData, WorkbooksLeavingThePlainFormReadTheSame)
     const std::string latin = R"(<?xml version="1.0" encoding="ISO-8859-1"?><worksheet><sheetData>)"
                               "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>\xC3\xA9</t></is></c></row>"
                               "</sheetData></worksheet>";
-    for (const unsigned threads : {1U, 2U}) {
-        EXPECT_EQ(rows_of(workbook(latin), threads),
+    for (const auto& [threads, share] : shares) {
+        EXPECT_EQ(rows_of(workbook(latin), share),
                   (std::vector<std::vector<std::string>>{{"1:\xC3\x83\xC2\xA9"}}));
     }
     // A row out of order far into the sheet: damaged, however it is read.
     const std::string backwards = head + "<sheetData>" + rows + "<row r=\"7\"/></sheetData></worksheet>";
-    for (const unsigned threads : {1U, 2U}) {
-        EXPECT_EQ(rows_of(workbook(backwards), threads), (std::vector<std::vector<std::string>>{{"error"}}));
+    for (const auto& [threads, share] : shares) {
+        EXPECT_EQ(rows_of(workbook(backwards), share), (std::vector<std::vector<std::string>>{{"error"}}));
     }
 }
 

@@ -205,4 +205,30 @@ TEST(Table, LimitsAreInclusive)
     EXPECT_TRUE(std::holds_alternative<table::Table>(table::read_csv(encoding::decode(longest))));
 }
 
+// Room for every record, counted as the lines' ends are: each LF and each CR
+// (a CRLF twice), and one more for a last line without its end.  The long
+// text spans several of the counting's blocks (4,080 bytes) and a rest.
+TEST(Table, MostRecordsBoundsTheRecords)
+{
+    const struct {
+        std::string text;
+        std::size_t most;
+    } cases[] = {
+        {"", 1}, {"a,b", 1}, {"a\n", 2}, {"a\r\nb\rc\n\n", 6}, {"\"x\ny\",1\n", 3},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(table::most_records(c.text), c.most) << c.text;
+    }
+    std::string text;
+    std::size_t ends = 0;
+    for (std::size_t i = 0; text.size() < 3 * 4080 + 7; ++i) {
+        text += i % 3 == 0 ? "a,1\r\n" : i % 3 == 1 ? "bb,22\n" : "c\r";
+        ends += i % 3 == 0 ? 2U : 1U;
+    }
+    EXPECT_EQ(table::most_records(text), ends + 1);
+    const auto read = table::read_csv(encoding::decode(text));
+    ASSERT_TRUE(std::holds_alternative<table::Table>(read));
+    EXPECT_LE(std::get<table::Table>(read).rows.size(), table::most_records(text));
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 #include "encoding/decode.hpp"
 #include "scoring/messages.hpp"
 #include "console/stream_console.hpp"
+#include "table/detail/styles.hpp"
 #include "table/xlsx.hpp"
 
 namespace {
@@ -173,6 +174,40 @@ TEST(Workbook, DatesFormulasAndBounds)
     EXPECT_EQ(read(data("notes.zip")).error->problem, WorkbookProblem::not_a_workbook);
     const std::string book = data("class.xlsx");
     EXPECT_EQ(read(book.substr(0, book.size() / 2)).error->problem, WorkbookProblem::damaged);
+}
+
+// Which number formats show dates: the built-in ones of dates and times
+// (14 to 22, 45 to 47, and the East Asian 27 to 36 and 50 to 58), and a
+// custom code with a date's or time's letter where it is shown as one.
+TEST(Workbook, DateFormats)
+{
+    const struct {
+        unsigned id;
+        std::string_view code;
+        bool date;
+    } cases[] = {
+        {14, "", true},
+        {22, "", true},
+        {47, "", true},
+        {57, "", true},
+        {0, "", false},
+        {2, "0.00", false},
+        {49, "@", false},
+        {164, "yyyy/mm/dd", true},
+        {164, "[$-411]ggge\"年\"m\"月\"d\"日\"", true},
+        {164, "[h]:mm", true},
+        {164, "[ss]", true},
+        {164, "0.0\"d\"", false},        // in quotes
+        {164, "\\d0", false},            // escaped
+        {164, "#,##0_m", false},         // the width of an m, as padding
+        {164, "[Red]0.00", false},       // a colour
+        {164, "[$€-407] #,##0", false},  // a currency and locale
+        {164, "General", false},
+        {164, "0;yyyy", false},  // only the first section decides
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(table::detail::is_date_format(c.id, c.code), c.date) << c.id << ' ' << c.code;
+    }
 }
 
 // An OLE2 compound file's header, and a directory entry named name at 640.

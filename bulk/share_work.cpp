@@ -1,3 +1,5 @@
+#include "bulk/share_work.hpp"
+
 #include <cstddef>
 #include <condition_variable>
 #include <deque>
@@ -6,9 +8,10 @@
 #include <system_error>
 #include <thread>
 
-#include "table/shared_work.hpp"
+namespace bulk {
 
-namespace table {
+using table::GiveJob;
+using table::Job;
 
 void share_work(const std::function<void(const GiveJob&)>& make)
 {
@@ -82,4 +85,4 @@ void share_work(const std::function<void(const GiveJob&)>& make)
     }
 }
 
-}  // namespace table
+}  // namespace bulk
