@@ -31,6 +31,7 @@
 #include "scoring/stream.hpp"
 #include "report/svg_writer.hpp"
 #include "report/xlsx_writer.hpp"
+#include "number_text/reader.hpp"
 
 #ifndef TRUESCORE_VERSION
 #define TRUESCORE_VERSION "0"

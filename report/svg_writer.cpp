@@ -10,6 +10,7 @@
 #include "report/cells.hpp"
 #include "words/report_words.hpp"
 #include "words/words.hpp"
+#include "number_text/shortest.hpp"
 
 namespace report {
 namespace {

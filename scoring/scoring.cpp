@@ -25,6 +25,7 @@
 #include "scoring/quantile_plan.hpp"
 #include "scoring/quantiles_ahead.hpp"
 #include "estimate/ranks.hpp"
+#include "number_text/shortest.hpp"
 
 namespace scoring {
 

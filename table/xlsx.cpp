@@ -2,6 +2,7 @@
 
 #include "table/shared_work.hpp"
 #include "table/sheet_data.hpp"
+#include "number_text/shortest.hpp"
 
 #include <expat.h>
 #include <fast_float/fast_float.h>

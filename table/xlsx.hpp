@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "table/csv.hpp"
-#include "number_text/numbers.hpp"
+#include "number_text/format.hpp"
 
 namespace table {
 

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "number_text/numbers.hpp"
+#include "number_text/f1.hpp"
+#include "number_text/reader.hpp"
+#include "number_text/shortest.hpp"
 
 namespace {
 

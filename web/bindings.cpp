@@ -19,6 +19,9 @@
 #include "scoring/stream.hpp"
 #include "report/svg_writer.hpp"
 #include "words/words.hpp"
+#include "number_text/f1.hpp"
+#include "number_text/reader.hpp"
+#include "number_text/shortest.hpp"
 
 namespace web {
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "words/language.hpp"
-#include "number_text/numbers.hpp"
+#include "number_text/format.hpp"
 
 namespace web {
 

@@ -2,6 +2,9 @@
 
 #include <optional>
 
+#include "number_text/f1.hpp"
+#include "number_text/reader.hpp"
+
 namespace words {
 namespace {
 

@@ -13,7 +13,7 @@
 #include "words/common_words.hpp"
 #include "estimate/estimate.hpp"
 #include "words/language.hpp"
-#include "number_text/numbers.hpp"
+#include "number_text/format.hpp"
 
 namespace words {
 
