@@ -1,8 +1,9 @@
 #pragma once
 
 // F1, the one-decimal format of every figure the programs and the page
-// write: the rule, and a quick way to write it into a buffer.  Pure
-// functions.
+// write: the rule (format_f1), and beside it the quick way that gives the
+// same bytes for nearly every figure without a string (write_f1).  Pure
+// functions, the same bytes on every platform.
 
 #include <cstddef>
 #include <string>
@@ -21,16 +22,18 @@ std::string format_f1(double v, const NumberFormat& fmt);
 // format_f1(v, fmt) appended to out.
 void append_f1(std::string& out, double v, const NumberFormat& fmt);
 
-// The most bytes write_f1 writes with a decimal separator of `decimal` bytes.
+// The most bytes write_f1 writes with a decimal separator of `decimal`
+// bytes: a minus, 7 digits and one decimal.
 constexpr std::size_t most_f1_bytes(std::size_t decimal)
 {
-    return 22 + decimal;
+    return 9 + decimal;
 }
 
-// format_f1(v, fmt) written at out, which has room for most_f1_bytes(
-// fmt.decimal.size()), for |v| < 1e15 where 128-bit integers are at hand
-// (not in the web page's build) or 0.01 <= |v| < 1e6: gives the end of what
-// it wrote.  Elsewhere writes nothing and gives nullptr.
+// format_f1(v, fmt) the quick way, written at out, which has room for
+// most_f1_bytes(fmt.decimal.size()): gives the end of what it wrote.  For
+// |v| < 1e6, where every figure lies, and |v| * 10 more than 1e-6 from a
+// tie n + 0.5; elsewhere writes nothing and gives nullptr, and format_f1
+// gives the text.
 char* write_f1(char* out, double v, const NumberFormat& fmt);
 
 }  // namespace numbers
