@@ -20,6 +20,7 @@
 #include "words/report_words.hpp"
 #include "words/words.hpp"
 #include "report/csv_writer.hpp"
+#include "estimate/answers.hpp"
 #include "estimate/estimate.hpp"
 #include "encoding/legacy.hpp"
 #include "scoring/messages.hpp"
@@ -446,7 +447,7 @@ std::variant<Plan, Error> make_plan(const std::vector<std::string>& args, consol
         return *refused;
     }
     if (v.reliability) {
-        plan.choices.reliability = words::read_r_either(*v.reliability, con.numbers());
+        plan.choices.reliability = estimate::read_r_either(*v.reliability, con.numbers());
         if (!plan.choices.reliability) {
             return UsageError{UsageError::Kind::bad_reliability, "--reliability", *v.reliability};
         }

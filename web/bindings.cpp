@@ -12,6 +12,7 @@
 #include "scoring/cell_reader.hpp"
 #include "report/cells.hpp"
 #include "report/csv_writer.hpp"
+#include "estimate/answers.hpp"
 #include "estimate/estimate.hpp"
 #include "encoding/legacy.hpp"
 #include "scoring/messages.hpp"
@@ -65,8 +66,10 @@ std::vector<std::string> dialogue(std::string_view r, std::string_view n, std::s
                                   const numbers::NumberFormat& fmt, words::Lang lang)
 {
     std::vector<std::string> out(5);
-    const words::Answer<double> r_answer = words::read_r(r, fmt, lang);
-    const words::Answer<std::int32_t> n_answer = words::read_n(n, lang);
+    const words::Answer<double> r_answer = words::answer(
+        estimate::read_r(r, fmt), [&](estimate::Refusal) { return words::refuse_r(fmt, lang); });
+    const words::Answer<std::int32_t> n_answer =
+        words::answer(estimate::read_n(n), [&](estimate::Refusal) { return words::refuse_n(lang); });
     if (!blank(r)) {
         out[0] = refusal(r_answer);
     }
@@ -77,7 +80,11 @@ std::vector<std::string> dialogue(std::string_view r, std::string_view n, std::s
     if (N == nullptr) {
         return out;
     }
-    const words::Answer<double> k_answer = words::read_k(k, *N, fmt, lang);
+    const words::Answer<double> k_answer =
+        words::answer(estimate::read_k(k, *N, fmt), [&](estimate::Refusal why) {
+            return why == estimate::Refusal::rank_unresolvable ? words::refuse_k_edge(*N, fmt, lang)
+                                                               : words::refuse_k(*N, fmt, lang);
+        });
     if (!blank(k)) {
         out[2] = refusal(k_answer);
     }
@@ -85,8 +92,8 @@ std::vector<std::string> dialogue(std::string_view r, std::string_view n, std::s
     const double* kv = std::get_if<double>(&k_answer);
     if (rv != nullptr && kv != nullptr) {
         const auto e = std::get<estimate::Estimate>(estimate::estimate(*rv, *N, *kv));
-        out[3] = words::uniform_line(e, fmt, lang);
-        out[4] = words::normal_line(e, fmt, lang);
+        out[3] = words::uniform_line({e.T, e.uniform_lower, e.uniform_upper}, fmt, lang);
+        out[4] = words::normal_line({e.M, e.normal_lower, e.normal_upper}, fmt, lang);
     }
     return out;
 }
@@ -136,7 +143,7 @@ std::vector<std::string> score_class(std::string_view bytes, std::string_view sc
         marks = comma == std::string_view::npos ? std::string_view() : marks.substr(comma + 1);
     }
     if (!blank(reliability)) {
-        choices.reliability = words::read_r_either(reliability, fmt);
+        choices.reliability = estimate::read_r_either(reliability, fmt);
         if (!choices.reliability) {
             return {"error", words::refuse_r(fmt, lang)};
         }

@@ -31,7 +31,7 @@ std::string to_query(std::string_view text, bool integer, const numbers::NumberF
 std::string from_query(std::string_view text, bool integer, const numbers::NumberFormat& fmt);
 
 // A class scored as truescore-class scores it, one thread.  reliability is
-// read as truescore-class reads --reliability (words::read_r_either); empty
+// read as truescore-class reads --reliability (estimate::read_r_either); empty
 // texts are choices not made.  Gives "error" and each message
 // (scoring::describe_all, naming the page's fields), or "ok", the CSV file truescore-class --output
 // writes (report::write_csv with report::csv_file_style of fmt), the SVG
