@@ -15,7 +15,7 @@
 
 #include "class/class_run.hpp"
 #include "files/whole_file.hpp"
-#include "number_text/numbers.hpp"
+#include "number_text/reader.hpp"
 #include "scoring/choices.hpp"
 #include "scoring/parallel.hpp"
 #include "words/class_words.hpp"

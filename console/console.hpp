@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "encoding/decode.hpp"
-#include "number_text/numbers.hpp"
+#include "number_text/format.hpp"
 
 namespace console {
 

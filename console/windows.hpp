@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "console/codec.hpp"
-#include "number_text/numbers.hpp"
+#include "number_text/format.hpp"
 
 namespace console::windows {
 

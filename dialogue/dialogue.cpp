@@ -6,6 +6,7 @@
 #include <string_view>
 #include <variant>
 
+#include "estimate/answers.hpp"
 #include "estimate/estimate.hpp"
 #include "console/stream_console.hpp"
 #include "words/words.hpp"
@@ -64,32 +65,41 @@ int converse(console::Console& con)
 {
     const numbers::NumberFormat& fmt = con.numbers();
 
-    const std::optional<double> r =
-        ask<double>(con, words::prompt(says.question_r(ja)), words::refuse_r(fmt, ja),
-                    [&](const std::string& line) { return words::read_r(line, fmt, ja); });
+    const std::optional<double> r = ask<double>(
+        con, words::prompt(says.question_r(ja)), words::refuse_r(fmt, ja), [&](const std::string& line) {
+            return words::answer(estimate::read_r(line, fmt),
+                                 [&](estimate::Refusal) { return words::refuse_r(fmt, ja); });
+        });
     if (!r) {
         con.report(says.input_ended(ja));
         return exit_input_ended;
     }
 
-    const std::optional<std::int32_t> n =
-        ask<std::int32_t>(con, words::prompt(says.question_n(ja)), words::refuse_n(ja),
-                          [](const std::string& line) { return words::read_n(line, ja); });
+    const std::optional<std::int32_t> n = ask<std::int32_t>(
+        con, words::prompt(says.question_n(ja)), words::refuse_n(ja), [](const std::string& line) {
+            return words::answer(estimate::read_n(line),
+                                 [](estimate::Refusal) { return words::refuse_n(ja); });
+        });
     if (!n) {
         con.report(says.input_ended(ja));
         return exit_input_ended;
     }
 
-    const std::optional<double> k =
-        ask<double>(con, words::prompt(says.question_k(ja)), words::refuse_k(*n, fmt, ja),
-                    [&](const std::string& line) { return words::read_k(line, *n, fmt, ja); });
+    const std::optional<double> k = ask<double>(
+        con, words::prompt(says.question_k(ja)), words::refuse_k(*n, fmt, ja), [&](const std::string& line) {
+            return words::answer(estimate::read_k(line, *n, fmt), [&](estimate::Refusal why) {
+                return why == estimate::Refusal::rank_unresolvable ? words::refuse_k_edge(*n, fmt, ja)
+                                                                   : words::refuse_k(*n, fmt, ja);
+            });
+        });
     if (!k) {
         con.report(says.input_ended(ja));
         return exit_input_ended;
     }
 
     const estimate::Estimate e = std::get<estimate::Estimate>(estimate::estimate(*r, *n, *k));
-    con.write(words::uniform_line(e, fmt, ja) + "\n" + words::normal_line(e, fmt, ja) + "\n\n");
+    con.write(words::uniform_line({e.T, e.uniform_lower, e.uniform_upper}, fmt, ja) + "\n" +
+              words::normal_line({e.M, e.normal_lower, e.normal_upper}, fmt, ja) + "\n\n");
     con.write(words::common_words.press_enter(ja));
     std::string ignored;
     con.read_line(ignored);

@@ -16,8 +16,9 @@ namespace estimate {
 // v * v.
 double sqr(double v);
 
-// Why an answer is refused.
+// Why an answer is refused: the check it failed.
 enum class Refusal {
+    not_a_number,       // its text is no number in the user's format (for N, no 32-bit integer)
     reliability,        // r is not a number in [0, 1]
     examinees,          // N is below 1
     rank,               // k is not a number strictly between 0.5 and N + 0.5

@@ -7,7 +7,7 @@
 
 #include <boost/math/distributions/fisher_f.hpp>
 
-#include "number_text/numbers.hpp"
+#include "number_text/shortest.hpp"
 
 namespace estimate {
 

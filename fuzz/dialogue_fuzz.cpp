@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "dialogue/dialogue.hpp"
-#include "number_text/numbers.hpp"
+#include "number_text/format.hpp"
 
 namespace {
 

@@ -25,7 +25,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "number_text/numbers.hpp"
+#include "number_text/f1.hpp"
+#include "number_text/reader.hpp"
 
 namespace {
 

@@ -11,7 +11,6 @@
 
 #include "report/class_report.hpp"
 #include "estimate/estimate.hpp"
-#include "number_text/numbers.hpp"
 
 namespace report {
 

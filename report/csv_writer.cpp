@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "report/cells.hpp"
+#include "number_text/f1.hpp"
+#include "number_text/reader.hpp"
+#include "number_text/shortest.hpp"
 
 namespace report {
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "report/class_report.hpp"
-#include "number_text/numbers.hpp"
+#include "number_text/format.hpp"
 
 namespace report {
 

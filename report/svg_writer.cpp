@@ -10,6 +10,7 @@
 #include "report/cells.hpp"
 #include "words/report_words.hpp"
 #include "words/words.hpp"
+#include "number_text/shortest.hpp"
 
 namespace report {
 namespace {
@@ -207,9 +208,9 @@ std::optional<std::string> write_svg(const ClassReport& report, const numbers::N
         s += "<g class=\"examinee\"><title>";
         s += escape(names[n]);
         s += "\n";
-        s += escape(words::uniform_line(e, fmt, lang));
+        s += escape(words::uniform_line({e.T, e.uniform_lower, e.uniform_upper}, fmt, lang));
         s += "\n";
-        s += escape(words::normal_line(e, fmt, lang));
+        s += escape(words::normal_line({e.M, e.normal_lower, e.normal_upper}, fmt, lang));
         s += "</title>";
         s += fmt::format("<text x=\"{}\" y=\"{}\" text-anchor=\"end\">{}</text>", num(scale.left - 8),
                          num(y + 13), escape(labels[n]));

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "report/class_report.hpp"
-#include "number_text/numbers.hpp"
+#include "number_text/format.hpp"
 
 namespace report {
 

@@ -10,7 +10,9 @@
 
 #include "files/c_library.hpp"
 #include "report/cells.hpp"
-#include "number_text/numbers.hpp"
+#include "number_text/f1.hpp"
+#include "number_text/reader.hpp"
+#include "number_text/shortest.hpp"
 #include "words/report_words.hpp"
 
 namespace report {

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "encoding/names.hpp"
+#include "number_text/reader.hpp"
 
 namespace scoring {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "number_text/numbers.hpp"
+#include "number_text/format.hpp"
 #include "scoring/scoring.hpp"
 
 namespace scoring {

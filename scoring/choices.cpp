@@ -10,7 +10,8 @@
 
 #include "encoding/legacy.hpp"
 #include "scoring/cell_reader.hpp"
-#include "words/words.hpp"
+#include "estimate/answers.hpp"
+#include "number_text/reader.hpp"
 
 namespace scoring {
 namespace {
@@ -163,7 +164,7 @@ std::variant<Choices, ChoiceRefusal> read_choices(const ChoiceTexts& texts, cons
         return std::move(*refused);
     }
     if (texts.reliability) {
-        choices.reliability = words::read_r_either(*texts.reliability, fmt);
+        choices.reliability = estimate::read_r_either(*texts.reliability, fmt);
         if (!choices.reliability) {
             return ChoiceRefusal{What::reliability, std::string(*texts.reliability)};
         }

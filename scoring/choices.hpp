@@ -10,7 +10,7 @@
 #include <string_view>
 #include <variant>
 
-#include "number_text/numbers.hpp"
+#include "number_text/format.hpp"
 #include "scoring/scoring.hpp"
 
 namespace scoring {
@@ -60,7 +60,7 @@ struct ChoiceRefusal {
 // The Choices that texts state, every member that no text states at its
 // default (threads 1, legacy cp932: the caller's to set); or the first
 // choice refused, in the order of ChoiceRefusal::What.  Whole numbers are
-// read by numbers::parse_int32, reliability by words::read_r_either in fmt
+// read by numbers::parse_int32, reliability by estimate::read_r_either in fmt
 // ('.' or fmt's separator), marks without the spaces around them (trim).
 // score and id are refused only when blank or all zeros, and kept as typed
 // for choose_columns, as items and sheet are.

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "words/class_words.hpp"
+#include "number_text/shortest.hpp"
 
 namespace scoring {
 namespace {

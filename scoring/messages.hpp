@@ -11,7 +11,7 @@
 
 #include "report/class_report.hpp"
 #include "words/language.hpp"
-#include "number_text/numbers.hpp"
+#include "number_text/format.hpp"
 #include "scoring/scoring.hpp"
 
 namespace scoring {

@@ -24,6 +24,7 @@
 #include "scoring/quantile_plan.hpp"
 #include "scoring/quantiles_ahead.hpp"
 #include "estimate/ranks.hpp"
+#include "number_text/shortest.hpp"
 
 namespace scoring {
 

@@ -17,7 +17,7 @@
 #include "report/class_report.hpp"
 #include "table/csv.hpp"
 #include "scoring/text_column.hpp"
-#include "number_text/numbers.hpp"
+#include "number_text/format.hpp"
 #include "estimate/reliability.hpp"
 #include "table/xlsx.hpp"
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "report/csv_writer.hpp"
-#include "number_text/numbers.hpp"
+#include "number_text/format.hpp"
 #include "scoring/scoring.hpp"
 
 namespace scoring {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "number_text/shortest.hpp"
 #include "table/detail/relationships.hpp"
 #include "table/detail/shared_strings.hpp"
 #include "table/detail/sheet.hpp"

@@ -17,7 +17,7 @@
 
 #include "table/csv.hpp"
 #include "table/shared_work.hpp"
-#include "number_text/numbers.hpp"
+#include "number_text/format.hpp"
 
 namespace table {
 

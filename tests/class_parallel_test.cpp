@@ -25,7 +25,7 @@
 #include "report/csv_writer.hpp"
 #include "estimate/estimate.hpp"
 #include "scoring/messages.hpp"
-#include "number_text/numbers.hpp"
+#include "number_text/format.hpp"
 #include "scoring/quantile_plan.hpp"
 #include "scoring/quantiles_ahead.hpp"
 #include "estimate/ranks.hpp"

@@ -15,6 +15,7 @@
 #include "words/class_words.hpp"
 #include "console/stream_console.hpp"
 #include "tests/zip_reader.hpp"
+#include "number_text/reader.hpp"
 
 #ifndef _WIN32
 #include <unistd.h>

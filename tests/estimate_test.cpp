@@ -2,7 +2,10 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <string>
 
+#include "estimate/answers.hpp"
 #include "estimate/estimate.hpp"
 
 namespace {
@@ -109,6 +112,83 @@ TEST(Estimate, ChecksRefuseWhatHasNoMeaning)
     EXPECT_EQ(std::get<Refusal>(estimate::estimate(2, 0, 0)), Refusal::reliability);
     EXPECT_EQ(std::get<Refusal>(estimate::estimate(0.9, 0, 0)), Refusal::examinees);
     EXPECT_EQ(std::get<Refusal>(estimate::estimate(0.9, 40, 0)), Refusal::rank);
+}
+
+// The answers as typed: the value, or the first check refused, which the
+// dialogue words for the user (a text that is no number refused as one,
+// before any range is looked at).
+TEST(Answers, ReadThenCheckedInTheUsersFormat)
+{
+    const numbers::NumberFormat dot;
+    const numbers::NumberFormat german{",", ".", "\3\3"};
+    struct DecimalCase {
+        const numbers::NumberFormat* fmt;
+        const char* text;
+        estimate::Reading<double> reading;
+    };
+    const DecimalCase rs[] = {
+        {&dot, "0.9", 0.9},
+        {&dot, "-0", -0.0},
+        {&german, "0,9", 0.9},
+        {&dot, "", Refusal::not_a_number},
+        {&dot, "0.9o", Refusal::not_a_number},
+        {&german, "0.9", Refusal::not_a_number},  // not a German number
+        {&dot, "1.5", Refusal::reliability},
+        {&dot, "-1e-9", Refusal::reliability},
+        {&dot, "1e999", Refusal::not_a_number},  // beyond a double
+    };
+    for (const DecimalCase& c : rs) {
+        EXPECT_EQ(estimate::read_r(c.text, *c.fmt), c.reading) << "'" << c.text << "'";
+    }
+
+    struct WholeCase {
+        const char* text;
+        estimate::Reading<std::int32_t> reading;
+    };
+    const WholeCase ns[] = {
+        {"40", 40},
+        {"２１４７４８３６４７", 2147483647},
+        {"0", Refusal::examinees},
+        {"-3", Refusal::examinees},
+        {"2147483648", Refusal::not_a_number},
+        {"4e1", Refusal::not_a_number},
+        {"40.0", Refusal::not_a_number},
+    };
+    for (const WholeCase& c : ns) {
+        EXPECT_EQ(estimate::read_n(c.text), c.reading) << "'" << c.text << "'";
+    }
+
+    // k among N = 40: p = (k - 0.5) / 40 must be 2e-10 (Calcz::p_resolvable)
+    // from 0 and 1.
+    const DecimalCase ks[] = {
+        {&dot, "1", 1.0},
+        {&dot, "40", 40.0},
+        {&german, "20,5", 20.5},
+        {&dot, "0.50000001", 0.50000001},
+        {&dot, "x", Refusal::not_a_number},
+        {&dot, "0.5", Refusal::rank},
+        {&dot, "40.5", Refusal::rank},
+        {&dot, "-1", Refusal::rank},
+        {&dot, "0.500000001", Refusal::rank_unresolvable},
+        {&dot, "40.499999999", Refusal::rank_unresolvable},
+    };
+    for (const DecimalCase& c : ks) {
+        EXPECT_EQ(estimate::read_k(c.text, 40, *c.fmt), c.reading) << "'" << c.text << "'";
+    }
+}
+
+// --reliability and the page's field: a script's "0.9" in any locale, or
+// the user's own form; nothing outside [0, 1].
+TEST(Answers, ReliabilityInEitherForm)
+{
+    const numbers::NumberFormat german{",", ".", "\3\3"};
+    EXPECT_EQ(estimate::read_r_either("0.9", german), 0.9);
+    EXPECT_EQ(estimate::read_r_either("0,9", german), 0.9);
+    EXPECT_EQ(estimate::read_r_either("1", german), 1.0);
+    EXPECT_EQ(estimate::read_r_either("1,5", german), std::nullopt);
+    EXPECT_EQ(estimate::read_r_either("1.5", german), std::nullopt);
+    EXPECT_EQ(estimate::read_r_either("0,9", numbers::NumberFormat{}), std::nullopt);
+    EXPECT_EQ(estimate::read_r_either("x", german), std::nullopt);
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "number_text/numbers.hpp"
+#include "number_text/f1.hpp"
+#include "number_text/reader.hpp"
+#include "number_text/shortest.hpp"
 
 namespace {
 
@@ -88,9 +90,50 @@ std::string f1_by_hand(double v)
            std::to_string(tenths % 10);
 }
 
+// The quick way writes what format_f1 writes, within most_f1_bytes, for
+// every |v| below 1e6 but those near a tie, and leaves the rest to it.
+TEST(F1, QuickWayWithinItsBytesOrNotAtAll)
+{
+    const NumberFormat arabic{"\u066b", "", ""};
+    struct Case {
+        double value;
+        bool written;
+    };
+    const Case cases[] = {{27.59, true},
+                          {-0.0, true},
+                          {0.004, true},
+                          {-999999.94, true},
+                          {-999999.96, true},
+                          {1e6, false},
+                          {-2e9, false},
+                          {0.25, false},
+                          // 47.55 lies just below the tie, 47.55000001 1e-7 tenths above it.
+                          {47.55, false},
+                          {47.55000001, false},
+                          {47.5501, true},
+                          {std::numeric_limits<double>::quiet_NaN(), false},
+                          {-inf, false}};
+    for (const NumberFormat* fmt : {&c_format, &arabic}) {
+        for (const Case& c : cases) {
+            // Exactly the room promised, on the heap, where the sanitizers
+            // see a byte more.
+            std::vector<char> buf(numbers::most_f1_bytes(fmt->decimal.size()));
+            char* const end = numbers::write_f1(buf.data(), c.value, *fmt);
+            ASSERT_EQ(end != nullptr, c.written) << scientific(c.value, 16);
+            if (end != nullptr) {
+                EXPECT_EQ(std::string(buf.data(), end), numbers::format_f1(c.value, *fmt))
+                    << scientific(c.value, 16);
+            }
+        }
+    }
+    // The longest text there is, in the bytes most_f1_bytes gives for it.
+    EXPECT_EQ(numbers::format_f1(-999999.96, c_format), "-1000000.0");
+    EXPECT_EQ(numbers::most_f1_bytes(1), 10U);
+}
+
 // Figures near every tie n.n5 up to 2000 (the neighbouring doubles, and
 // offsets across 1e-6 in the tenths, where the quick way hands over to the
-// exact one), and at random over the figures' range.
+// rule), and at random over the figures' range.
 TEST(F1, NearTiesAndAtRandomAsTheRuleOnFifteenDigits)
 {
     std::vector<double> values;

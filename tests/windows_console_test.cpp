@@ -8,6 +8,7 @@
 #include <string>
 
 #include "console/windows.hpp"
+#include "number_text/reader.hpp"
 
 namespace {
 

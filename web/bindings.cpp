@@ -11,6 +11,7 @@
 
 #include "report/cells.hpp"
 #include "report/csv_writer.hpp"
+#include "estimate/answers.hpp"
 #include "estimate/estimate.hpp"
 #include "encoding/legacy.hpp"
 #include "scoring/messages.hpp"
@@ -20,6 +21,9 @@
 #include "words/choice_words.hpp"
 #include "words/page_words.hpp"
 #include "words/words.hpp"
+#include "number_text/f1.hpp"
+#include "number_text/reader.hpp"
+#include "number_text/shortest.hpp"
 
 namespace web {
 namespace {
@@ -102,8 +106,10 @@ std::vector<std::string> dialogue(std::string_view r, std::string_view n, std::s
                                   const numbers::NumberFormat& fmt, words::Lang lang)
 {
     std::vector<std::string> out(5);
-    const words::Answer<double> r_answer = words::read_r(r, fmt, lang);
-    const words::Answer<std::int32_t> n_answer = words::read_n(n, lang);
+    const words::Answer<double> r_answer = words::answer(
+        estimate::read_r(r, fmt), [&](estimate::Refusal) { return words::refuse_r(fmt, lang); });
+    const words::Answer<std::int32_t> n_answer =
+        words::answer(estimate::read_n(n), [&](estimate::Refusal) { return words::refuse_n(lang); });
     if (!blank(r)) {
         out[0] = refusal(r_answer);
     }
@@ -114,7 +120,11 @@ std::vector<std::string> dialogue(std::string_view r, std::string_view n, std::s
     if (N == nullptr) {
         return out;
     }
-    const words::Answer<double> k_answer = words::read_k(k, *N, fmt, lang);
+    const words::Answer<double> k_answer =
+        words::answer(estimate::read_k(k, *N, fmt), [&](estimate::Refusal why) {
+            return why == estimate::Refusal::rank_unresolvable ? words::refuse_k_edge(*N, fmt, lang)
+                                                               : words::refuse_k(*N, fmt, lang);
+        });
     if (!blank(k)) {
         out[2] = refusal(k_answer);
     }
@@ -122,8 +132,8 @@ std::vector<std::string> dialogue(std::string_view r, std::string_view n, std::s
     const double* kv = std::get_if<double>(&k_answer);
     if (rv != nullptr && kv != nullptr) {
         const auto e = std::get<estimate::Estimate>(estimate::estimate(*rv, *N, *kv));
-        out[3] = words::uniform_line(e, fmt, lang);
-        out[4] = words::normal_line(e, fmt, lang);
+        out[3] = words::uniform_line({e.T, e.uniform_lower, e.uniform_upper}, fmt, lang);
+        out[4] = words::normal_line({e.M, e.normal_lower, e.normal_upper}, fmt, lang);
     }
     return out;
 }

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "words/language.hpp"
-#include "number_text/numbers.hpp"
+#include "number_text/format.hpp"
 #include "scoring/choices.hpp"
 #include "scoring/scoring.hpp"
 

@@ -11,9 +11,8 @@
 #include <variant>
 
 #include "words/common_words.hpp"
-#include "estimate/estimate.hpp"
 #include "words/language.hpp"
-#include "number_text/numbers.hpp"
+#include "number_text/format.hpp"
 
 namespace words {
 
@@ -51,34 +50,41 @@ std::string prompt(std::string_view question);
 template <typename T>
 using Answer = std::variant<T, std::string>;
 
-// The refusals of a malformed answer: r's names fmt's decimal separator, k's
-// the bounds 0.5 and N + 0.5 in fmt.
+// reading's value, or refuse(why) for a reading refused for the reason why:
+// an answer read elsewhere (estimate::Reading<T>) with its refusal worded.
+template <typename T, typename Why, typename Refuse>
+Answer<T> answer(const std::variant<T, Why>& reading, Refuse refuse)
+{
+    if (const T* value = std::get_if<T>(&reading)) {
+        return *value;
+    }
+    return refuse(std::get<Why>(reading));
+}
+
+// The refusal of each answer, whichever check it failed, but for a k
+// refused only for lying too near its bounds (refuse_k_edge): r's names
+// fmt's decimal separator, k's the bounds 0.5 and N + 0.5 in fmt.
 std::string refuse_r(const numbers::NumberFormat& fmt, Lang lang);
 std::string refuse_n(Lang lang);
 std::string refuse_k(std::int32_t N, const numbers::NumberFormat& fmt, Lang lang);
 
-// r read with numbers::parse_decimal in fmt and checked by
-// estimate::check_reliability.
-Answer<double> read_r(std::string_view text, const numbers::NumberFormat& fmt, Lang lang);
+// The refusal of a k between 0.5 and N + 0.5 but too near either to be
+// computed, the bounds in fmt.
+std::string refuse_k_edge(std::int32_t N, const numbers::NumberFormat& fmt, Lang lang);
 
-// r as a script or a query writes it ('.' for decimals, no grouping), or
-// else as the user writes it in fmt; checked as read_r checks it.  Nothing
-// when neither reads it or it lies outside [0, 1].
-std::optional<double> read_r_either(std::string_view text, const numbers::NumberFormat& fmt);
-
-// N read with numbers::parse_int32 and checked by estimate::check_examinees.
-Answer<std::int32_t> read_n(std::string_view text, Lang lang);
-
-// k read with numbers::parse_decimal in fmt and checked by
-// estimate::check_rank against N; a k too near either end gets its own
-// message.  Assumes N passed read_n.
-Answer<double> read_k(std::string_view text, std::int32_t N, const numbers::NumberFormat& fmt, Lang lang);
+// What a result line shows: an estimate and its 95% interval.
+struct Interval {
+    double mean;
+    double lower;
+    double upper;
+};
 
 // The two result lines, without line ends, each figure in F1 with fmt:
-// "一様分布：　Mean = 27.6    95%Invl = [21.4, 33.8]" and
-// "正規分布：　Mean = 29.6    95%Invl = [23.7, 35.5]".
-std::string uniform_line(const estimate::Estimate& e, const numbers::NumberFormat& fmt, Lang lang);
-std::string normal_line(const estimate::Estimate& e, const numbers::NumberFormat& fmt, Lang lang);
+// "一様分布：　Mean = 27.6    95%Invl = [21.4, 33.8]" for T and the uniform
+// interval, "正規分布：　Mean = 29.6    95%Invl = [23.7, 35.5]" for M and
+// the normal one.
+std::string uniform_line(const Interval& uniform, const numbers::NumberFormat& fmt, Lang lang);
+std::string normal_line(const Interval& normal, const numbers::NumberFormat& fmt, Lang lang);
 
 // Every text the dialogue says (in Japanese), to check that a console can
 // show them with any number format's separators.
