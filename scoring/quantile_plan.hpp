@@ -17,14 +17,9 @@ struct QuantilePlan {
     // Twice each distinct rank whose quantile is not yet computed, once,
     // lowest first.
     std::vector<std::uint32_t> twice_ranks;
-    // needed[p]: how many of twice_ranks, from the first, the rows before
-    // (p + 1) * rows_per_piece need (those up to the highest of their
-    // ranks): the rows of piece p can be formatted once that many are
-    // computed.
-    std::vector<std::size_t> needed;
 };
 
-QuantilePlan plan_quantiles(const ScoredClass& scored, std::size_t rows_per_piece);
+QuantilePlan plan_quantiles(const ScoredClass& scored);
 
 // Computes the quantiles of twice_ranks[begin, end) into scored.z_at.
 void compute_quantiles(ScoredClass& scored, const std::vector<std::uint32_t>& twice_ranks, std::size_t begin,

@@ -23,7 +23,6 @@
 #include "scoring/parallel.hpp"
 #include "memory/processors.hpp"
 #include "scoring/quantile_plan.hpp"
-#include "scoring/quantiles_ahead.hpp"
 #include "estimate/ranks.hpp"
 
 namespace scoring {
@@ -497,8 +496,7 @@ struct Counts {
 std::optional<table::Format> read_in_parts(const encoding::Text& text, ClassReading& first,
                                            const Choices& choices, const numbers::NumberFormat& fmt,
                                            std::optional<std::size_t> last_column,
-                                           const table::Limits& limits,
-                                           const std::function<void(std::size_t)>& counted)
+                                           const table::Limits& limits)
 {
     const std::string_view all = text.utf8();
     const std::size_t wanted = parts_for(text, choices);
@@ -573,9 +571,7 @@ std::optional<table::Format> read_in_parts(const encoding::Text& text, ClassRead
     }
     first.on_columns([&] { tell(true); });
     try {
-        const std::string_view part = all.substr(0, end_of(0));
-        first.reserve_scores(most_records(all));
-        first.reserve_texts(most_records(part), part.size());
+        first.reserve(most_records(all), all.size());
         const auto read = read_part(0, first, counts[0]);
         first.sort_scores();
         outcome[0] = read;
@@ -600,31 +596,12 @@ std::optional<table::Format> read_in_parts(const encoding::Text& text, ClassRead
     if (first.column_error() || total.records > limits.rows || total.cells > limits.cells) {
         return std::nullopt;
     }
-    std::size_t scores = first.present_scores();
-    for (std::size_t p = 1; p < parts; ++p) {
-        scores += later[p]->present_scores();
-    }
-    counted(scores);
     for (std::size_t p = 1; p < parts; ++p) {
         first.append(*later[p]);
     }
     later.clear();
     return std::get<table::Format>(*outcome[0]);
 }
-
-// Where the build starts no thread (the web page's), nothing is computed
-// ahead.
-struct NoQuantilesAhead {
-    void start(std::size_t /*examinees*/, unsigned /*threads*/) {}
-    void stop() {}
-    std::size_t take(std::vector<double>& z_at, std::size_t examinees,
-                     std::span<const std::uint32_t> /*twice_ranks*/)
-    {
-        z_at.assign(examinees + 1, std::numeric_limits<double>::quiet_NaN());
-        return 0;
-    }
-};
-using Ahead = std::conditional_t<threads_in_build, QuantilesAhead, NoQuantilesAhead>;
 
 }  // namespace
 
@@ -646,16 +623,7 @@ std::variant<ScoredClass, Errors> read_class(std::string_view bytes, const Choic
     std::optional<std::size_t> last_column;
     std::optional<ClassReading> reading;
     std::variant<table::Format, Error> format;
-    // From the moment the class's count is known, while its ranks are made
-    // here, another thread computes the quantiles of its whole ranks.
-    Ahead ahead;
-    const auto counted = [&](std::size_t examinees) { ahead.start(examinees, choices.threads); };
     do {
-        if (last_column) {
-            // Read again for another score column: what was computed ahead
-            // may be for another count, and its core is wanted here.
-            ahead.stop();
-        }
         // A reading of a text in one pass has room for the whole; the first
         // reading of one in parts reserves its own (read_in_parts).
         const auto fresh = [&](bool whole) {
@@ -669,7 +637,7 @@ std::variant<ScoredClass, Errors> read_class(std::string_view bytes, const Choic
         fresh(text_kind && !parted);
         std::optional<table::Format> in_parts;
         if (parted) {
-            in_parts = read_in_parts(text, *reading, choices, fmt, last_column, limits, counted);
+            in_parts = read_in_parts(text, *reading, choices, fmt, last_column, limits);
             if (!in_parts) {
                 fresh(true);
             }
@@ -715,7 +683,6 @@ std::variant<ScoredClass, Errors> read_class(std::string_view bytes, const Choic
             scored.column_names.emplace_back(trim(cell.text));
         }
     }
-    counted(reading->present_scores());
     std::vector<std::vector<estimate::Keyed>> runs;
     const bool sorted = reading->take_sorted_runs(runs);
     std::vector<std::optional<double>> item_cells = std::move(reading->item_cells());
@@ -777,8 +744,8 @@ std::variant<ScoredClass, Errors> read_class(std::string_view bytes, const Choic
     const estimate::ScoreSummary scores = estimate::summarize(scored.scores);
     summary.mean = scores.mean;
     summary.sd = scores.sd;
-    // The table of quantiles, with those computed ahead meanwhile.
-    ahead.take(scored.z_at, N, scored.twice_ranks);
+    memory::reserve_large(scored.z_at, N + 1);
+    scored.z_at.assign(N + 1, std::numeric_limits<double>::quiet_NaN());
     return scored;
 }
 
@@ -792,26 +759,15 @@ std::variant<ScoredClass, Errors> score_class(std::string_view bytes, const Choi
     return result;
 }
 
-QuantilePlan plan_quantiles(const ScoredClass& scored, std::size_t rows_per_piece)
+QuantilePlan plan_quantiles(const ScoredClass& scored)
 {
     // The slots the rows want, a byte each (0 unwanted, 1 a whole rank, 2 a
     // half; written at random, bytes are quicker than bits), so that the
-    // rows' ranks look there, not all over the quantiles; with each piece's
-    // highest slot.
+    // rows' ranks look there, not all over the quantiles.
     const std::size_t slots = scored.z_at.size();
     std::vector<std::uint8_t> wanted(slots, 0);
-    std::vector<std::size_t> highest;
-    std::size_t high = 0;
-    for (std::size_t begin = 0; begin < scored.size(); begin += rows_per_piece) {
-        const std::size_t end = std::min(scored.size(), begin + rows_per_piece);
-        std::uint32_t piece_high = 0;
-        for (std::size_t i = begin; i < end; ++i) {
-            const std::uint32_t h = scored.twice_ranks[i];
-            wanted[h / 2] = static_cast<std::uint8_t>(1 + h % 2);
-            piece_high = std::max(piece_high, h);
-        }
-        high = std::max<std::size_t>(high, piece_high / 2);
-        highest.push_back(high);
+    for (const std::uint32_t h : scored.twice_ranks) {
+        wanted[h / 2] = static_cast<std::uint8_t>(1 + h % 2);
     }
     wanted[0] = 0;  // the missing scores' 0, which is no rank
     // Those not yet computed, by rank: neighbouring ranks take the same way
@@ -822,11 +778,6 @@ QuantilePlan plan_quantiles(const ScoredClass& scored, std::size_t rows_per_piec
         if (wanted[slot] != 0 && std::isnan(scored.z_at[slot])) {
             plan.twice_ranks.push_back(static_cast<std::uint32_t>(2 * slot + wanted[slot] - 1));
         }
-    }
-    for (const std::size_t slot : highest) {
-        plan.needed.push_back(static_cast<std::size_t>(
-            std::upper_bound(plan.twice_ranks.begin(), plan.twice_ranks.end(), 2 * slot + 1) -
-            plan.twice_ranks.begin()));
     }
     return plan;
 }
@@ -843,7 +794,7 @@ void compute_quantiles(ScoredClass& scored, const std::vector<std::uint32_t>& tw
 
 void compute_quantiles(ScoredClass& scored, unsigned threads)
 {
-    const QuantilePlan plan = plan_quantiles(scored, std::max<std::size_t>(scored.size(), 1));
+    const QuantilePlan plan = plan_quantiles(scored);
     parallel_for(plan.twice_ranks.size(), 256, threads, [&](std::size_t begin, std::size_t end) {
         compute_quantiles(scored, plan.twice_ranks, begin, end);
     });

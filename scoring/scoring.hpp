@@ -109,7 +109,7 @@ struct Errors {
     std::size_t more = 0;  // not-a-number cells beyond max_cell_errors
 };
 
-using TextColumn = BasicTextColumn<32>;
+using TextColumn = PackedTexts<32>;
 
 // A scored class, column by column so that a million examinees fit in little
 // memory: one entry per data record, in file order.

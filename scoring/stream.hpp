@@ -1,7 +1,7 @@
 #pragma once
 
-// A scored class written out as CSV row by row, on several threads, without
-// holding the whole text, while the quantiles it still lacks are computed.
+// A scored class written out as CSV piece by piece, on several threads,
+// without holding the whole text.
 
 #include <functional>
 #include <string_view>
@@ -15,12 +15,10 @@ namespace scoring {
 // The results as CSV, report::csv_header's row (in lang) then
 // report::csv_row's for each examinee in input order, handed to put piece by
 // piece in that order.  The quantiles not yet computed (read_class) are
-// computed on the way, in the order the rows need them: up to threads
-// threads compute quantiles, format the pieces of rows whose quantiles are
-// in, and hand the pieces to put (one at a time, in order), so that the
-// phases overlap and a large class is never held as text whole.  The bytes
-// are the same on any number of threads.  When it returns (put threw
-// nothing), every quantile is computed, as after compute_quantiles.
+// computed first (compute_quantiles); then up to threads threads format
+// windows of pieces of rows, each window handed to put (one piece at a time,
+// in order) while the next is formatted, so that a large class is never
+// held as text whole.  The bytes are the same on any number of threads.
 void stream_csv(ScoredClass& scored, const numbers::NumberFormat& fmt, const report::CsvStyle& style,
                 words::Lang lang, unsigned threads, const std::function<void(std::string_view)>& put);
 

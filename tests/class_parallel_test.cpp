@@ -7,28 +7,20 @@
 
 #include <algorithm>
 #include <charconv>
-#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 #include <optional>
-#include <random>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <variant>
 #include <vector>
 
-#include "numeric/calc_z.hpp"
 #include "report/csv_writer.hpp"
 #include "estimate/estimate.hpp"
 #include "scoring/messages.hpp"
 #include "number_text/numbers.hpp"
-#include "scoring/quantile_plan.hpp"
-#include "scoring/quantiles_ahead.hpp"
-#include "estimate/ranks.hpp"
 #include "scoring/scoring.hpp"
 #include "scoring/stream.hpp"
 
@@ -109,12 +101,10 @@ std::string first_difference(const std::string& a, const std::string& b)
     return "line " + digits(line) + ": \"" + text(a) + "\" against \"" + text(b) + "\"";
 }
 
-// 20,000 rows are five pieces of rows; 10 rows fewer than one; 70,000 a
-// class large enough for quantiles computed ahead of its ranks on two
-// threads or more.
+// 20,000 rows are five pieces of rows; 10 rows fewer than one; 70,000 more
+// pieces than a window of them on eight threads.
 TEST(ClassParallel, SameBytesOnAnyNumberOfThreads)
 {
-    static_assert(scoring::QuantilesAhead::smallest_class <= 70'000);
     for (const std::size_t n : {std::size_t{10}, std::size_t{20'000}, std::size_t{70'000}}) {
         const std::string csv = class_csv(n);
         const std::string one = scored_csv(csv, 1, Quantiles::first);
@@ -125,116 +115,6 @@ TEST(ClassParallel, SameBytesOnAnyNumberOfThreads)
                              (quantiles == Quantiles::first ? "first" : "on the way"));
                 const std::string many = scored_csv(csv, threads, quantiles);
                 EXPECT_TRUE(one == many) << first_difference(one, many);
-            }
-        }
-    }
-}
-
-// The quantiles computed ahead are the ones computed one by one, bit for
-// bit, at z_at[k], the other slots NaN, those of half ranks too; computed
-// for another count, none is given.
-TEST(ClassParallel, QuantilesAheadAreTheQuantilesOfTheirRanks)
-{
-    constexpr std::size_t N = scoring::QuantilesAhead::smallest_class;
-    {
-        scoring::QuantilesAhead ahead;
-        ahead.start(N, 2);
-        // Some computed, not all: the thread is stopped on the way.
-        for (int wait = 0; wait < 10'000 && ahead.computed() < 1000; ++wait) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        // Ranks 1 to N, but for the mid-ranks 10.5 (10 and 11 tied) and
-        // 501.5 (500 to 503), whose slots hold another rank's quantile.
-        std::vector<std::uint32_t> twice_ranks;
-        for (std::uint32_t k = 1; k <= N; ++k) {
-            twice_ranks.push_back(k == 10 || k == 11 ? 21 : k >= 500 && k <= 503 ? 1003 : 2 * k);
-        }
-        twice_ranks.push_back(0);  // a missing score
-        std::vector<double> z_at;
-        const std::size_t computed = ahead.take(z_at, N, twice_ranks);
-        ASSERT_GE(computed, 1000U);
-        ASSERT_LE(computed, N);
-        ASSERT_EQ(z_at.size(), N + 1);
-        EXPECT_TRUE(std::isnan(z_at[0]));
-        for (std::size_t k = 1; k <= computed; ++k) {
-            if (k == 10 || k == 501) {
-                EXPECT_TRUE(std::isnan(z_at[k])) << "the slot of rank " << k << ".5";
-                continue;
-            }
-            ASSERT_EQ(z_at[k], Calcz::calc_z_normal(estimate::percentile(static_cast<double>(k),
-                                                                         static_cast<std::int32_t>(N))))
-                << "rank " << k;
-        }
-        for (std::size_t k = computed + 1; k <= N; ++k) {
-            ASSERT_TRUE(std::isnan(z_at[k])) << "rank " << k;
-        }
-    }
-    const auto none_given = [](scoring::QuantilesAhead& ahead) {
-        std::vector<double> z_at{1.0};
-        const std::vector<std::uint32_t> twice_ranks(N, 2);
-        EXPECT_EQ(ahead.take(z_at, N, twice_ranks), 0U);
-        EXPECT_EQ(z_at.size(), N + 1);
-        EXPECT_TRUE(std::all_of(z_at.begin(), z_at.end(), [](double z) { return std::isnan(z); }));
-    };
-    {
-        scoring::QuantilesAhead ahead;
-        ahead.start(N, 2);
-        ahead.start(N + 1, 2);  // the count was wrong: what was computed for N goes
-        none_given(ahead);
-    }
-    {
-        scoring::QuantilesAhead ahead;
-        ahead.start(N, 1);  // one thread: nothing ahead
-        none_given(ahead);
-    }
-}
-
-// A stream formats piece p once the first needed[p] quantiles of its plan
-// are in: every rank the piece's rows hold must then be there, whatever was
-// computed ahead (whole ranks from the lowest up, the slots of half ranks
-// left empty, as QuantilesAhead::take leaves them).  Classes with many ties,
-// missing scores, and pieces of every size.
-TEST(ClassParallel, APieceWaitsForEveryQuantileItsRowsHold)
-{
-    std::mt19937 random(5);
-    for (int trial = 0; trial < 40; ++trial) {
-        const std::size_t n = 1 + random() % 3000;
-        const std::size_t values = 1 + random() % 400;
-        scoring::ScoredClass scored;
-        for (std::size_t i = 0; i < n; ++i) {
-            scored.scores.push_back(random() % 10 == 0 ? std::nullopt
-                                                       : std::optional<double>(random() % values));
-        }
-        const estimate::Ranks ranks = estimate::mid_ranks(scored.scores);
-        scored.summary.examinees = ranks.count;
-        for (const std::optional<double>& k : ranks.rank) {
-            scored.twice_ranks.push_back(k ? static_cast<std::uint32_t>(2 * *k) : 0U);
-        }
-        scored.z_at.assign(ranks.count + 1, std::numeric_limits<double>::quiet_NaN());
-        const std::size_t ahead = random() % (ranks.count + 1);
-        for (std::size_t slot = 1; slot <= ahead; ++slot) {
-            scored.z_at[slot] = 0.0;
-        }
-        for (const std::uint32_t twice : scored.twice_ranks) {
-            if (twice % 2 == 1 && twice / 2 <= ahead) {
-                scored.z_at[twice / 2] = std::numeric_limits<double>::quiet_NaN();
-            }
-        }
-        const std::size_t rows_per_piece = 1 + random() % 300;
-        const scoring::QuantilePlan plan = scoring::plan_quantiles(scored, rows_per_piece);
-        ASSERT_EQ(plan.needed.size(), (n + rows_per_piece - 1) / rows_per_piece);
-        ASSERT_TRUE(std::is_sorted(plan.needed.begin(), plan.needed.end()));
-        for (std::size_t p = 0; p < plan.needed.size(); ++p) {
-            const auto first = plan.twice_ranks.begin();
-            const auto in = first + static_cast<std::ptrdiff_t>(plan.needed[p]);
-            for (std::size_t i = p * rows_per_piece; i < std::min(n, (p + 1) * rows_per_piece); ++i) {
-                const std::uint32_t twice = scored.twice_ranks[i];
-                if (twice == 0) {
-                    continue;
-                }
-                const bool computed = !std::isnan(scored.z_at[twice / 2]);
-                ASSERT_TRUE(computed ? twice % 2 == 0 : std::find(first, in, twice) != in)
-                    << "trial " << trial << ", row " << i << ", twice the rank " << twice;
             }
         }
     }
