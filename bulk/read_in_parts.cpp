@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "bulk/parallel.hpp"
 #include "table/csv.hpp"
 
 namespace bulk {
@@ -41,7 +42,7 @@ std::vector<table::RecordStart> part_starts(const encoding::Text& text, std::siz
 class Parts {
 public:
     Parts(const encoding::Text& text, std::vector<table::RecordStart> starts, const scoring::Choices& choices,
-          const numbers::NumberFormat& fmt)
+          const numbers::NumberFormat& fmt, unsigned threads)
         : text_(text),
           starts_(std::move(starts)),
           choices_(choices),
@@ -50,7 +51,8 @@ public:
           later_(starts_.size()),
           outcome_(starts_.size()),
           counts_(starts_.size()),
-          columns_(chosen_.get_future().share())
+          columns_(chosen_.get_future().share()),
+          threads_(threads)
     {
     }
 
@@ -110,6 +112,7 @@ private:
     std::promise<bool> chosen_;
     std::shared_future<bool> columns_;
     bool told_ = false;
+    unsigned threads_;  // for the merge
 };
 
 void Parts::read_later(std::size_t p)
@@ -171,10 +174,14 @@ std::optional<std::variant<scoring::Examinees, scoring::Errors>> Parts::merge()
         total.cells > choices_.limits.cells) {
         return std::nullopt;
     }
+    std::vector<scoring::ClassReading*> later;
     for (std::size_t p = 1; p < starts_.size(); ++p) {
-        first_.append(*std::move(later_[p]));
-        later_[p].reset();
+        later.push_back(&*later_[p]);
     }
+    // The columns copied side by side.
+    first_.append(
+        later, [this](std::size_t n, const scoring::BlockBody& body) { parallel_for(n, 1, threads_, body); });
+    later_.clear();
     return std::move(first_).finish(std::get<table::Format>(*outcome_[0]));
 }
 
@@ -197,7 +204,7 @@ std::optional<std::variant<scoring::Examinees, scoring::Errors>> read_in_parts(
     if (starts.size() < 2) {
         return std::nullopt;
     }
-    Parts parts(text, std::move(starts), choices, fmt);
+    Parts parts(text, std::move(starts), choices, fmt, threads);
     parts.read();
     return parts.merge();
 }

@@ -24,14 +24,14 @@ std::size_t parts_for(const encoding::Text& text, const scoring::Choices& choice
 // text read in parts_for(text, choices, threads) parts at once: the first
 // part chooses the columns, the later parts read on from there once they are
 // chosen, each sorts its own scores, and the later parts' examinees are
-// appended to the first's in file order.  Nothing where parts would not pay
-// or cannot be trusted to give what one pass gives: a part ends in an error
-// (which may come of a part that started in the wrong place) or a later part
-// finds a cell that is not a number, the first part does not choose the
-// columns (fewer than scoring::records_ahead records in it, or columns
-// refused), the parts pass the limits together, or a part throws (runs out
-// of memory, say).  The caller then reads the text in one pass, which finds
-// and words what is wrong.
+// appended to the first's in file order, the columns copied side by side.
+// Nothing where parts would not pay or cannot be trusted to give what one
+// pass gives: a part ends in an error (which may come of a part that started
+// in the wrong place) or a later part finds a cell that is not a number, the
+// first part does not choose the columns (fewer than scoring::records_ahead
+// records in it, or columns refused), the parts pass the limits together,
+// or a part throws (runs out of memory, say).  The caller then reads the
+// text in one pass, which finds and words what is wrong.
 std::optional<std::variant<scoring::Examinees, scoring::Errors>> read_in_parts(
     const encoding::Text& text, const scoring::Choices& choices, const numbers::NumberFormat& fmt,
     unsigned threads);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iterator>
 #include <utility>
 
@@ -158,29 +159,62 @@ void ClassReading::continue_after(const ClassReading& earlier)
     read_.has_id = earlier.read_.has_id;
 }
 
-void ClassReading::append(ClassReading&& later)
+void ClassReading::append(std::span<ClassReading* const> later, const BlockLoop& loop)
 {
-    Examinees& more = later.read_;
-    read_.ids.append(std::move(more.ids));
-    read_.score_texts.append(std::move(more.score_texts));
-    const std::size_t before = read_.scores.size();
-    read_.scores.insert(read_.scores.end(), more.scores.begin(), more.scores.end());
-    std::vector<std::optional<double>>().swap(more.scores);
-    read_.item_cells.insert(read_.item_cells.end(), more.item_cells.begin(), more.item_cells.end());
-    std::vector<std::optional<double>>().swap(more.item_cells);
-    read_.blank_items_zeroed += std::exchange(more.blank_items_zeroed, 0);
-    read_.rows_with_blank_items += std::exchange(more.rows_with_blank_items, 0);
-    if (!read_.sorted_runs.empty() && !more.sorted_runs.empty()) {
-        for (std::vector<estimate::Keyed>& run : more.sorted_runs) {
-            for (estimate::Keyed& k : run) {
-                k.position += before;
-            }
-            read_.sorted_runs.push_back(std::move(run));
-        }
-    } else {
-        read_.sorted_runs.clear();
+    // Where each later reading's examinees start, and whether all are sorted.
+    std::vector<std::size_t> starts;
+    std::size_t examinees = read_.scores.size();
+    bool sorted = !read_.sorted_runs.empty();
+    for (const ClassReading* more : later) {
+        starts.push_back(examinees);
+        examinees += more->read_.scores.size();
+        sorted = sorted && !more->read_.sorted_runs.empty();
     }
-    more.sorted_runs.clear();
+    // Each column from every later reading in turn; no two touch the same.
+    const std::function<void()> columns[] = {
+        [&] {
+            for (ClassReading* more : later) {
+                read_.ids.append(std::move(more->read_.ids));
+            }
+        },
+        [&] {
+            for (ClassReading* more : later) {
+                read_.score_texts.append(std::move(more->read_.score_texts));
+            }
+        },
+        [&] {
+            for (ClassReading* more : later) {
+                Examinees& part = more->read_;
+                read_.scores.insert(read_.scores.end(), part.scores.begin(), part.scores.end());
+                std::vector<std::optional<double>>().swap(part.scores);
+                read_.item_cells.insert(read_.item_cells.end(), part.item_cells.begin(),
+                                        part.item_cells.end());
+                std::vector<std::optional<double>>().swap(part.item_cells);
+                read_.blank_items_zeroed += std::exchange(part.blank_items_zeroed, 0);
+                read_.rows_with_blank_items += std::exchange(part.rows_with_blank_items, 0);
+            }
+        },
+        [&] {
+            if (!sorted) {
+                read_.sorted_runs.clear();
+            }
+            for (std::size_t p = 0; p < later.size(); ++p) {
+                std::vector<std::vector<estimate::Keyed>>& runs = later[p]->read_.sorted_runs;
+                for (std::vector<estimate::Keyed>& run : runs) {
+                    if (sorted) {
+                        for (estimate::Keyed& k : run) {
+                            k.position += starts[p];
+                        }
+                        read_.sorted_runs.push_back(std::move(run));
+                    }
+                }
+                runs.clear();
+            }
+        },
+    };
+    loop(std::size(columns), [&](std::size_t begin, std::size_t end) {
+        std::for_each(columns + begin, columns + end, [](const std::function<void()>& column) { column(); });
+    });
 }
 
 void ClassReading::sort_scores()

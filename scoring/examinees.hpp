@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -71,12 +72,15 @@ public:
     // record that is not blank is an examinee's.  Assumes earlier chose them.
     void continue_after(const ClassReading& earlier);
 
-    // Takes in the examinees of later, a reading that went on after this one
-    // (continue_after), after these: its texts and scores copied after
-    // these, its item scores and counts added; later is left empty.  Where
-    // both sorted their scores, later's sorted runs join these, their
-    // positions moved past these examinees; else none is kept.
-    void append(ClassReading&& later);
+    // Takes in the examinees of later, readings that went on after this one
+    // (continue_after) in the order of their parts, after these: their texts,
+    // scores and item scores copied after these, their counts added; later
+    // are left empty.  Where all sorted their scores, later's sorted runs
+    // join these, their positions moved past the examinees before them; else
+    // none is kept.  Each column is taken in by a block of loop (one index
+    // each of four), so the columns are copied side by side where loop runs
+    // blocks so.
+    void append(std::span<ClassReading* const> later, const BlockLoop& loop = one_block);
 
     // Sorts the scores read so far into one run (estimate::sorted_keys), so
     // that a part of a file is sorted where it is read.

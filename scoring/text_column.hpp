@@ -34,28 +34,34 @@ public:
     void append(const PackedTexts& more)
     {
         const std::size_t before = chars_.size();
-        const std::size_t texts = more.size();  // more may be these texts
         chars_ += more.chars_;
-        ends_.reserve(ends_.size() + texts);
-        for (std::size_t i = 0; i < texts; ++i) {
-            add_end(before + more.end(i));
-        }
+        append_ends(more, before);
     }
 
-    // The same, more left empty (unless it is these texts).
+    // The same, more left empty (unless it is these texts), its buffers
+    // given back as soon as they are copied.
     void append(PackedTexts&& more)
     {
-        append(static_cast<const PackedTexts&>(more));
-        if (&more != this) {
-            more = PackedTexts();
+        if (&more == this) {
+            append(static_cast<const PackedTexts&>(more));
+            return;
         }
+        const std::size_t before = chars_.size();
+        chars_ += more.chars_;
+        std::string().swap(more.chars_);
+        append_ends(more, before);
+        more = PackedTexts();
     }
 
     // Room for texts texts of chars bytes in all: a hint, never a bound.
+    // The bytes are not asked for huge pages: room reserved for a whole text
+    // is filled only in part where a class is read in parts, and the huge
+    // pages that its end falls in would hold megabytes unused while the
+    // scores are sorted (the peak of a reading).
     void reserve(std::size_t texts, std::size_t chars)
     {
         memory::reserve_large(ends_, texts);
-        memory::reserve_large(chars_, chars);
+        chars_.reserve(chars);
     }
 
     std::string_view operator[](std::size_t i) const
@@ -69,6 +75,17 @@ public:
 
 private:
     static constexpr std::uint64_t low = (std::uint64_t{1} << EndBits) - 1;
+
+    // The ends of more's texts, placed after before bytes (more may be these
+    // texts).
+    void append_ends(const PackedTexts& more, std::size_t before)
+    {
+        const std::size_t texts = more.size();
+        ends_.reserve(ends_.size() + texts);
+        for (std::size_t i = 0; i < texts; ++i) {
+            add_end(before + more.end(i));
+        }
+    }
 
     // Where sizes have 32 bits (the page's WebAssembly), no end passes 2^32.
     static constexpr bool ends_may_pass = sizeof(std::size_t) > 4 || EndBits < 32;
