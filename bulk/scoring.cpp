@@ -1,5 +1,6 @@
 #include "bulk/scoring.hpp"
 
+#include <cstddef>
 #include <utility>
 
 #include "bulk/parallel.hpp"
@@ -39,21 +40,13 @@ std::variant<scoring::ScoredClass, scoring::Errors> score_class(std::string_view
                                                                 const numbers::NumberFormat& fmt,
                                                                 unsigned threads)
 {
-    auto examinees = read_examinees(bytes, choices, fmt, threads);
-    if (scoring::Errors* refused = std::get_if<scoring::Errors>(&examinees)) {
-        return std::move(*refused);
-    }
-    auto ranked = scoring::rank_examinees(std::get<scoring::Examinees>(std::move(examinees)), choices);
-    if (scoring::Errors* refused = std::get_if<scoring::Errors>(&ranked)) {
-        return std::move(*refused);
-    }
     // Blocks of 256 ranks: enough to share out evenly, few enough to cost
     // nothing to hand out.
     constexpr std::size_t ranks_per_block = 256;
-    return scoring::ScoredClass(std::get<scoring::RankedClass>(std::move(ranked)),
-                                [threads](std::size_t n, const scoring::BlockBody& body) {
-                                    parallel_for(n, ranks_per_block, threads, body);
-                                });
+    return scoring::score_examinees(read_examinees(bytes, choices, fmt, threads), choices,
+                                    [threads](std::size_t n, const scoring::BlockBody& body) {
+                                        parallel_for(n, ranks_per_block, threads, body);
+                                    });
 }
 
 }  // namespace bulk

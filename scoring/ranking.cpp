@@ -105,4 +105,17 @@ std::variant<RankedClass, Errors> rank_examinees(Examinees examinees, const Choi
     return ranked;
 }
 
+std::variant<ScoredClass, Errors> score_examinees(std::variant<Examinees, Errors> read,
+                                                  const Choices& choices, const BlockLoop& loop)
+{
+    if (Errors* refused = std::get_if<Errors>(&read)) {
+        return std::move(*refused);
+    }
+    auto ranked = rank_examinees(std::get<Examinees>(std::move(read)), choices);
+    if (Errors* refused = std::get_if<Errors>(&ranked)) {
+        return std::move(*refused);
+    }
+    return ScoredClass(std::get<RankedClass>(std::move(ranked)), loop);
+}
+
 }  // namespace scoring

@@ -21,4 +21,10 @@ namespace scoring {
 // score, or with more scores than a rank of 32 bits holds twice.
 std::variant<RankedClass, Errors> rank_examinees(Examinees examinees, const Choices& choices);
 
+// The steps of score_class after the reading: the examinees read (or what
+// is wrong with them) ranked, then scored, the blocks of their quantiles
+// run by loop (ScoredClass).
+std::variant<ScoredClass, Errors> score_examinees(std::variant<Examinees, Errors> read,
+                                                  const Choices& choices, const BlockLoop& loop = one_block);
+
 }  // namespace scoring

@@ -120,7 +120,8 @@ struct Errors {
 // its items have (up to 15), so that totals equal on paper (0.1 + 0.2 and
 // 0.3) tie.  A file that cannot be read is reported alone, without the
 // cells before its fault.  The steps, in order: read_examinees
-// (examinees.hpp), rank_examinees (ranking.hpp), ScoredClass's quantiles.
+// (examinees.hpp), then score_examinees (ranking.hpp): rank_examinees, and
+// ScoredClass's quantiles.
 std::variant<ScoredClass, Errors> score_class(std::string_view bytes, const Choices& choices,
                                               const numbers::NumberFormat& fmt);
 
