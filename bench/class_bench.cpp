@@ -51,11 +51,13 @@
 #include "report/csv_writer.hpp"
 #include "encoding/decode.hpp"
 #include "estimate/estimate.hpp"
-#include "scoring/parallel.hpp"
+#include "bulk/csv_writer.hpp"
+#include "bulk/parallel.hpp"
+#include "bulk/processors.hpp"
+#include "bulk/scoring.hpp"
 #include "estimate/ranks.hpp"
 #include "scoring/scoring.hpp"
 #include "files/whole_file.hpp"
-#include "scoring/stream.hpp"
 
 #ifndef TRUESCORE_CLASS_PROGRAM
 #define TRUESCORE_CLASS_PROGRAM "truescore-class"
@@ -179,10 +181,10 @@ double quantiles_one_thread(std::int32_t N)
 }
 
 // The phases of a run, each on its own, on all threads where the program
-// uses them; and the quantiles, rows and writing together, as the program
-// overlaps them.
+// uses them; and the rows and writing together, as the program overlaps
+// them.
 struct Phases {
-    std::vector<double> read, records, read_class, ranks, quantiles, rows, write, overlapped;
+    std::vector<double> read, records, score_class, ranks, quantiles, rows, write, overlapped;
 };
 
 void time_phases(const fs::path& csv, const fs::path& out, unsigned threads, Phases& t)
@@ -204,28 +206,32 @@ void time_phases(const fs::path& csv, const fs::path& out, unsigned threads, Pha
 
     scoring::Choices choices;
     choices.reliability = 0.9;
-    choices.threads = threads;
     start = Clock::now();
-    auto result = scoring::read_class(bytes, choices, fmt);
-    t.read_class.push_back(seconds_since(start));
-    auto& scored = std::get<scoring::ScoredClass>(result);
+    auto result = bulk::score_class(bytes, choices, fmt, threads);
+    t.score_class.push_back(seconds_since(start));
+    const auto& scored = std::get<scoring::ScoredClass>(result);
     std::string().swap(bytes);
 
     start = Clock::now();
     const estimate::Ranks ranks = estimate::mid_ranks(scored.scores);
     t.ranks.push_back(seconds_since(start));
 
-    // The quantiles alone, and the rows formatted alone, kept in memory;
-    // then the file written whole.
-    scoring::ScoredClass copy = scored;
-    start = Clock::now();
-    scoring::compute_quantiles(copy, threads);
-    t.quantiles.push_back(seconds_since(start));
+    // The quantiles alone, of a copy of the class as ranked; the rows
+    // formatted alone, kept in memory; then the file written whole.
+    {
+        scoring::RankedClass ranked = scored;
+        start = Clock::now();
+        const scoring::ScoredClass again(std::move(ranked),
+                                         [threads](std::size_t n, const scoring::BlockBody& body) {
+                                             bulk::parallel_for(n, 256, threads, body);
+                                         });
+        t.quantiles.push_back(seconds_since(start));
+    }
 
     std::string text;
     start = Clock::now();
-    scoring::stream_csv(copy, fmt, report::csv_file_style(fmt), words::Lang::ja, threads,
-                        [&](std::string_view piece) { text += piece; });
+    bulk::write_csv(scored, fmt, report::csv_file_style(fmt), words::Lang::ja, threads,
+                    [&](std::string_view piece) { text += piece; });
     t.rows.push_back(seconds_since(start));
 
     start = Clock::now();
@@ -236,13 +242,12 @@ void time_phases(const fs::path& csv, const fs::path& out, unsigned threads, Pha
         std::exit(1);
     }
     std::string().swap(text);
-    copy = scoring::ScoredClass();
 
-    // All three at once, as the program writes a file.
+    // Both at once, as the program writes a file.
     start = Clock::now();
     files::WholeFileWriter writer(out);
-    scoring::stream_csv(scored, fmt, report::csv_file_style(fmt), words::Lang::ja, threads,
-                        [&](std::string_view piece) { writer.write(piece); });
+    bulk::write_csv(scored, fmt, report::csv_file_style(fmt), words::Lang::ja, threads,
+                    [&](std::string_view piece) { writer.write(piece); });
     if (writer.finish()) {
         fmt::print(stderr, "class_bench: cannot write {}\n", out.string());
         std::exit(1);
@@ -300,7 +305,7 @@ int main(int argc, char** argv)
         fmt::print(stderr, "class_bench: at most 10000018 examinees\n");
         return 2;
     }
-    const unsigned threads = scoring::hardware_threads();
+    const unsigned threads = bulk::usable_processors();
 
     std::string scratch_name = (fs::temp_directory_path() / "class_bench.XXXXXX").string();
     if (mkdtemp(scratch_name.data()) == nullptr) {
@@ -391,12 +396,13 @@ int main(int argc, char** argv)
     fmt::print("\nphases on {} threads (median):\n", threads);
     fmt::print("  read the file          {:8.3f} s\n", median(phases.read));
     fmt::print("  CSV records alone      {:8.3f} s\n", median(phases.records));
-    fmt::print("  read_class             {:8.3f} s (records, numbers, ranks)\n", median(phases.read_class));
+    fmt::print("  score_class            {:8.3f} s (records, numbers, ranks, quantiles)\n",
+               median(phases.score_class));
     fmt::print("    mid_ranks alone      {:8.3f} s\n", median(phases.ranks));
     fmt::print("  quantiles alone        {:8.3f} s\n", median(phases.quantiles));
     fmt::print("  format the rows        {:8.3f} s\n", median(phases.rows));
     fmt::print("  write the file whole   {:8.3f} s\n", median(phases.write));
-    fmt::print("  the last three at once {:8.3f} s (stream_csv to the file, as the program runs)\n",
+    fmt::print("  the last two at once   {:8.3f} s (write_csv to the file, as the program runs)\n",
                median(phases.overlapped));
     return 0;
 }

@@ -14,12 +14,13 @@
 #include "class/progress.hpp"
 #include "files/whole_file.hpp"
 #include "report/csv_writer.hpp"
+#include "bulk/csv_writer.hpp"
+#include "bulk/processors.hpp"
+#include "bulk/scoring.hpp"
 #include "report/svg_writer.hpp"
 #include "report/xlsx_writer.hpp"
 #include "scoring/messages.hpp"
-#include "scoring/parallel.hpp"
 #include "scoring/scoring.hpp"
-#include "scoring/stream.hpp"
 #include "words/class_words.hpp"
 #include "words/common_words.hpp"
 #include "words/report_words.hpp"
@@ -56,9 +57,7 @@ std::variant<std::string, Error> read_input(const Plan& plan, console::Console& 
 }
 
 // The results table: to the workbook or CSV file the plan names, else to
-// standard output.  check gets each file's outcome.  A CSV table is written
-// while its quantiles are computed, a workbook needs them all first; a table
-// not written may leave some uncomputed.
+// standard output.  check gets each file's outcome.
 template <typename Check>
 void write_table(const Plan& plan, scoring::ScoredClass& scored, const std::vector<std::string>& reading,
                  console::Console& con, Progress& progress, const Check& check)
@@ -66,8 +65,7 @@ void write_table(const Plan& plan, scoring::ScoredClass& scored, const std::vect
     const numbers::NumberFormat& fmt = con.numbers();
     const fs::path* const never_over = plan.from_stdin() ? nullptr : &plan.input;
     if (plan.xlsx) {
-        scoring::compute_quantiles(scored, plan.choices.threads);
-        report::ClassReport whole = scored.to_report(plan.lang);
+        report::ClassReport whole = report::class_report(scored, plan.lang);
         whole.made_by = "truescore-class " TRUESCORE_VERSION;
         whole.options = plan.options;
         whole.reading = reading;
@@ -79,16 +77,16 @@ void write_table(const Plan& plan, scoring::ScoredClass& scored, const std::vect
     } else if (plan.csv) {
         files::WholeFileWriter out(plan.csv->path, never_over);
         if (!out.failure()) {
-            scoring::stream_csv(scored, fmt, report::csv_file_style(fmt), plan.lang, plan.choices.threads,
-                                [&](std::string_view piece) { out.write(piece); });
+            bulk::write_csv(scored, fmt, report::csv_file_style(fmt), plan.lang, bulk::usable_processors(),
+                            [&](std::string_view piece) { out.write(piece); });
         }
         check(*plan.csv, out.finish());
     } else {
         // Rows on a screen show their own progress; a status line would
         // only break into them.
         progress.stop();
-        scoring::stream_csv(scored, fmt, report::csv_stream_style(fmt), plan.lang, plan.choices.threads,
-                            [&](std::string_view piece) { con.write(piece); });
+        bulk::write_csv(scored, fmt, report::csv_stream_style(fmt), plan.lang, bulk::usable_processors(),
+                        [&](std::string_view piece) { con.write(piece); });
     }
 }
 
@@ -108,10 +106,8 @@ std::vector<OutputFailure> write_outputs(const Plan& plan, scoring::ScoredClass&
     };
     write_table(plan, scored, reading, con, progress, check);
     if (plan.svg) {
-        // Whatever became of the table, the picture needs every quantile.
-        scoring::compute_quantiles(scored, plan.choices.threads);
         if (const std::optional<std::string> picture =
-                report::write_svg(scored.to_report(plan.lang), con.numbers())) {
+                report::write_svg(report::class_report(scored, plan.lang), con.numbers())) {
             check(*plan.svg, files::write_file_whole(plan.svg->path, *picture, never_over));
         } else {
             failures.push_back(OutputFailure{plan.svg->given, std::nullopt, std::nullopt});
@@ -130,7 +126,8 @@ std::optional<Error> score_and_write(const Plan& plan, console::Console& con)
         return *e;
     }
     progress.phase(says.scoring(plan.lang));
-    auto result = scoring::read_class(std::get<std::string>(bytes), plan.choices, con.numbers());
+    auto result = bulk::score_class(std::get<std::string>(bytes), plan.choices, con.numbers(),
+                                    bulk::usable_processors());
     std::string().swap(std::get<std::string>(bytes));
     if (scoring::Errors* errors = std::get_if<scoring::Errors>(&result)) {
         return ScoreError{plan.input_name(), std::move(*errors)};

@@ -17,7 +17,6 @@
 #include "files/whole_file.hpp"
 #include "number_text/reader.hpp"
 #include "scoring/choices.hpp"
-#include "scoring/parallel.hpp"
 #include "words/class_words.hpp"
 #include "words/option_words.hpp"
 
@@ -373,7 +372,6 @@ std::variant<Plan, Error> make_plan(const std::vector<std::string>& args, consol
         return std::move(*refused);
     }
     plan.choices = std::get<scoring::Choices>(std::move(choices));
-    plan.choices.threads = scoring::hardware_threads();
     plan.choices.legacy = legacy;
     if (std::optional<UsageError> refused = plan_files(v, con, plan)) {
         return *refused;

@@ -23,12 +23,7 @@ if(EMSCRIPTEN)
   # asks a type its name; exceptions still find their handlers), 7 KB more.
   add_compile_options(-Oz -flto -fno-rtti)
   add_link_options(-Oz -flto)
-  # The module runs in one worker and starts no thread: scoring/ leaves out
-  # the reading in parts and the overlapped writing, which need threads to
-  # pay, and the module is smaller by them (TRUESCORE_THREADS in
-  # scoring/parallel.hpp).
-  add_compile_definitions(TRUESCORE_THREADS=0)
-  # Nor has it vector lanes, unless it is built for WebAssembly's SIMD
+  # It has no vector lanes either, unless it is built for WebAssembly's SIMD
   # extension (-msimd128, which older tablets lack): table/ counts in a text
   # one byte at a time, in less code (TRUESCORE_VECTOR_LANES in
   # table/detail/counting.hpp).

@@ -32,6 +32,11 @@ double percentile(double k, std::int32_t N)
     return (k - 0.5) / static_cast<double>(N);
 }
 
+double rank_quantile(double k, std::int32_t N)
+{
+    return Calcz::calc_z_normal(percentile(k, N));
+}
+
 std::optional<Refusal> check_rank(double k, std::int32_t N)
 {
     // 0.5 < k < N + 0.5 keeps the percentile position inside (0, 1).

@@ -52,6 +52,10 @@ struct Estimate {
 // The percentile position of rank k among N.
 double percentile(double k, std::int32_t N);
 
+// The quantile z of percentile(k, N), Phi(z) = p, as estimate computes it
+// (Calcz::calc_z_normal).  Assumes k passed check_rank.
+double rank_quantile(double k, std::int32_t N);
+
 // The figures from r and the quantile z of p, as the program prints them.
 // The prior of the normal case has mean 50 and standard deviation 10.
 // Assumes r passed check_reliability.

@@ -1,6 +1,7 @@
 // truescore-class's work on any file: scored with one of several sets of
-// choices and number formats, on one thread or two, then written as CSV
-// (streamed and whole), summarised, said what was read, and drawn.  The
+// choices and number formats, in one pass (scoring/, report/) or on two
+// threads (bulk/), then written as CSV (in pieces and whole), summarised,
+// said what was read, and drawn.  The
 // first byte chooses; the rest is the file.  Whatever the bytes, the class
 // is scored or refused with at least one message; when scored, the CSV
 // streamed in pieces equals the CSV written whole.
@@ -11,10 +12,12 @@
 #include <string>
 #include <string_view>
 
+#include "bulk/csv_writer.hpp"
+#include "bulk/scoring.hpp"
+#include "report/class_report.hpp"
 #include "report/csv_writer.hpp"
 #include "scoring/messages.hpp"
 #include "scoring/scoring.hpp"
-#include "scoring/stream.hpp"
 #include "report/svg_writer.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -29,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const words::Lang lang = (pick & 0x20U) != 0 ? words::Lang::en : words::Lang::ja;
 
     scoring::Choices choices;
-    choices.threads = (pick & 0x04U) != 0 ? 2 : 1;
+    const unsigned threads = (pick & 0x04U) != 0 ? 2 : 1;
     switch ((pick >> 3) % 4) {
         case 0:
             choices.reliability = 0.9;
@@ -56,19 +59,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         choices.legacy = encoding::Encoding::windows1252;
     }
 
-    auto result = scoring::read_class(bytes, choices, fmt);
+    auto result = threads > 1 ? bulk::score_class(bytes, choices, fmt, threads)
+                              : scoring::score_class(bytes, choices, fmt);
     if (const auto* errors = std::get_if<scoring::Errors>(&result)) {
         if (scoring::describe_all(*errors, fmt, lang).empty()) {
             std::abort();
         }
         return 0;
     }
-    scoring::ScoredClass& scored = std::get<scoring::ScoredClass>(result);
+    const scoring::ScoredClass& scored = std::get<scoring::ScoredClass>(result);
     const report::CsvStyle style = report::csv_file_style(fmt);
     std::string streamed;
-    scoring::stream_csv(scored, fmt, style, lang, choices.threads,
-                        [&](std::string_view piece) { streamed += piece; });
-    const report::ClassReport whole = scored.to_report(lang);
+    const auto put = [&](std::string_view piece) { streamed += piece; };
+    if (threads > 1) {
+        bulk::write_csv(scored, fmt, style, lang, threads, put);
+    } else {
+        report::write_csv(scored, fmt, style, lang, put);
+    }
+    const report::ClassReport whole = report::class_report(scored, lang);
     if (report::write_csv(whole, fmt, style) != streamed) {
         std::abort();
     }

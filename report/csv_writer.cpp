@@ -107,7 +107,7 @@ std::string csv_header(const ClassReport& report, const numbers::NumberFormat& f
     return out;
 }
 
-void append_csv_row(std::string& out, const Row& row, bool has_id, const numbers::NumberFormat& fmt,
+void append_csv_row(std::string& out, const scoring::Row& row, bool has_id, const numbers::NumberFormat& fmt,
                     const CsvStyle& style)
 {
     append_csv_row(out, RowParts{row.id, row.score_text, row.rank, row.figures ? &*row.figures : nullptr},
@@ -160,7 +160,8 @@ void append_csv_row(std::string& out, const RowParts& row, bool has_id, const nu
     out += style.line_end;
 }
 
-std::string csv_row(const Row& row, bool has_id, const numbers::NumberFormat& fmt, const CsvStyle& style)
+std::string csv_row(const scoring::Row& row, bool has_id, const numbers::NumberFormat& fmt,
+                    const CsvStyle& style)
 {
     std::string out;
     append_csv_row(out, row, has_id, fmt, style);
@@ -170,10 +171,45 @@ std::string csv_row(const Row& row, bool has_id, const numbers::NumberFormat& fm
 std::string write_csv(const ClassReport& report, const numbers::NumberFormat& fmt, const CsvStyle& style)
 {
     std::string out = csv_header(report, fmt, style);
-    for (const Row& row : report.rows) {
+    for (const scoring::Row& row : report.rows) {
         append_csv_row(out, row, report.has_id, fmt, style);
     }
     return out;
+}
+
+std::string csv_rows(const scoring::ScoredClass& scored, std::size_t begin, std::size_t end,
+                     const numbers::NumberFormat& fmt, const CsvStyle& style)
+{
+    std::string rows;
+    // Room for rows of the usual length, so that the piece seldom moves as
+    // it grows.
+    constexpr std::size_t usual_row = 64;
+    rows.reserve((end - begin) * usual_row);
+    // Each row's figures are fetched a few rows ahead of it.
+    constexpr std::size_t ahead = 16;
+    const estimate::Spread spread = estimate::spread_of(scored.summary.reliability);
+    for (std::size_t i = begin; i < end; ++i) {
+        if (i + ahead < end) {
+            scored.prefetch(i + ahead);
+        }
+        const std::optional<double> k = scored.rank(i);
+        estimate::Estimate figures{};
+        if (k) {
+            figures = scored.figures(*k, spread);
+        }
+        append_csv_row(rows, RowParts{scored.ids[i], scored.score_texts[i], k, k ? &figures : nullptr},
+                       scored.has_id, fmt, style);
+    }
+    return rows;
+}
+
+void write_csv(const scoring::ScoredClass& scored, const numbers::NumberFormat& fmt, const CsvStyle& style,
+               words::Lang lang, const std::function<void(std::string_view)>& put)
+{
+    put(csv_header(class_heading(scored, lang), fmt, style));
+    for (std::size_t first = 0; first < scored.size(); first += csv_rows_per_piece) {
+        put(csv_rows(scored, first, std::min(scored.size(), first + csv_rows_per_piece), fmt, style));
+    }
 }
 
 }  // namespace report

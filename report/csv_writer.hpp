@@ -2,12 +2,15 @@
 
 // A class's results as CSV text (RFC 4180), as spreadsheets open it.
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "report/class_report.hpp"
 #include "number_text/format.hpp"
+#include "scoring/scored_class.hpp"
 
 namespace report {
 
@@ -47,10 +50,11 @@ std::string write_csv(const ClassReport& report, const numbers::NumberFormat& fm
 // The header's cells are neutralised as the ids are (a header a spreadsheet
 // would run as a formula gets a leading quote).
 std::string csv_header(const ClassReport& report, const numbers::NumberFormat& fmt, const CsvStyle& style);
-std::string csv_row(const Row& row, bool has_id, const numbers::NumberFormat& fmt, const CsvStyle& style);
+std::string csv_row(const scoring::Row& row, bool has_id, const numbers::NumberFormat& fmt,
+                    const CsvStyle& style);
 
 // csv_row's bytes appended to out: the same row without a string of its own.
-void append_csv_row(std::string& out, const Row& row, bool has_id, const numbers::NumberFormat& fmt,
+void append_csv_row(std::string& out, const scoring::Row& row, bool has_id, const numbers::NumberFormat& fmt,
                     const CsvStyle& style);
 
 // A row as its parts, for a writer that keeps a class by column: the same
@@ -63,5 +67,21 @@ struct RowParts {
 };
 void append_csv_row(std::string& out, const RowParts& row, bool has_id, const numbers::NumberFormat& fmt,
                     const CsvStyle& style);
+
+// Examinees [begin, end) of scored as write_csv writes their rows, one
+// after another.
+std::string csv_rows(const scoring::ScoredClass& scored, std::size_t begin, std::size_t end,
+                     const numbers::NumberFormat& fmt, const CsvStyle& style);
+
+// The rows a piece of a class written as CSV holds (the last may hold fewer).
+inline constexpr std::size_t csv_rows_per_piece = 4096;
+
+// write_csv(class_report(scored, lang), fmt, style)'s bytes, handed to put
+// piece by piece in order: the header (csv_header), then csv_rows of
+// csv_rows_per_piece examinees at a time, so that a large class is never
+// held as text whole, nor as rows.  On the caller's thread; what put throws
+// comes out, the rest of the rows unwritten.
+void write_csv(const scoring::ScoredClass& scored, const numbers::NumberFormat& fmt, const CsvStyle& style,
+               words::Lang lang, const std::function<void(std::string_view)>& put);
 
 }  // namespace report

@@ -93,9 +93,9 @@ std::string shorten(std::string_view text, std::size_t max)
 }
 
 // r as given, or alpha's to three decimals.
-std::string reliability_text(const Summary& s, const numbers::NumberFormat& fmt)
+std::string reliability_text(const scoring::Summary& s, const numbers::NumberFormat& fmt)
 {
-    return s.source == ReliabilitySource::given
+    return s.source == scoring::ReliabilitySource::given
                ? numbers::format_shortest(s.reliability, fmt, numbers::Notation::general)
                : numbers::format_fixed(s.reliability, 3, fmt);
 }
@@ -128,7 +128,7 @@ std::optional<std::string> write_svg(const ClassReport& report, const numbers::N
     std::size_t widest = 2;
     double lo = 20, hi = 80;
     for (const std::size_t i : order) {
-        const Row& row = report.rows[i];
+        const scoring::Row& row = report.rows[i];
         names.push_back(report.has_id && !row.id.empty() ? row.id : std::to_string(i + 1));
         labels.push_back(shorten(names.back(), label_columns));
         widest = std::max(widest, display_width(labels.back()));

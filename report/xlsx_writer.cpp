@@ -151,7 +151,7 @@ void write_results(Sheet& sheet, const ClassReport& report, const Formats& forma
         sheet.fail(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE);
     }
     for (std::size_t i = 0; i < rows; ++i) {
-        const Row& row = report.rows[i];
+        const scoring::Row& row = report.rows[i];
         const auto r = static_cast<lxw_row_t>(i + 1);
         lxw_col_t c = 0;
         if (report.has_id) {
@@ -193,7 +193,7 @@ void write_results(Sheet& sheet, const ClassReport& report, const Formats& forma
 
 void write_summary(Sheet& sheet, const ClassReport& report, const Formats& formats)
 {
-    const Summary& s = report.summary;
+    const scoring::Summary& s = report.summary;
     const words::Lang lang = report.lang;
     const words::ReportWords& w = words::report_words;
     lxw_row_t r = 0;
@@ -212,9 +212,9 @@ void write_summary(Sheet& sheet, const ClassReport& report, const Formats& forma
     ++r;
     label(w.reliability);
     number(1, s.reliability, formats.three_decimals);
-    const std::string source(s.source == ReliabilitySource::given ? w.given(lang)
-                             : s.kr20                             ? std::string_view("KR-20")
-                                                                  : w.alpha(lang));
+    const std::string source(s.source == scoring::ReliabilitySource::given ? w.given(lang)
+                             : s.kr20                                      ? std::string_view("KR-20")
+                                                                           : w.alpha(lang));
     sheet.text(r, 2, source, nullptr);
     ++r;
     if (s.alpha) {

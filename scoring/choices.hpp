@@ -58,7 +58,7 @@ struct ChoiceRefusal {
 };
 
 // The Choices that texts state, every member that no text states at its
-// default (threads 1, legacy cp932: the caller's to set); or the first
+// default (legacy cp932: the caller's to set); or the first
 // choice refused, in the order of ChoiceRefusal::What.  Whole numbers are
 // read by numbers::parse_int32, reliability by estimate::read_r_either in fmt
 // ('.' or fmt's separator), marks without the spaces around them (trim).

@@ -38,9 +38,9 @@ std::optional<std::size_t> last_filled(const std::vector<table::Cell>& record);
 // commas, where "3-22" is a range of numbers; a column given twice, a column that two cells of first name,
 // and items that take in the score column or a given id column are refused.  Without a score column, the
 // score is the sum of the items where items are given, else last_column: the last column that holds data
-// below the first record, as the caller found it, or when it has not yet looked, the last one that holds data
-// in first or next.  Without an id column, the id is the first column when it holds neither the score nor an
-// item.
+// below the first record, as the caller found it (ClassReading: in the records it reads before it chooses),
+// or without it, the last one that holds data in first or next.  Without an id column, the id is the first
+// column when it holds neither the score nor an item.
 //
 // Whether first is a header: as choices.header or choices.header_row say;
 // else yes when a column was named in it, when its cell in the score column

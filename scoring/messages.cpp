@@ -258,7 +258,7 @@ std::vector<std::string> describe_all(const Errors& errors, const numbers::Numbe
     return lines;
 }
 
-std::vector<std::string> summary_lines(const report::Summary& s, const numbers::NumberFormat& fmt, Lang lang)
+std::vector<std::string> summary_lines(const Summary& s, const numbers::NumberFormat& fmt, Lang lang)
 {
     std::vector<std::string> lines;
     std::string n = fill(says.examinees(lang), {{"n", std::to_string(s.examinees)}});
@@ -268,11 +268,11 @@ std::vector<std::string> summary_lines(const report::Summary& s, const numbers::
     lines.push_back(n);
     const std::string alpha_name = s.kr20 ? std::string("KR-20") : std::string(says.alpha_name(lang));
     // r as given, or alpha's to three decimals as the line below shows it.
-    std::string r = fill(says.reliability(lang), {{"r", s.source == report::ReliabilitySource::given
+    std::string r = fill(says.reliability(lang), {{"r", s.source == ReliabilitySource::given
                                                             ? numbers::format_shortest(s.reliability, fmt)
                                                             : numbers::format_fixed(s.reliability, 3, fmt)}});
-    r += s.source == report::ReliabilitySource::given ? std::string(says.given(lang))
-                                                      : fill(says.source(lang), {{"name", alpha_name}});
+    r += s.source == ReliabilitySource::given ? std::string(says.given(lang))
+                                              : fill(says.source(lang), {{"name", alpha_name}});
     lines.push_back(r);
     if (s.items > 0) {
         std::string a = fill(says.alpha_items(lang), {{"name", alpha_name},

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "report/class_report.hpp"
+#include "scoring/scored_class.hpp"
 #include "words/language.hpp"
 #include "number_text/format.hpp"
 #include "scoring/scoring.hpp"
@@ -46,7 +46,6 @@ std::vector<std::string> describe_all(const Errors& errors, const numbers::Numbe
 std::vector<std::string> reading_lines(const ScoredClass& scored, std::string_view file,
                                        const numbers::NumberFormat& fmt, words::Lang lang);
 
-std::vector<std::string> summary_lines(const report::Summary& s, const numbers::NumberFormat& fmt,
-                                       words::Lang lang);
+std::vector<std::string> summary_lines(const Summary& s, const numbers::NumberFormat& fmt, words::Lang lang);
 
 }  // namespace scoring

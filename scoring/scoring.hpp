@@ -2,9 +2,12 @@
 
 // Scoring a whole class: the CSV a spreadsheet saves and the user's choices
 // in, every examinee's rank and the dialogue's figures out, or every cell
-// that is wrong.  Shared by the class program and the web page; no console,
-// no files.  The columns are chosen in columns.hpp, the rows written in
-// stream.hpp, the messages worded in messages.hpp.
+// that is wrong: the rule for a class, in one pass on one thread.  Shared by
+// the class program (through bulk/, which gives the same on several
+// threads) and the web page; no console, no files.  The examinees are read
+// in examinees.hpp (their columns chosen in columns.hpp), ranked in
+// ranking.hpp, their quantiles computed in quantiles.hpp; the messages are
+// worded in messages.hpp.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,11 +17,10 @@
 #include <variant>
 #include <vector>
 
-#include "report/class_report.hpp"
 #include "table/csv.hpp"
-#include "scoring/text_column.hpp"
 #include "number_text/format.hpp"
 #include "estimate/reliability.hpp"
+#include "scoring/scored_class.hpp"
 #include "table/xlsx.hpp"
 
 namespace scoring {
@@ -31,7 +33,6 @@ struct Choices {
     std::optional<std::string> items;
     std::optional<std::string> sheet;   // a workbook's sheet: a name or a 1-based number
     std::optional<double> reliability;  // checked to lie in [0, 1]
-    unsigned threads = 1;               // for the quantiles and the rows
 
     // What the first row is: guessed (see choose_columns), or stated.
     enum class Header { guess, yes, no } header = Header::guess;
@@ -111,76 +112,19 @@ struct Errors {
     std::size_t more = 0;  // not-a-number cells beyond max_cell_errors
 };
 
-using TextColumn = BasicTextColumn<32>;
-
-// A scored class, column by column so that a million examinees fit in little
-// memory: one entry per data record, in file order.
-struct ScoredClass {
-    bool has_id = false;
-    std::string id_header;
-    TextColumn ids;
-    TextColumn score_texts;
-    std::vector<std::optional<double>> scores;
-    // Twice each examinee's mid-rank (a whole number, as mid-ranks are whole
-    // or halves), 0 where the score is missing; rank(i) gives the mid-rank.
-    std::vector<std::uint32_t> twice_ranks;
-    // The quantile of the mid-rank k at z_at[floor(k)], NaN until it is
-    // computed (compute_quantiles, or stream_csv on the way): mid-ranks are
-    // whole or halves, and of k and k + 1/2 one at most is a mid-rank (the
-    // blocks of ties whose mid-ranks they are would overlap).
-    std::vector<double> z_at;
-    report::Summary summary;
-    table::Format format;  // the delimiter, and the encoding the file was read in
-    // What was read: whether the first row was a header, the columns chosen
-    // (0-based) and the header's text of every column (empty without one).
-    bool header = false;
-    std::optional<std::size_t> score_column, id_column;
-    std::vector<std::size_t> item_columns;
-    std::vector<std::string> column_names;
-
-    std::size_t size() const { return scores.size(); }
-    // Examinee i's mid-rank; nothing where the score is missing.
-    std::optional<double> rank(std::size_t i) const
-    {
-        return twice_ranks[i] == 0 ? std::nullopt
-                                   : std::optional<double>(0.5 * static_cast<double>(twice_ranks[i]));
-    }
-    // Examinee i's row, figures included; the quantile of its rank must be
-    // computed.
-    report::Row row(std::size_t i) const;
-    // The figures of rank k, whose quantile must be computed; the same with
-    // estimate::spread_of(summary.reliability) computed once for many rows.
-    estimate::Estimate figures(double k) const;
-    estimate::Estimate figures(double k, const estimate::Spread& spread) const;
-    // The report without its rows: what the column headers need, in lang.
-    report::ClassReport heading(words::Lang lang) const;
-    // All rows, for the writers that need them at once, headed in lang; every
-    // quantile must be computed.
-    report::ClassReport to_report(words::Lang lang) const;
-};
-
 // Reads the class in a workbook's bytes (table::identify: a zip; the sheet
 // choices.sheet, its number cells as the numbers they are), or in a CSV
 // file's bytes (decoded once, by encoding::decode with choices.encoding and
-// choices.legacy),
-// numbers in the user's format, and scores it: ties share their mid-rank,
-// each distinct rank's quantile is computed once (on choices.threads
-// threads), and every figure is the one the dialogue prints for the same r,
-// N and k.  A total of item scores is rounded to the most decimals its items
-// have (up to 15), so that totals equal on paper (0.1 + 0.2 and 0.3) tie.  A
-// file that cannot be read is reported alone, without the cells before its
-// fault.
+// choices.legacy), numbers in the user's format, and scores it on the
+// caller's thread: ties share their mid-rank, each distinct rank's quantile
+// is computed once, and every figure is the one the dialogue prints for the
+// same r, N and k.  A total of item scores is rounded to the most decimals
+// its items have (up to 15), so that totals equal on paper (0.1 + 0.2 and
+// 0.3) tie.  A file that cannot be read is reported alone, without the
+// cells before its fault.  The steps, in order: read_examinees
+// (examinees.hpp), then score_examinees (ranking.hpp): rank_examinees, and
+// ScoredClass's quantiles.
 std::variant<ScoredClass, Errors> score_class(std::string_view bytes, const Choices& choices,
                                               const numbers::NumberFormat& fmt);
-
-// score_class without the quantiles: the class read, checked and ranked,
-// every quantile still to be computed, by stream_csv as it writes the rows
-// or by compute_quantiles.
-std::variant<ScoredClass, Errors> read_class(std::string_view bytes, const Choices& choices,
-                                             const numbers::NumberFormat& fmt);
-
-// Computes each distinct rank's quantile that is not yet computed, once, on
-// up to threads threads.
-void compute_quantiles(ScoredClass& scored, unsigned threads);
 
 }  // namespace scoring

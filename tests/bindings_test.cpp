@@ -133,8 +133,9 @@ TEST(Bindings, ClassTableAndCsvInEitherLanguage)
         choices.reliability = 0.9;
         const auto scored = scoring::score_class(small_class, choices, c.fmt);
         ASSERT_TRUE(std::holds_alternative<scoring::ScoredClass>(scored));
-        EXPECT_EQ(out[1], report::write_csv(std::get<scoring::ScoredClass>(scored).to_report(c.lang), c.fmt,
-                                            report::csv_file_style(c.fmt)));
+        EXPECT_EQ(out[1],
+                  report::write_csv(report::class_report(std::get<scoring::ScoredClass>(scored), c.lang),
+                                    c.fmt, report::csv_file_style(c.fmt)));
 
         // Rows: A ranks 1, B and C share 2.5, D has no figures; A's figures
         // are the dialogue's for r = 0.9, N = 3, k = 1.  Each row comes as

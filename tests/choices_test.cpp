@@ -49,7 +49,6 @@ Reading program_reading(const std::vector<std::string>& args)
         return choice->refusal;
     }
     Choices choices = std::get<truescore_class::Plan>(plan).choices;
-    choices.threads = 1;
     return choices;
 }
 

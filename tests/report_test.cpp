@@ -56,7 +56,7 @@ ClassReport make_class(double r, const std::vector<Entry>& entries, bool has_id 
     const estimate::Ranks ranks = estimate::mid_ranks(scores);
     const auto n = static_cast<std::int32_t>(ranks.count);
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        report::Row row{has_id ? entries[i].id : "", entries[i].score_text, scores[i], ranks.rank[i], {}};
+        scoring::Row row{has_id ? entries[i].id : "", entries[i].score_text, scores[i], ranks.rank[i], {}};
         if (row.rank) {
             row.figures = std::get<estimate::Estimate>(estimate::estimate(r, n, *row.rank));
         }
@@ -150,7 +150,7 @@ TEST(Csv, TextThatWouldRunAsAFormulaIsDefused)
         ClassReport cr;
         cr.has_id = true;
         // The text as id and as the score text of a row without a score.
-        cr.rows.push_back(report::Row{c.text, c.text, std::nullopt, std::nullopt, std::nullopt});
+        cr.rows.push_back(scoring::Row{c.text, c.text, std::nullopt, std::nullopt, std::nullopt});
         // And as the header of the id column.
         cr.id_header = c.text;
         const std::string csv = report::write_csv(cr, english, report::CsvStyle{',', false, "\n"});
@@ -164,7 +164,7 @@ TEST(Csv, RanksInShortestFormWithoutExponent)
 {
     ClassReport cr;
     for (const double k : {1.0, 100.5, 2147483647.0, 2147483647.5}) {
-        cr.rows.push_back(report::Row{"", "1", 1.0, k, std::nullopt});
+        cr.rows.push_back(scoring::Row{"", "1", 1.0, k, std::nullopt});
     }
     const std::string csv = report::write_csv(cr, german, report::CsvStyle{';', false, "\n"});
     EXPECT_EQ(csv.substr(csv.find('\n') + 1),
@@ -476,7 +476,7 @@ TEST_F(Files, WorkbookHoldsThePrintedValues)
     for (const Case& c : cases) {
         ClassReport given = forty();
         given.lang = c.lang;
-        given.rows.push_back(report::Row{"S999", "欠席", std::nullopt, std::nullopt, std::nullopt});
+        given.rows.push_back(scoring::Row{"S999", "欠席", std::nullopt, std::nullopt, std::nullopt});
         given.summary.missing = 1;
         // A name beyond ASCII, which libxlsxwriter gets in the Windows code page.
         const fs::path name = beyond_ascii(u8"組の結果.xlsx", "class.xlsx");
@@ -522,8 +522,8 @@ TEST_F(Files, WorkbookHoldsThePrintedValues)
         EXPECT_NE(summary.find("<v>39.5</v>"), std::string::npos);
 
         // r from KR-20, with Feldt's interval.
-        report::Summary& s = given.summary;
-        s.source = report::ReliabilitySource::alpha;
+        scoring::Summary& s = given.summary;
+        s.source = scoring::ReliabilitySource::alpha;
         s.kr20 = true;
         s.reliability = s.alpha.emplace(0.8125);
         s.alpha_lower = 0.6875;
@@ -759,10 +759,10 @@ TEST(Svg, RowNumbersWithoutIdsAndTheSizeLimit)
     ClassReport big;
     for (std::size_t i = 0; i < report::svg_max_examinees + 1; ++i) {
         const double t = 20 + static_cast<double>(i % 60);
-        big.rows.push_back(
-            report::Row{"", "1", 1.0, 1.0, estimate::Estimate{0, 0, t, 3, t, 3, t - 6, t + 6, t - 6, t + 6}});
+        big.rows.push_back(scoring::Row{"", "1", 1.0, 1.0,
+                                        estimate::Estimate{0, 0, t, 3, t, 3, t - 6, t + 6, t - 6, t + 6}});
     }
-    big.rows.push_back(report::Row{"", "", std::nullopt, std::nullopt, std::nullopt});
+    big.rows.push_back(scoring::Row{"", "", std::nullopt, std::nullopt, std::nullopt});
     EXPECT_EQ(report::write_svg(big, english), std::nullopt);
     big.rows.erase(big.rows.begin());
     const std::optional<std::string> most = report::write_svg(big, english);

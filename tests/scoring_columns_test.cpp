@@ -1,8 +1,11 @@
 // The columns a class is scored from: the user's --score, --id and --items
-// read against the first record, and whether that record is a header.
+// read against the first record, and whether that record is a header; the
+// default score column settled by the first records read.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -10,6 +13,7 @@
 #include <vector>
 
 #include "scoring/columns.hpp"
+#include "scoring/examinees.hpp"
 
 namespace scoring {
 
@@ -200,6 +204,52 @@ TEST(ScoringColumns, AScoreIsANumberInTheFilesFormat)
     Case stated = c;
     stated.more = [](scoring::Choices& choices) { choices.decimal = ','; };
     EXPECT_FALSE(std::get<Columns>(choose(stated)).header);
+}
+
+// Without --score, the score is the last column holding data in the records
+// read before the columns are chosen, below the first: 63 under a header
+// (blank lines not counted), or the first alone.  A record further down
+// with more cells is read like any other, its extra cell no score.
+TEST(ScoringColumns, TheDefaultScoreColumnIsSettledByTheFirstRecords)
+{
+    static_assert(scoring::records_ahead == 64);
+    // A header, then rows "s<i>,<i>", a blank line after every tenth; the
+    // row wide gets a third cell.
+    const auto csv = [](int wide) {
+        std::string text = "id,score\n";
+        for (int i = 1; i <= 100; ++i) {
+            text += "s" + std::to_string(i) + "," + std::to_string(i) + (i == wide ? ",9" : "") + "\n";
+            text += i % 10 == 0 ? "\n" : "";
+        }
+        return text;
+    };
+    struct Reading {
+        const char* name;
+        std::string text;
+        std::size_t score_column;
+        std::size_t scored;  // examinees with a score
+    };
+    const Reading cases[] = {
+        {"no row wider", csv(0), 1, 100},
+        {"the 63rd row, the last read ahead, wider", csv(63), 2, 1},
+        {"the 64th row wider", csv(64), 1, 100},
+        {"the last row wider", csv(100), 1, 100},
+        {"a header wider than its rows", "id,score,note\na,10,\nb,20,\n", 1, 2},
+        {"one record alone", "a,1,2\n", 2, 1},
+    };
+    scoring::Choices choices;
+    choices.reliability = 0.9;
+    for (const Reading& c : cases) {
+        auto read = scoring::read_examinees(c.text, choices, numbers::NumberFormat{});
+        ASSERT_TRUE(std::holds_alternative<scoring::Examinees>(read)) << c.name;
+        const scoring::Examinees& examinees = std::get<scoring::Examinees>(read);
+        EXPECT_EQ(examinees.columns.score, c.score_column) << c.name;
+        EXPECT_EQ(static_cast<std::size_t>(
+                      std::count_if(examinees.scores.begin(), examinees.scores.end(),
+                                    [](const std::optional<double>& v) { return v.has_value(); })),
+                  c.scored)
+            << c.name;
+    }
 }
 
 }  // namespace

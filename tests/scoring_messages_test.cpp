@@ -161,11 +161,11 @@ TEST(ScoringMessages, ThePageNamesItsFields)
 
 TEST(ScoringMessages, SummaryInBothLanguages)
 {
-    report::Summary s;
+    scoring::Summary s;
     s.examinees = 10;
     s.missing = 2;
     s.reliability = 0.75529411764705878;
-    s.source = report::ReliabilitySource::alpha;
+    s.source = scoring::ReliabilitySource::alpha;
     s.kr20 = true;
     s.items = 6;
     s.alpha_examinees = 10;
@@ -186,7 +186,7 @@ TEST(ScoringMessages, SummaryInBothLanguages)
                   "Scores: mean = 3,00    standard deviation = 1,94"}));
     s.kr20 = false;
     s.alpha.reset();
-    s.source = report::ReliabilitySource::given;
+    s.source = scoring::ReliabilitySource::given;
     s.reliability = 0.9;
     EXPECT_EQ(scoring::summary_lines(s, {}, Lang::ja)[1], "信頼性係数r = 0.9（指定）");
     EXPECT_EQ(scoring::summary_lines(s, {}, Lang::ja)[2], "α係数（6項目、10人）：計算できません");

@@ -10,24 +10,18 @@
 
 namespace {
 
-// A column in one buffer (the page's, built without threads) and in parts.
-template <typename Column>
-class TextColumn : public testing::Test {
-};
-
-using Columns = testing::Types<scoring::PackedTexts<4>, scoring::PartedTexts<4>>;
-TYPED_TEST_SUITE(TextColumn, Columns);
+using Column = scoring::PackedTexts<4>;
 
 // Ends kept modulo 16, so that a few hundred bytes pass its multiples as a
 // column past 4 GiB passes 2^32: empty texts, texts that pass one multiple
 // and texts longer than two, pushed one by one and appended from columns
 // of their own (which pass multiples too), copied or moved in as parts, and
 // pushed after those parts: read back whole, in order.
-TYPED_TEST(TextColumn, TextsPastTheEndsBitsReadBackWhole)
+TEST(TextColumn, TextsPastTheEndsBitsReadBackWhole)
 {
     std::mt19937 random(17);
     std::vector<std::string> expected;
-    TypeParam column;
+    Column column;
     const auto text = [&] {
         const std::size_t length = random() % 4 == 0   ? 0
                                    : random() % 3 == 0 ? 20 + random() % 30
@@ -43,7 +37,7 @@ TYPED_TEST(TextColumn, TextsPastTheEndsBitsReadBackWhole)
             expected.push_back(text());
             column.push_back(expected.back());
         }
-        TypeParam more;
+        Column more;
         for (int i = 0; i < 5; ++i) {
             expected.push_back(text());
             more.push_back(expected.back());
@@ -60,16 +54,16 @@ TYPED_TEST(TextColumn, TextsPastTheEndsBitsReadBackWhole)
         ASSERT_EQ(column[i], expected[i]) << "text " << i;
     }
     // Appended to an empty column, and an empty one appended: the same.
-    TypeParam copy;
+    Column copy;
     copy.append(column);
-    copy.append(TypeParam());
+    copy.append(Column());
     ASSERT_EQ(copy.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         ASSERT_EQ(copy[i], expected[i]) << "text " << i;
     }
     // A column of parts moved whole into an empty one, which takes all its
     // parts and pushes after them; the column moved is left empty.
-    TypeParam parts;
+    Column parts;
     parts.append(std::move(column));
     ASSERT_EQ(column.size(), 0U);  // NOLINT(bugprone-use-after-move): left empty, as promised
     parts.push_back("after");

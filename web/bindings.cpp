@@ -10,13 +10,13 @@
 #include <variant>
 
 #include "report/cells.hpp"
+#include "report/class_report.hpp"
 #include "report/csv_writer.hpp"
 #include "estimate/answers.hpp"
 #include "estimate/estimate.hpp"
 #include "encoding/legacy.hpp"
 #include "scoring/messages.hpp"
 #include "scoring/scoring.hpp"
-#include "scoring/stream.hpp"
 #include "report/svg_writer.hpp"
 #include "words/choice_words.hpp"
 #include "words/page_words.hpp"
@@ -177,7 +177,6 @@ std::variant<scoring::Choices, scoring::ChoiceRefusal> read_fields(
     texts.max_cells = chosen(layout.max_cells);
     auto read = scoring::read_choices(texts, fmt);
     if (auto* choices = std::get_if<scoring::Choices>(&read)) {
-        choices->threads = 1;
         choices->legacy = encoding::legacy_encoding(locale);
     }
     return read;
@@ -202,18 +201,18 @@ std::vector<std::string> score_class(std::string_view bytes, std::string_view sc
         std::move(messages.begin(), messages.end(), std::back_inserter(out));
         return out;
     }
-    scoring::ScoredClass& scored = std::get<scoring::ScoredClass>(result);
+    const scoring::ScoredClass& scored = std::get<scoring::ScoredClass>(result);
     // The CSV as truescore-class --output streams it, from the scored
     // columns; the rows copied into a report only for a picture, which
     // shows at most svg_max_examinees.
     std::string csv;
-    scoring::stream_csv(scored, fmt, report::csv_file_style(fmt), lang, 1,
-                        [&csv](std::string_view piece) { csv += piece; });
+    report::write_csv(scored, fmt, report::csv_file_style(fmt), lang,
+                      [&csv](std::string_view piece) { csv += piece; });
     std::string svg;
     if (scored.summary.examinees <= report::svg_max_examinees) {
-        svg = report::write_svg(scored.to_report(lang), fmt).value_or("");
+        svg = report::write_svg(report::class_report(scored, lang), fmt).value_or("");
     }
-    const std::vector<std::string> headers = report::column_headers(scored.heading(lang));
+    const std::vector<std::string> headers = report::column_headers(report::class_heading(scored, lang));
     std::vector<std::string> out{"ok", std::move(csv), std::move(svg),
                                  summary(scored, layout.file, fmt, lang), std::to_string(headers.size())};
     // Room for every row at once: a year group's list would otherwise move
@@ -221,7 +220,7 @@ std::vector<std::string> score_class(std::string_view bytes, std::string_view sc
     out.reserve(out.size() + headers.size() + 3 * scored.size());
     out.insert(out.end(), headers.begin(), headers.end());
     for (std::size_t i = 0; i < scored.size(); ++i) {
-        const report::Row row = scored.row(i);
+        const scoring::Row row = scored.row(i);
         if (scored.has_id) {
             out.push_back(row.id);
         }

@@ -1,4 +1,4 @@
-#include "memory/processors.hpp"
+#include "bulk/processors.hpp"
 
 #include <algorithm>
 #include <thread>
@@ -7,7 +7,7 @@
 #include <sched.h>
 #endif
 
-namespace memory {
+namespace bulk {
 
 unsigned usable_processors()
 {
@@ -25,4 +25,4 @@ unsigned usable_processors()
     return machine;
 }
 
-}  // namespace memory
+}  // namespace bulk

@@ -2,7 +2,7 @@
 
 // The processors a run may use.
 
-namespace memory {
+namespace bulk {
 
 // How many processors this process may run on: on Linux the ones in its
 // affinity mask (taskset, a container's cpuset), which may be fewer than
@@ -10,4 +10,4 @@ namespace memory {
 // At least 1.
 unsigned usable_processors();
 
-}  // namespace memory
+}  // namespace bulk

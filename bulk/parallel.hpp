@@ -1,8 +1,7 @@
 #pragma once
 
 // A parallel loop over the standard library's threads: enough for the few
-// loops of scoring a class, and it builds wherever the program does (with one
-// thread where the platform has none, as in the browser).
+// loops of scoring a large class.
 
 #include <algorithm>
 #include <atomic>
@@ -12,20 +11,7 @@
 #include <thread>
 #include <vector>
 
-// Whether this build starts threads at all: the web page's does not (see
-// cmake/TruescoreWeb.cmake), and leaves out the work that only pays on
-// several.
-#ifndef TRUESCORE_THREADS
-#define TRUESCORE_THREADS 1
-#endif
-
-namespace scoring {
-
-inline constexpr bool threads_in_build = TRUESCORE_THREADS != 0;
-
-// The threads a loop may use: the processors this process may run on (see
-// memory::usable_processors), at least one.
-unsigned hardware_threads();
+namespace bulk {
 
 // Calls body(begin, end) for consecutive blocks of [0, n) of at most grain
 // indices, on up to threads threads (the caller's among them); returns when
@@ -75,4 +61,4 @@ void parallel_for(std::size_t n, std::size_t grain, unsigned threads, Body body)
     }
 }
 
-}  // namespace scoring
+}  // namespace bulk

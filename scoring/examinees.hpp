@@ -1,0 +1,140 @@
+#pragma once
+
+// A class's records read into examinees: the columns chosen from the first
+// records, then every examinee's id, score as written, score and item
+// scores, in file order.  What is wrong with a cell is noted as it is met.
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "estimate/ranks.hpp"
+#include "number_text/format.hpp"
+#include "scoring/cell_reader.hpp"
+#include "scoring/columns.hpp"
+#include "scoring/scoring.hpp"
+#include "table/csv.hpp"
+#include "table/shared_work.hpp"
+
+namespace scoring {
+
+// The examinees of a class as read, unranked: one entry per data record, in
+// file order.
+struct Examinees {
+    bool has_id = false;
+    std::string id_header;  // the header's text of the id column, or empty
+    TextColumn ids;
+    TextColumn score_texts;
+    std::vector<std::optional<double>> scores;
+    // The scores sorted (estimate::sorted_keys), one run per part of the
+    // file that was sorted on its own; none where they are not sorted yet.
+    std::vector<std::vector<estimate::Keyed>> sorted_runs;
+    // Every examinee's item scores, row by row, where items were chosen:
+    // nothing for a blank item left missing, 0 for one scored 0.
+    std::vector<std::optional<double>> item_cells;
+    std::size_t blank_items_zeroed = 0;     // blank item cells scored 0
+    std::size_t rows_with_blank_items = 0;  // the rows that held them
+    Columns columns;
+    std::vector<std::string> column_names;  // the header's texts, trimmed; empty without a header
+    table::Format format;
+};
+
+// How many records are read before the columns are chosen.
+inline constexpr std::size_t records_ahead = 64;
+
+// The reading of a class's records, one by one (table::RecordVisitor): the
+// first records_ahead records that are not blank are held until the columns
+// are chosen from them (choose_columns, with the first of them as the
+// possible header and the second as the record below it), the rest are
+// examinees as they come.  Without a score column chosen, the score is the
+// last column that holds data in the records held below the first (in the
+// first where it is alone); a record further down with data beyond it is read
+// like any other.  Blank records, and with choices.header_row the lines above
+// it, are skipped.
+class ClassReading {
+public:
+    // in_sheet: the records are a workbook's, so that errors name the cell
+    // (D7) too.  choices and fmt must outlive the reading.
+    ClassReading(const Choices& choices, const numbers::NumberFormat& fmt, bool in_sheet);
+
+    void record(const std::vector<table::Cell>& record);
+
+    // Calls chosen once the columns are chosen, on the thread that reads the
+    // record that lets them be chosen (see bulk's reading in parts).
+    void on_columns(std::function<void()> chosen) { on_columns_ = std::move(chosen); }
+
+    // Makes this reading go on from the columns that earlier chose: every
+    // record that is not blank is an examinee's.  Assumes earlier chose them.
+    void continue_after(const ClassReading& earlier);
+
+    // Takes in the examinees of later, readings that went on after this one
+    // (continue_after) in the order of their parts, after these: their texts,
+    // scores and item scores copied after these, their counts added; later
+    // are left empty.  Where all sorted their scores, later's sorted runs
+    // join these, their positions moved past the examinees before them; else
+    // none is kept.  Each column is taken in by a block of loop (one index
+    // each of four), so the columns are copied side by side where loop runs
+    // blocks so.
+    void append(std::span<ClassReading* const> later, const BlockLoop& loop = one_block);
+
+    // Sorts the scores read so far into one run (estimate::sorted_keys), so
+    // that a part of a file is sorted where it is read.
+    void sort_scores();
+
+    // Room for a class of at most records records in a text of chars bytes,
+    // so that the columns seldom move as they grow: the ids and the score
+    // texts take half the text each at most where they are all it holds
+    // (beyond that they grow as they must).  Where the system commits memory
+    // lazily, untouched room takes none.
+    void reserve(std::size_t records, std::size_t chars);
+
+    // Whether the columns could not be chosen as the user asked (an error
+    // that finish gives alone).
+    bool columns_refused() const { return column_error_.has_value(); }
+    // Whether a cell was found wrong.
+    bool cells_refused() const { return !errors_.errors.empty(); }
+
+    // The examinees read from a text or sheet of format, the columns chosen
+    // from what was held where fewer than records_ahead records came; or the
+    // error of the columns, Problem::empty where no record holds data, or
+    // the cells found wrong.
+    std::variant<Examinees, Errors> finish(const table::Format& format) &&;
+
+private:
+    void choose();
+    std::optional<std::size_t> default_score_column() const;
+    std::optional<double> number_in(const table::Cell* cell);
+    void add_error(Error e);
+    void examinee(const std::vector<table::Cell>& record);
+    std::optional<double> items(const std::vector<table::Cell>& record);
+
+    const Choices& choices_;
+    const numbers::NumberFormat& fmt_;
+    CellReader cells_;
+    bool in_sheet_ = false;
+    std::vector<std::vector<table::Cell>> held_;     // the first records, until the columns are chosen
+    std::optional<std::vector<table::Cell>> first_;  // the first record, once they are
+    std::optional<Columns> columns_;
+    std::optional<Error> column_error_;
+    Errors errors_;
+    Examinees read_;
+    std::function<void()> on_columns_;
+};
+
+// The examinees in a workbook's bytes or a CSV file's (see score_class), a
+// workbook's sheet unpacked by share (table::ShareWork: on the caller's
+// thread by default); or what is wrong, a file that cannot be read alone.
+std::variant<Examinees, Errors> read_examinees(std::string_view bytes, const Choices& choices,
+                                               const numbers::NumberFormat& fmt,
+                                               const table::ShareWork& share = table::share_work_inline);
+
+// The same for a CSV file's text, decoded, in one pass.
+std::variant<Examinees, Errors> read_examinees(const encoding::Text& text, const Choices& choices,
+                                               const numbers::NumberFormat& fmt);
+
+}  // namespace scoring

@@ -1,0 +1,46 @@
+#include "scoring/scored_class.hpp"
+
+#include <utility>
+
+#include "scoring/quantiles.hpp"
+
+namespace scoring {
+
+void one_block(std::size_t n, const BlockBody& body)
+{
+    if (n > 0) {
+        body(0, n);
+    }
+}
+
+ScoredClass::ScoredClass(RankedClass ranked, const BlockLoop& loop)
+    : RankedClass(std::move(ranked)), z_at_(quantile_table(*this, loop))
+{
+}
+
+Row ScoredClass::row(std::size_t i) const
+{
+    Row row;
+    row.id = ids[i];
+    row.score_text = score_texts[i];
+    row.score = scores[i];
+    row.rank = rank(i);
+    if (row.rank) {
+        row.figures = figures(*row.rank);
+    }
+    return row;
+}
+
+estimate::Estimate ScoredClass::figures(double k) const
+{
+    return figures(k, estimate::spread_of(summary.reliability));
+}
+
+estimate::Estimate ScoredClass::figures(double k, const estimate::Spread& spread) const
+{
+    const auto N = static_cast<std::int32_t>(summary.examinees);
+    const double z = z_at_[static_cast<std::size_t>(k)];
+    return estimate::from_quantile(spread, estimate::percentile(k, N), z);
+}
+
+}  // namespace scoring

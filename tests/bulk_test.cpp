@@ -1,0 +1,282 @@
+// bulk/ against the one-pass rule: a class scored and written as CSV on
+// 1, 2, 3 and 8 threads (bulk::score_class, bulk::write_csv) gives the bytes
+// scoring::score_class and report::write_csv give on one, handed out in the
+// same pieces: the quantiles computed side by side, a large file read in
+// parts, a workbook's sheet unpacked on a thread of its own, the rows
+// formatted in windows side by side, none of it may change a byte.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "bulk/csv_writer.hpp"
+#include "bulk/scoring.hpp"
+#include "number_text/f1.hpp"
+#include "number_text/format.hpp"
+#include "number_text/shortest.hpp"
+#include "report/csv_writer.hpp"
+#include "scoring/messages.hpp"
+#include "scoring/scoring.hpp"
+
+namespace {
+
+constexpr unsigned thread_counts[] = {1, 2, 3, 8};
+
+std::string digits(std::uint64_t v)
+{
+    char buf[24];
+    return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+}
+
+// n examinees in an order unrelated to their scores: every other score
+// distinct, the rest drawn from about 200 values (so ties of ten or so), one
+// in 97 missing; some ids quoted, holding the delimiter, or reading as a
+// formula.
+std::string class_csv(std::size_t n)
+{
+    std::string csv = "受験者,得点\n";
+    for (std::uint64_t i = 1; i <= n; ++i) {
+        if (i % 13 == 0) {
+            csv += "\"S," + digits(i) + "\"";
+        } else if (i % 17 == 0) {
+            csv += "=S" + digits(i);
+        } else {
+            csv += "S" + digits(i);
+        }
+        csv += ',';
+        if (i % 97 != 0) {
+            const std::uint64_t v = i % 2 == 1 ? i * 7919 % 1000003 : i * 7919 % 2003;
+            csv += digits(v / 10) + "." + digits(v % 10);
+        }
+        csv += '\n';
+    }
+    return csv;
+}
+
+// What scoring a class gives: the pieces of its CSV as put is handed them,
+// or its messages (one piece).  threads 0: the one-pass rule
+// (scoring::score_class, report::write_csv); else bulk's on that many.
+std::vector<std::string> outcome(const std::string& bytes, unsigned threads,
+                                 std::size_t max_rows = table::Limits{}.rows)
+{
+    const numbers::NumberFormat fmt;
+    scoring::Choices choices;
+    choices.reliability = 0.8;
+    choices.limits.rows = max_rows;
+    auto result = threads == 0 ? scoring::score_class(bytes, choices, fmt)
+                               : bulk::score_class(bytes, choices, fmt, threads);
+    if (const auto* errors = std::get_if<scoring::Errors>(&result)) {
+        std::string all;
+        for (const std::string& m : scoring::describe_all(*errors, fmt, words::Lang::en)) {
+            all += m + "\n";
+        }
+        return {all};
+    }
+    const auto& scored = std::get<scoring::ScoredClass>(result);
+    std::vector<std::string> pieces;
+    const auto put = [&](std::string_view piece) { pieces.emplace_back(piece); };
+    if (threads == 0) {
+        report::write_csv(scored, fmt, report::csv_file_style(fmt), words::Lang::ja, put);
+    } else {
+        bulk::write_csv(scored, fmt, report::csv_file_style(fmt), words::Lang::ja, threads, put);
+    }
+    return pieces;
+}
+
+std::string joined(const std::vector<std::string>& pieces)
+{
+    std::string all;
+    for (const std::string& piece : pieces) {
+        all += piece;
+    }
+    return all;
+}
+
+// The first line where a and b differ, for the failure message.
+std::string first_difference(const std::string& a, const std::string& b)
+{
+    std::uint64_t line = 1;
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()) && a[i] == b[i]; ++i) {
+        if (a[i] == '\n') {
+            ++line;
+            begin = i + 1;
+        }
+    }
+    const auto text = [begin](const std::string& s) {
+        return s.substr(std::min(begin, s.size()), s.find('\n', begin) - begin);
+    };
+    return "line " + digits(line) + ": \"" + text(a) + "\" against \"" + text(b) + "\"";
+}
+
+// The same pieces in the same order on any number of threads, and the bytes
+// of the whole report written at once: 10 rows, fewer than a piece; 20,000,
+// five pieces; 70,000, more pieces than a window of them on eight threads.
+TEST(Bulk, SameBytesOnAnyNumberOfThreads)
+{
+    for (const std::size_t n : {std::size_t{10}, std::size_t{20'000}, std::size_t{70'000}}) {
+        const std::string csv = class_csv(n);
+        const std::vector<std::string> one = outcome(csv, 0);
+        ASSERT_EQ(one.size(), 1 + (n + report::csv_rows_per_piece - 1) / report::csv_rows_per_piece);
+        const std::string whole = joined(one);
+        ASSERT_EQ(static_cast<std::size_t>(std::count(whole.begin(), whole.end(), '\n')), n + 1);
+        const numbers::NumberFormat fmt;
+        scoring::Choices choices;
+        choices.reliability = 0.8;
+        const auto scored = scoring::score_class(csv, choices, fmt);
+        EXPECT_EQ(whole, report::write_csv(
+                             report::class_report(std::get<scoring::ScoredClass>(scored), words::Lang::ja),
+                             fmt, report::csv_file_style(fmt)));
+        for (const unsigned threads : thread_counts) {
+            SCOPED_TRACE(digits(n) + " rows, " + digits(threads) + " threads");
+            const std::vector<std::string> many = outcome(csv, threads);
+            EXPECT_EQ(many.size(), one.size());
+            EXPECT_TRUE(one == many) << first_difference(whole, joined(many));
+        }
+    }
+}
+
+// A workbook's sheet, unpacked on a thread of its own where there are
+// several, reads as on one.
+TEST(Bulk, AWorkbookReadsAsOnOneThread)
+{
+    std::ifstream in(std::string(TRUESCORE_TEST_DATA) + "/class.xlsx", std::ios::binary);
+    const std::string book((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(book.empty());
+    const std::vector<std::string> one = outcome(book, 0);
+    ASSERT_GT(one.size(), 1U) << one.front();
+    for (const unsigned threads : thread_counts) {
+        SCOPED_TRACE(digits(threads) + " threads");
+        EXPECT_EQ(outcome(book, threads), one);
+    }
+}
+
+// A class of about 3.3 MiB, which bulk reads in parts at once on two
+// threads or more: ids quoted over several lines (CRLF inside quotes),
+// holding commas and doubled quotes, blank lines, scores from 0 to 100.
+// change(i, row) may alter row i (1-based) before it is added.
+template <typename Change>
+std::string large_class(const std::string& line_end, const Change& change)
+{
+    std::string csv = "番号,氏名,得点" + line_end;
+    for (std::uint64_t i = 1; i <= 170'000; ++i) {
+        std::string row = digits(i);
+        row += i % 7 == 0 ? ",\"名前\r\n" + digits(i) + ", \"\"様\"\"\"," : ",N" + digits(i) + ",";
+        row += digits(i * 37 % 101);
+        row += line_end;
+        if (i % 1000 == 0) {
+            row += line_end;  // a blank line
+        }
+        change(i, row);
+        csv += row;
+    }
+    return csv;
+}
+
+// A large file is read in parts on several threads; whatever it holds, the
+// reading is the one a single pass gives: the same rows, or the same
+// messages with the same lines.
+TEST(Bulk, ALargeFileReadInPartsReadsAsInOnePass)
+{
+    const auto as_is = [](std::uint64_t, std::string&) {};
+    struct Case {
+        std::string name;
+        std::string csv;
+        std::size_t max_rows = table::Limits{}.rows;
+    };
+    const std::vector<Case> cases{
+        {"LF", large_class("\n", as_is)},
+        {"CRLF", large_class("\r\n", as_is)},
+        {"CR alone", large_class("\r", as_is)},
+        // Quotes inside unquoted fields: a part cannot start where the
+        // quotes seem to pair up.
+        {"quotes inside unquoted fields", large_class("\n",
+                                                      [](std::uint64_t i, std::string& row) {
+                                                          if (i % 5 == 0) {
+                                                              row = digits(i) + ",5\"" +
+                                                                    row.substr(row.find(','));
+                                                          }
+                                                      })},
+        // Cells that are not numbers, in every part.
+        {"not numbers", large_class("\n",
+                                    [](std::uint64_t i, std::string& row) {
+                                        if (i % 30'000 == 7) {
+                                            row = digits(i) + ",N,abc\n";
+                                        }
+                                    })},
+        // A column more below the first rows: read like any other row, its
+        // cells beyond the score column not the score.
+        {"a column more below", large_class("\n",
+                                            [](std::uint64_t i, std::string& row) {
+                                                if (i > 150'000) {
+                                                    row.insert(row.find('\n'), ",5");
+                                                }
+                                            })},
+        // An unterminated quote in the last part.
+        {"unterminated quote", large_class("\n",
+                                           [](std::uint64_t i, std::string& row) {
+                                               if (i == 160'000) {
+                                                   row = digits(i) + ",\"N,1\n";
+                                               }
+                                           })},
+        // No header: the first row is an examinee's.
+        {"no header", large_class("\n", as_is).substr(std::string("番号,氏名,得点\n").size())},
+        {"too many rows", large_class("\n", as_is), 170'000},
+        {"just enough rows", large_class("\n", as_is), 170'001},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GT(c.csv.size(), std::size_t{3} << 20);
+        const std::vector<std::string> one = outcome(c.csv, 0, c.max_rows);
+        for (const unsigned threads : thread_counts) {
+            SCOPED_TRACE(digits(threads) + " threads");
+            const std::vector<std::string> many = outcome(c.csv, threads, c.max_rows);
+            EXPECT_TRUE(one == many) << first_difference(joined(one), joined(many));
+        }
+    }
+    // The cells beyond the score column below the first rows change nothing.
+    EXPECT_EQ(outcome(cases[5].csv, 2), outcome(cases[0].csv, 2));
+}
+
+// A writer that fails part of the way: the failure comes out of
+// bulk::write_csv on any number of threads (none waits for ever), after the
+// pieces before it in order; the class can be written again whole.
+TEST(Bulk, AFailingWriterStopsTheWriting)
+{
+    const std::string csv = class_csv(60'000);
+    const std::vector<std::string> one = outcome(csv, 0);
+    const numbers::NumberFormat fmt;
+    scoring::Choices choices;
+    choices.reliability = 0.8;
+    const auto result = bulk::score_class(csv, choices, fmt, 2);
+    const auto& scored = std::get<scoring::ScoredClass>(result);
+    for (const unsigned threads : thread_counts) {
+        SCOPED_TRACE(digits(threads) + " threads");
+        std::vector<std::string> pieces;
+        EXPECT_THROW(bulk::write_csv(scored, fmt, report::csv_file_style(fmt), words::Lang::ja, threads,
+                                     [&](std::string_view piece) {
+                                         if (pieces.size() == 3) {
+                                             throw std::runtime_error("disk full");
+                                         }
+                                         pieces.emplace_back(piece);
+                                     }),
+                     std::runtime_error);
+        EXPECT_EQ(pieces, std::vector<std::string>(one.begin(), one.begin() + 3));
+        pieces.clear();
+        bulk::write_csv(scored, fmt, report::csv_file_style(fmt), words::Lang::ja, threads,
+                        [&](std::string_view piece) { pieces.emplace_back(piece); });
+        EXPECT_EQ(pieces, one);
+    }
+}
+
+}  // namespace
