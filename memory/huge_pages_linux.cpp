@@ -1,16 +1,14 @@
 #include "memory/huge_pages.hpp"
 
-#include <cstdint>
-
-#ifdef __linux__
 #include <sys/mman.h>
-#endif
+
+#include <cstdint>
 
 namespace memory {
 
 void prefer_huge_pages([[maybe_unused]] const void* data, [[maybe_unused]] std::size_t bytes)
 {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
+#ifdef MADV_HUGEPAGE
     constexpr std::uintptr_t huge = std::uintptr_t{1} << 21;
     if (bytes < 2 * huge) {
         return;
