@@ -15,7 +15,6 @@
 #include "files/whole_file.hpp"
 #include "report/csv_writer.hpp"
 #include "bulk/csv_writer.hpp"
-#include "bulk/processors.hpp"
 #include "bulk/scoring.hpp"
 #include "report/svg_writer.hpp"
 #include "report/xlsx_writer.hpp"
@@ -77,7 +76,7 @@ void write_table(const Plan& plan, scoring::ScoredClass& scored, const std::vect
     } else if (plan.csv) {
         files::WholeFileWriter out(plan.csv->path, never_over);
         if (!out.failure()) {
-            bulk::write_csv(scored, fmt, report::csv_file_style(fmt), plan.lang, bulk::usable_processors(),
+            bulk::write_csv(scored, fmt, report::csv_file_style(fmt), plan.lang, plan.threads,
                             [&](std::string_view piece) { out.write(piece); });
         }
         check(*plan.csv, out.finish());
@@ -85,7 +84,7 @@ void write_table(const Plan& plan, scoring::ScoredClass& scored, const std::vect
         // Rows on a screen show their own progress; a status line would
         // only break into them.
         progress.stop();
-        bulk::write_csv(scored, fmt, report::csv_stream_style(fmt), plan.lang, bulk::usable_processors(),
+        bulk::write_csv(scored, fmt, report::csv_stream_style(fmt), plan.lang, plan.threads,
                         [&](std::string_view piece) { con.write(piece); });
     }
 }
@@ -126,8 +125,7 @@ std::optional<Error> score_and_write(const Plan& plan, console::Console& con)
         return *e;
     }
     progress.phase(says.scoring(plan.lang));
-    auto result = bulk::score_class(std::get<std::string>(bytes), plan.choices, con.numbers(),
-                                    bulk::usable_processors());
+    auto result = bulk::score_class(std::get<std::string>(bytes), plan.choices, con.numbers(), plan.threads);
     std::string().swap(std::get<std::string>(bytes));
     if (scoring::Errors* errors = std::get_if<scoring::Errors>(&result)) {
         return ScoreError{plan.input_name(), std::move(*errors)};

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "bulk/processors.hpp"
 #include "class/class_run.hpp"
 #include "files/whole_file.hpp"
 #include "number_text/reader.hpp"
@@ -373,6 +374,7 @@ std::variant<Plan, Error> make_plan(const std::vector<std::string>& args, consol
     }
     plan.choices = std::get<scoring::Choices>(std::move(choices));
     plan.choices.legacy = legacy;
+    plan.threads = bulk::usable_processors();
     if (std::optional<UsageError> refused = plan_files(v, con, plan)) {
         return *refused;
     }

@@ -47,6 +47,9 @@ struct Plan {
     // (/dev/zero) or far beyond any class ends in a message, not in the
     // machine's memory taken.
     std::size_t max_input = default_max_input_mib << 20;
+    // The threads a large class is read, scored and written on: the
+    // processors the run may use (bulk::usable_processors).
+    unsigned threads = 1;
 
     bool from_stdin() const { return input_given == "-"; }
     std::string input_name() const
