@@ -99,71 +99,59 @@ ScoreSummary summarize(std::span<const std::optional<double>> scores)
     return summary;
 }
 
-Reliability cronbach_alpha(std::span<const std::optional<double>> cells, std::size_t items)
-{
-    if (items == 0 ? !cells.empty() : cells.size() % items != 0) {
-        throw std::invalid_argument("cronbach_alpha: the cells do not fill whole rows of items");
-    }
-    require_finite(cells, "cronbach_alpha: an item score is not finite");
-    Reliability result;
-    result.items = items;
-    if (items == 0) {
-        result.status = AlphaStatus::too_few_items;
-        return result;
-    }
-    const auto row = [cells, items](std::size_t i) { return cells.subspan(i * items, items); };
-    const double scale = scale_of(cells);
+namespace {
 
-    // The examinees with every item scored, their totals (scaled), and
-    // whether the totals differ as ties are told (equal on paper, equal
-    // here).
-    std::vector<std::size_t> complete;
+// The examinees with every item scored, their totals (scaled by scale), and
+// whether the totals differ as ties are told (equal on paper, equal here).
+struct CompleteRows {
+    std::vector<std::size_t> rows;
     std::vector<double> totals;
-    std::optional<double> first_told;
     bool all_told_equal = true;
-    bool dichotomous = true;
+    bool dichotomous = true;  // every item score of these rows 0 or 1
+};
+
+CompleteRows complete_rows(std::span<const std::optional<double>> cells, std::size_t items, double scale)
+{
+    CompleteRows complete;
+    std::optional<double> first_told;
     for (std::size_t i = 0; i < cells.size() / items; ++i) {
-        const auto scores = row(i);
+        const auto scores = cells.subspan(i * items, items);
         if (!std::all_of(scores.begin(), scores.end(),
                          [](const std::optional<double>& x) { return x.has_value(); })) {
             continue;
         }
-        complete.push_back(i);
-        dichotomous = dichotomous && std::all_of(scores.begin(), scores.end(), is_zero_or_one);
+        complete.rows.push_back(i);
+        complete.dichotomous =
+            complete.dichotomous && std::all_of(scores.begin(), scores.end(), is_zero_or_one);
         CompensatedSum total;
         for (const std::optional<double>& x : scores) {
             total.add(*x / scale);
         }
-        totals.push_back(total.value());
+        complete.totals.push_back(total.value());
         const double told = numbers::tie_form(total.value() * scale);
-        all_told_equal = all_told_equal && (!first_told || told == *first_told);
+        complete.all_told_equal = complete.all_told_equal && (!first_told || told == *first_told);
         first_told = first_told.value_or(told);
     }
-    const std::size_t n = complete.size();
-    result.examinees = n;
-    result.dichotomous = n > 0 && dichotomous;
-    if (items < 2) {
-        result.status = AlphaStatus::too_few_items;
-        return result;
-    }
-    if (n < 2) {
-        result.status = AlphaStatus::too_few_examinees;
-        return result;
-    }
-    if (all_told_equal) {
-        result.status = AlphaStatus::constant_total;
-        return result;
-    }
+    return complete;
+}
 
+// Cronbach's alpha over the complete rows, at least two of them with
+// totals that differ, and at least two items: from the items' and the
+// totals' squared deviations from their means, in two passes.  At most 1.
+double alpha_of(std::span<const std::optional<double>> cells, std::size_t items, double scale,
+                const CompleteRows& complete)
+{
+    const std::size_t n = complete.rows.size();
+    const auto row = [cells, items](std::size_t i) { return cells.subspan(i * items, items); };
     // First pass: the means of the items and of the totals.
     std::vector<CompensatedSum> item_sums(items);
     CompensatedSum total_sum;
     for (std::size_t r = 0; r < n; ++r) {
-        const auto scores = row(complete[r]);
+        const auto scores = row(complete.rows[r]);
         for (std::size_t j = 0; j < items; ++j) {
             item_sums[j].add(*scores[j] / scale);
         }
-        total_sum.add(totals[r]);
+        total_sum.add(complete.totals[r]);
     }
     std::vector<double> item_means(items);
     for (std::size_t j = 0; j < items; ++j) {
@@ -176,29 +164,62 @@ Reliability cronbach_alpha(std::span<const std::optional<double>> cells, std::si
     std::vector<CompensatedSum> item_squares(items);
     CompensatedSum total_squares;
     for (std::size_t r = 0; r < n; ++r) {
-        const auto scores = row(complete[r]);
+        const auto scores = row(complete.rows[r]);
         for (std::size_t j = 0; j < items; ++j) {
             const double d = *scores[j] / scale - item_means[j];
             item_squares[j].add(d * d);
         }
-        total_squares.add((totals[r] - total_mean) * (totals[r] - total_mean));
+        const double t = complete.totals[r] - total_mean;
+        total_squares.add(t * t);
     }
     CompensatedSum item_squares_sum;
-    for (const CompensatedSum& s : item_squares) {
-        item_squares_sum.add(s.value());
+    for (const CompensatedSum& sq : item_squares) {
+        item_squares_sum.add(sq.value());
     }
-
     const double k = static_cast<double>(items);
-    const double alpha =
-        std::min(1.0, k / (k - 1.0) * (1.0 - item_squares_sum.value() / total_squares.value()));
+    return std::min(1.0, k / (k - 1.0) * (1.0 - item_squares_sum.value() / total_squares.value()));
+}
 
-    // Feldt's interval: (1 - true alpha) / (1 - alpha) follows the F
-    // distribution with n-1 and (n-1)(k-1) degrees of freedom.
+// Feldt's interval: (1 - true alpha) / (1 - alpha) follows the F
+// distribution with n-1 and (n-1)(k-1) degrees of freedom.
+AlphaEstimate feldt(double alpha, std::size_t n, std::size_t items)
+{
+    const double k = static_cast<double>(items);
     const double df1 = static_cast<double>(n - 1);
     const boost::math::fisher_f_distribution<double> f(df1, df1 * (k - 1.0));
-    result.status = AlphaStatus::defined;
-    result.estimate = AlphaEstimate{alpha, 1.0 - (1.0 - alpha) * boost::math::quantile(f, 0.975),
-                                    1.0 - (1.0 - alpha) * boost::math::quantile(f, 0.025)};
+    return AlphaEstimate{alpha, 1.0 - (1.0 - alpha) * boost::math::quantile(f, 0.975),
+                         1.0 - (1.0 - alpha) * boost::math::quantile(f, 0.025)};
+}
+
+}  // namespace
+
+Reliability cronbach_alpha(std::span<const std::optional<double>> cells, std::size_t items)
+{
+    if (items == 0 ? !cells.empty() : cells.size() % items != 0) {
+        throw std::invalid_argument("cronbach_alpha: the cells do not fill whole rows of items");
+    }
+    require_finite(cells, "cronbach_alpha: an item score is not finite");
+    Reliability result;
+    result.items = items;
+    if (items == 0) {
+        result.status = AlphaStatus::too_few_items;
+        return result;
+    }
+    const double scale = scale_of(cells);
+    const CompleteRows complete = complete_rows(cells, items, scale);
+    const std::size_t n = complete.rows.size();
+    result.examinees = n;
+    result.dichotomous = n > 0 && complete.dichotomous;
+    if (items < 2) {
+        result.status = AlphaStatus::too_few_items;
+    } else if (n < 2) {
+        result.status = AlphaStatus::too_few_examinees;
+    } else if (complete.all_told_equal) {
+        result.status = AlphaStatus::constant_total;
+    } else {
+        result.status = AlphaStatus::defined;
+        result.estimate = feldt(alpha_of(cells, items, scale, complete), n, items);
+    }
     return result;
 }
 

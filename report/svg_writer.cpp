@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "report/cells.hpp"
@@ -106,57 +107,52 @@ struct Scale {
     double x(double t) const { return left + (t - lo) / (hi - lo) * (right - left); }
 };
 
-}  // namespace
+// Where everything goes: the examinees with figures in the order drawn
+// (by T), their labels, the T scale and the rows' places.
+struct Layout {
+    std::vector<std::size_t> order;   // rows of the report, lowest T first
+    std::vector<std::string> labels;  // as shown, cut to label_columns
+    std::vector<std::string> names;   // whole, for the tooltips
+    Scale scale{};
+    double plot_top = header_height;
 
-std::optional<std::string> write_svg(const ClassReport& report, const numbers::NumberFormat& fmt)
+    // The top of row n, below the axis bands before it.
+    double row_top(std::size_t n) const
+    {
+        return plot_top + row_height * static_cast<double>(n) +
+               band_height * static_cast<double>(n == 0 ? 0 : (n - 1) / rows_per_band);
+    }
+    double plot_bottom() const { return row_top(std::max<std::size_t>(order.size(), 1) - 1) + row_height; }
+};
+
+// The layout of report's examinees with figures, sorted (stable) by T: the
+// scale holds 20 to 80 and every interval, in whole tens.
+Layout layout_of(const ClassReport& report, std::vector<std::size_t> order)
 {
-    std::vector<std::size_t> order;
-    for (std::size_t i = 0; i < report.rows.size(); ++i) {
-        if (report.rows[i].figures) {
-            order.push_back(i);
-        }
-    }
-    if (order.size() > svg_max_examinees) {
-        return std::nullopt;
-    }
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         return report.rows[a].figures->T < report.rows[b].figures->T;
     });
-
-    std::vector<std::string> labels;  // as shown, cut to label_columns
-    std::vector<std::string> names;   // whole, for the tooltips
+    Layout layout;
     std::size_t widest = 2;
     double lo = 20, hi = 80;
     for (const std::size_t i : order) {
         const scoring::Row& row = report.rows[i];
-        names.push_back(report.has_id && !row.id.empty() ? row.id : std::to_string(i + 1));
-        labels.push_back(shorten(names.back(), label_columns));
-        widest = std::max(widest, display_width(labels.back()));
+        layout.names.push_back(report.has_id && !row.id.empty() ? row.id : std::to_string(i + 1));
+        layout.labels.push_back(shorten(layout.names.back(), label_columns));
+        widest = std::max(widest, display_width(layout.labels.back()));
         const estimate::Estimate& e = *row.figures;
         lo = std::min({lo, e.uniform_lower, e.normal_lower});
         hi = std::max({hi, e.uniform_upper, e.normal_upper});
     }
-    const Scale scale{std::floor(lo / 10) * 10, std::ceil(hi / 10) * 10,
-                      16 + 7 * static_cast<double>(widest) + 12, width - right_margin};
-    const double plot_top = header_height;
-    // The top of row n, below the axis bands before it.
-    const auto row_top = [&](std::size_t n) {
-        return plot_top + row_height * static_cast<double>(n) +
-               band_height * static_cast<double>(n == 0 ? 0 : (n - 1) / rows_per_band);
-    };
-    const double plot_bottom = row_top(std::max<std::size_t>(order.size(), 1) - 1) + row_height;
-    const double height = plot_bottom + footer_height;
+    layout.order = std::move(order);
+    layout.scale = Scale{std::floor(lo / 10) * 10, std::ceil(hi / 10) * 10,
+                         16 + 7 * static_cast<double>(widest) + 12, width - right_margin};
+    return layout;
+}
 
-    std::string s;
-    s.reserve(2000 + 600 * order.size());
-    s += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    s += fmt::format(
-        "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"{0}\" height=\"{1}\" "
-        "viewBox=\"0 0 {0} {1}\" font-family=\"sans-serif\" font-size=\"12\">\n",
-        num(width), num(height));
-    s += fmt::format("<rect width=\"{}\" height=\"{}\" fill=\"#ffffff\"/>\n", num(width), num(height));
-
-    // Title, subtitle and legend.
+// The title, the subtitle and the legend.
+void append_heading(std::string& s, const ClassReport& report, const numbers::NumberFormat& fmt)
+{
     const words::ReportWords& w = words::report_words;
     const words::Lang lang = report.lang;
     s += fmt::format("<text x=\"16\" y=\"28\" font-size=\"18\" font-weight=\"bold\">{}</text>\n",
@@ -172,11 +168,20 @@ std::optional<std::string> write_svg(const ClassReport& report, const numbers::N
     };
     legend(16, uniform_colour, uniform_point, escape(w.uniform_legend(lang)));
     legend(330, normal_colour, normal_point, escape(w.normal_legend(lang)));
+}
 
-    // Row shading, grid and axes.
-    for (std::size_t n = 0; n < order.size(); n += 2) {
+// The rows' shading, the grid with its ticks above, below and in every
+// band, the T axis's name, the dashed line at 50, and a note where no
+// examinee has a score.
+void append_grid(std::string& s, const Layout& layout, const numbers::NumberFormat& fmt, words::Lang lang)
+{
+    const Scale& scale = layout.scale;
+    const std::size_t rows = layout.order.size();
+    const double plot_top = layout.plot_top;
+    const double plot_bottom = layout.plot_bottom();
+    for (std::size_t n = 0; n < rows; n += 2) {
         s += fmt::format("<rect x=\"0\" y=\"{}\" width=\"{}\" height=\"{}\" fill=\"#f3f3f3\"/>\n",
-                         num(row_top(n)), num(width), num(row_height));
+                         num(layout.row_top(n)), num(width), num(row_height));
     }
     for (double t = scale.lo; t <= scale.hi; t += 10) {
         const std::string x = num(scale.x(t));
@@ -187,43 +192,77 @@ std::optional<std::string> write_svg(const ClassReport& report, const numbers::N
                          tick);
         s += fmt::format("<text x=\"{}\" y=\"{}\" text-anchor=\"middle\">{}</text>\n", x,
                          num(plot_bottom + 18), tick);
-        for (std::size_t n = rows_per_band; n < order.size(); n += rows_per_band) {
+        for (std::size_t n = rows_per_band; n < rows; n += rows_per_band) {
             s += fmt::format("<text x=\"{}\" y=\"{}\" text-anchor=\"middle\" fill=\"#606060\">{}</text>\n", x,
-                             num(row_top(n) - 5), tick);
+                             num(layout.row_top(n) - 5), tick);
         }
     }
     s += fmt::format("<text x=\"16\" y=\"{}\" font-weight=\"bold\">T</text>\n", num(plot_top - 8));
     s += fmt::format(
         "<line x1=\"{0}\" y1=\"{1}\" x2=\"{0}\" y2=\"{2}\" stroke=\"#404040\" stroke-dasharray=\"4 3\"/>\n",
         num(scale.x(50)), num(plot_top - 4), num(plot_bottom + 4));
-    if (order.empty()) {
+    if (rows == 0) {
         s += fmt::format("<text x=\"{}\" y=\"{}\">{}</text>\n", num(scale.left + 8), num(plot_top + 13),
                          escape(words::common_words.no_scores(lang)));
     }
+}
 
-    // One group per examinee.
-    for (std::size_t n = 0; n < order.size(); ++n) {
-        const estimate::Estimate& e = *report.rows[order[n]].figures;
-        const double y = row_top(n);
-        s += "<g class=\"examinee\"><title>";
-        s += escape(names[n]);
-        s += "\n";
-        s += escape(words::uniform_line({e.T, e.uniform_lower, e.uniform_upper}, fmt, lang));
-        s += "\n";
-        s += escape(words::normal_line({e.M, e.normal_lower, e.normal_upper}, fmt, lang));
-        s += "</title>";
-        s += fmt::format("<text x=\"{}\" y=\"{}\" text-anchor=\"end\">{}</text>", num(scale.left - 8),
-                         num(y + 13), escape(labels[n]));
-        s += fmt::format("<rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"5\" fill=\"{}\"/>",
-                         num(scale.x(e.uniform_lower)), num(y + 3),
-                         num(scale.x(e.uniform_upper) - scale.x(e.uniform_lower)), uniform_colour);
-        s += fmt::format("<rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"5\" fill=\"{}\"/>",
-                         num(scale.x(e.normal_lower)), num(y + 10),
-                         num(scale.x(e.normal_upper) - scale.x(e.normal_lower)), normal_colour);
-        s += fmt::format("<circle cx=\"{}\" cy=\"{}\" r=\"3\" fill=\"{}\"/>", num(scale.x(e.T)), num(y + 5.5),
-                         uniform_point);
-        s += fmt::format("<circle cx=\"{}\" cy=\"{}\" r=\"3\" fill=\"{}\"/></g>\n", num(scale.x(e.M)),
-                         num(y + 12.5), normal_point);
+// The group of the n-th examinee drawn: the tooltip with the two result
+// lines, the label, the two intervals and the two estimates.
+void append_examinee(std::string& s, const Layout& layout, std::size_t n, const estimate::Estimate& e,
+                     const numbers::NumberFormat& fmt, words::Lang lang)
+{
+    const Scale& scale = layout.scale;
+    const double y = layout.row_top(n);
+    s += "<g class=\"examinee\"><title>";
+    s += escape(layout.names[n]);
+    s += "\n";
+    s += escape(words::uniform_line({e.T, e.uniform_lower, e.uniform_upper}, fmt, lang));
+    s += "\n";
+    s += escape(words::normal_line({e.M, e.normal_lower, e.normal_upper}, fmt, lang));
+    s += "</title>";
+    s += fmt::format("<text x=\"{}\" y=\"{}\" text-anchor=\"end\">{}</text>", num(scale.left - 8),
+                     num(y + 13), escape(layout.labels[n]));
+    s += fmt::format("<rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"5\" fill=\"{}\"/>",
+                     num(scale.x(e.uniform_lower)), num(y + 3),
+                     num(scale.x(e.uniform_upper) - scale.x(e.uniform_lower)), uniform_colour);
+    s += fmt::format("<rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"5\" fill=\"{}\"/>",
+                     num(scale.x(e.normal_lower)), num(y + 10),
+                     num(scale.x(e.normal_upper) - scale.x(e.normal_lower)), normal_colour);
+    s += fmt::format("<circle cx=\"{}\" cy=\"{}\" r=\"3\" fill=\"{}\"/>", num(scale.x(e.T)), num(y + 5.5),
+                     uniform_point);
+    s += fmt::format("<circle cx=\"{}\" cy=\"{}\" r=\"3\" fill=\"{}\"/></g>\n", num(scale.x(e.M)),
+                     num(y + 12.5), normal_point);
+}
+
+}  // namespace
+
+std::optional<std::string> write_svg(const ClassReport& report, const numbers::NumberFormat& fmt)
+{
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < report.rows.size(); ++i) {
+        if (report.rows[i].figures) {
+            order.push_back(i);
+        }
+    }
+    if (order.size() > svg_max_examinees) {
+        return std::nullopt;
+    }
+    const Layout layout = layout_of(report, std::move(order));
+    const double height = layout.plot_bottom() + footer_height;
+
+    std::string s;
+    s.reserve(2000 + 600 * layout.order.size());
+    s += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    s += fmt::format(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"{0}\" height=\"{1}\" "
+        "viewBox=\"0 0 {0} {1}\" font-family=\"sans-serif\" font-size=\"12\">\n",
+        num(width), num(height));
+    s += fmt::format("<rect width=\"{}\" height=\"{}\" fill=\"#ffffff\"/>\n", num(width), num(height));
+    append_heading(s, report, fmt);
+    append_grid(s, layout, fmt, report.lang);
+    for (std::size_t n = 0; n < layout.order.size(); ++n) {
+        append_examinee(s, layout, n, *report.rows[layout.order[n]].figures, fmt, report.lang);
     }
     s += "</svg>\n";
     return s;
