@@ -67,7 +67,8 @@ bool all_blank(const std::vector<table::Cell>& record)
 std::variant<table::Format, Error> read_records(std::string_view bytes, table::FileKind kind,
                                                 const encoding::Text& text, const Choices& choices,
                                                 const numbers::NumberFormat& fmt,
-                                                const table::RecordVisitor& visit, const table::ShareWork& share)
+                                                const table::RecordVisitor& visit,
+                                                const table::ShareWork& share)
 {
     const table::Limits& limits = choices.limits;
     if (kind == table::FileKind::text) {
@@ -88,7 +89,8 @@ std::variant<table::Format, Error> read_records(std::string_view bytes, table::F
     if (kind == table::FileKind::zip) {
         // The sheet unpacks on a thread of its own where share hands the
         // work out so (bulk's), on this one by default.
-        auto format = table::for_each_sheet_row(bytes, table::SheetChoice{choices.sheet}, fmt, visit, {}, share);
+        auto format =
+            table::for_each_sheet_row(bytes, table::SheetChoice{choices.sheet}, fmt, visit, {}, share);
         if (table::Format* read = std::get_if<table::Format>(&format)) {
             return std::move(*read);
         }
@@ -406,7 +408,8 @@ std::optional<double> ClassReading::items(const std::vector<table::Cell>& record
 }
 
 std::variant<Examinees, Errors> read_examinees(std::string_view bytes, const Choices& choices,
-                                               const numbers::NumberFormat& fmt, const table::ShareWork& share)
+                                               const numbers::NumberFormat& fmt,
+                                               const table::ShareWork& share)
 {
     const table::FileKind kind = table::identify(bytes);
     const encoding::Text text = kind == table::FileKind::text
