@@ -74,7 +74,7 @@ public:
     std::size_t size() const { return ends_.size(); }
 
 private:
-    static constexpr std::uint64_t low = (std::uint64_t{1} << EndBits) - 1;
+    static constexpr std::uint64_t low() { return (std::uint64_t{1} << EndBits) - 1; }
 
     // The ends of more's texts, placed after before bytes (more may be these
     // texts).
@@ -88,11 +88,11 @@ private:
     }
 
     // Where sizes have 32 bits (the page's WebAssembly), no end passes 2^32.
-    static constexpr bool ends_may_pass = sizeof(std::size_t) > 4 || EndBits < 32;
+    static constexpr bool ends_may_pass() { return sizeof(std::size_t) > 4 || EndBits < 32; }
 
     std::uint64_t end(std::size_t i) const
     {
-        if (!ends_may_pass || passes_.empty()) {
+        if (!ends_may_pass() || passes_.empty()) {
             return ends_[i];
         }
         const auto passed =
@@ -102,7 +102,7 @@ private:
 
     void add_end(std::uint64_t end)
     {
-        if (!ends_may_pass || (passes_.empty() && end <= low)) {
+        if (!ends_may_pass() || (passes_.empty() && end <= low())) {
             ends_.push_back(static_cast<std::uint32_t>(end));
             return;
         }
@@ -110,7 +110,7 @@ private:
         for (std::uint64_t passed = (end >> EndBits) - (before >> EndBits); passed > 0; --passed) {
             passes_.push_back(ends_.size());
         }
-        ends_.push_back(static_cast<std::uint32_t>(end & low));
+        ends_.push_back(static_cast<std::uint32_t>(end & low()));
     }
 
     std::string chars_;
