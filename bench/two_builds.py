@@ -8,10 +8,11 @@ values, so reading and writing weigh most).  Checks that both programs
 write the same bytes for "--reliability 0.9 cohort.csv --output out.csv",
 then runs them alternately (A, B, A, B, ...) so that both see the same
 machine load, and prints each round's median wall and CPU time of each and
-B's ratio to A.  For "is this change as fast as before": build the earlier
+B's ratio to A.  With OUTPUT "stdout", both write to standard output (a
+file) in place of "--output out.csv".  For "is this change as fast as before": build the earlier
 commit in another folder (a git worktree) and give both programs.
 
-Usage: bench/two_builds.py PROGRAM_A PROGRAM_B [ROWS [ROUNDS [RUNS [SCORES]]]]
+Usage: bench/two_builds.py PROGRAM_A PROGRAM_B [ROWS [ROUNDS [RUNS [SCORES [OUTPUT]]]]]
 """
 import os
 import random
@@ -29,6 +30,20 @@ ROWS = int(sys.argv[3]) if len(sys.argv) > 3 else 1_000_000
 ROUNDS = int(sys.argv[4]) if len(sys.argv) > 4 else 3
 RUNS = int(sys.argv[5]) if len(sys.argv) > 5 else 5
 SCORES = sys.argv[6] if len(sys.argv) > 6 else "distinct"
+OUTPUT = sys.argv[7] if len(sys.argv) > 7 else "file"
+if OUTPUT not in ("file", "stdout"):
+    sys.exit('OUTPUT is "file" or "stdout"')
+
+
+def run(program, cohort, out):
+    """One run of program on cohort, its results in out."""
+    if OUTPUT == "file":
+        subprocess.run([program, "--reliability", "0.9", cohort, "--output", out],
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+    else:
+        with open(out, "wb") as f:
+            subprocess.run([program, "--reliability", "0.9", cohort], stdout=f, stderr=subprocess.DEVNULL,
+                           check=True)
 
 
 def children_cpu():
@@ -50,7 +65,7 @@ with tempfile.TemporaryDirectory() as folder:
     outputs = []
     for i, program in enumerate(PROGRAMS):
         out = os.path.join(folder, f"out{i}.csv")
-        subprocess.run([program, "--reliability", "0.9", cohort, "--output", out], capture_output=True, check=True)
+        run(program, cohort, out)
         with open(out, "rb") as f:
             outputs.append(f.read())
     if outputs[0] != outputs[1]:
@@ -64,8 +79,7 @@ with tempfile.TemporaryDirectory() as folder:
             for i, program in enumerate(PROGRAMS):
                 before = children_cpu()
                 start = time.perf_counter()
-                subprocess.run([program, "--reliability", "0.9", cohort, "--output", out],
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+                run(program, cohort, out)
                 wall[i].append(time.perf_counter() - start)
                 cpu[i].append(children_cpu() - before)
         w = [statistics.median(t) for t in wall]
