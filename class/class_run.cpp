@@ -58,8 +58,9 @@ std::variant<std::string, Error> read_input(const Plan& plan, console::Console& 
 // The results table: to the workbook or CSV file the plan names, else to
 // standard output.  check gets each file's outcome.
 template <typename Check>
-void write_table(const Plan& plan, scoring::ScoredClass& scored, const std::vector<std::string>& reading,
-                 console::Console& con, Progress& progress, const Check& check)
+void write_table(const Plan& plan, const scoring::ScoredClass& scored,
+                 const std::vector<std::string>& reading, console::Console& con, Progress& progress,
+                 const Check& check)
 {
     const numbers::NumberFormat& fmt = con.numbers();
     const fs::path* const never_over = plan.from_stdin() ? nullptr : &plan.input;
@@ -91,7 +92,7 @@ void write_table(const Plan& plan, scoring::ScoredClass& scored, const std::vect
 
 // Writes every output the plan names, each on its own: one that fails does
 // not keep the others from being written.  Gives those that failed.
-std::vector<OutputFailure> write_outputs(const Plan& plan, scoring::ScoredClass& scored,
+std::vector<OutputFailure> write_outputs(const Plan& plan, const scoring::ScoredClass& scored,
                                          const std::vector<std::string>& reading, console::Console& con,
                                          Progress& progress)
 {
@@ -130,7 +131,7 @@ std::optional<Error> score_and_write(const Plan& plan, console::Console& con)
     if (scoring::Errors* errors = std::get_if<scoring::Errors>(&result)) {
         return ScoreError{plan.input_name(), std::move(*errors)};
     }
-    scoring::ScoredClass& scored = std::get<scoring::ScoredClass>(result);
+    const scoring::ScoredClass& scored = std::get<scoring::ScoredClass>(result);
     // What was read, before the figures: a wrong column shows at once.
     const std::vector<std::string> reading =
         scoring::reading_lines(scored, plan.input_name(), con.numbers(), plan.lang);
