@@ -52,7 +52,7 @@
 #include "encoding/decode.hpp"
 #include "estimate/estimate.hpp"
 #include "bulk/csv_writer.hpp"
-#include "bulk/parallel.hpp"
+#include "bulk/detail/parallel.hpp"
 #include "bulk/processors.hpp"
 #include "bulk/scoring.hpp"
 #include "estimate/ranks.hpp"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "bulk/parallel.hpp"
+#include "bulk/detail/parallel.hpp"
 
 namespace bulk {
 

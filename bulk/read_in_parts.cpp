@@ -1,4 +1,4 @@
-#include "bulk/read_in_parts.hpp"
+#include "bulk/detail/read_in_parts.hpp"
 
 #include <algorithm>
 #include <functional>
@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "bulk/parallel.hpp"
+#include "bulk/detail/parallel.hpp"
 #include "table/csv.hpp"
 
 namespace bulk {

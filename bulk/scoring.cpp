@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <utility>
 
-#include "bulk/parallel.hpp"
-#include "bulk/read_in_parts.hpp"
+#include "bulk/detail/parallel.hpp"
+#include "bulk/detail/read_in_parts.hpp"
 #include "bulk/share_work.hpp"
 #include "encoding/decode.hpp"
 #include "scoring/examinees.hpp"

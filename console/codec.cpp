@@ -1,4 +1,4 @@
-#include "console/codec.hpp"
+#include "console/detail/codec.hpp"
 
 #include "encoding/unicode.hpp"
 

@@ -1,4 +1,4 @@
-#include "console/line_buffer.hpp"
+#include "console/detail/line_buffer.hpp"
 
 #include <optional>
 #include <utility>

@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "encoding/legacy.hpp"
-#include "console/posix.hpp"
+#include "console/detail/posix.hpp"
 #include "console/stream_console.hpp"
 #include "encoding/unicode.hpp"
 

@@ -1,4 +1,4 @@
-#include "console/shown.hpp"
+#include "console/detail/shown.hpp"
 
 #include <cstdint>
 

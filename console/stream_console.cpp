@@ -5,8 +5,8 @@
 #include <iterator>
 #include <utility>
 
-#include "console/line_buffer.hpp"
-#include "console/shown.hpp"
+#include "console/detail/line_buffer.hpp"
+#include "console/detail/shown.hpp"
 #include "encoding/unicode.hpp"
 
 namespace console {

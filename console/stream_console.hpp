@@ -4,7 +4,7 @@
 #include <memory>
 #include <ostream>
 
-#include "console/codec.hpp"
+#include "console/detail/codec.hpp"
 #include "console/console.hpp"
 
 namespace console {

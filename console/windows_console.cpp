@@ -9,12 +9,12 @@
 #include <iostream>
 #include <utility>
 
-#include "console/line_buffer.hpp"
-#include "console/shown.hpp"
+#include "console/detail/line_buffer.hpp"
+#include "console/detail/shown.hpp"
 #include "encoding/legacy.hpp"
 #include "console/stream_console.hpp"
 #include "encoding/unicode.hpp"
-#include "console/windows.hpp"
+#include "console/detail/windows.hpp"
 
 namespace console::windows {
 namespace {

@@ -1,4 +1,4 @@
-#include "encoding/cp932.hpp"
+#include "encoding/detail/cp932.hpp"
 
 #include <array>
 #include <cstddef>

@@ -5,10 +5,10 @@
 #include <optional>
 #include <utility>
 
-#include "encoding/cp932.hpp"
-#include "encoding/euc_jp.hpp"
+#include "encoding/detail/cp932.hpp"
+#include "encoding/detail/euc_jp.hpp"
 #include "encoding/unicode.hpp"
-#include "encoding/windows1252.hpp"
+#include "encoding/detail/windows1252.hpp"
 
 namespace encoding {
 

@@ -1,6 +1,6 @@
-#include "encoding/euc_jp.hpp"
+#include "encoding/detail/euc_jp.hpp"
 
-#include "encoding/cp932.hpp"
+#include "encoding/detail/cp932.hpp"
 #include "encoding/unicode.hpp"
 
 namespace encoding {

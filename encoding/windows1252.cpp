@@ -1,4 +1,4 @@
-#include "encoding/windows1252.hpp"
+#include "encoding/detail/windows1252.hpp"
 
 #include <array>
 #include <cstdint>

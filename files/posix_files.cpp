@@ -18,7 +18,7 @@
 #include <utility>
 
 #include "files/c_library.hpp"
-#include "files/system_calls.hpp"
+#include "files/detail/system_calls.hpp"
 
 namespace files {
 namespace system {

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "files/system_calls.hpp"
+#include "files/detail/system_calls.hpp"
 
 namespace files {
 

@@ -9,7 +9,7 @@
 #include <variant>
 
 #include "memory/huge_pages.hpp"
-#include "files/system_calls.hpp"
+#include "files/detail/system_calls.hpp"
 
 namespace files {
 namespace {

@@ -14,8 +14,8 @@
 #include <utility>
 
 #include "files/c_library.hpp"
-#include "files/system_calls.hpp"
-#include "files/windows_files.hpp"
+#include "files/detail/system_calls.hpp"
+#include "files/detail/windows_files.hpp"
 
 namespace files {
 namespace system {

@@ -1,4 +1,4 @@
-#include "scoring/cell_reader.hpp"
+#include "scoring/detail/cell_reader.hpp"
 
 #include <algorithm>
 #include <iterator>

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "encoding/legacy.hpp"
-#include "scoring/cell_reader.hpp"
+#include "scoring/detail/cell_reader.hpp"
 #include "estimate/answers.hpp"
 #include "number_text/reader.hpp"
 

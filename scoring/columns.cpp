@@ -1,4 +1,4 @@
-#include "scoring/columns.hpp"
+#include "scoring/detail/columns.hpp"
 
 #include <algorithm>
 #include <iterator>

@@ -15,8 +15,8 @@
 
 #include "estimate/ranks.hpp"
 #include "number_text/format.hpp"
-#include "scoring/cell_reader.hpp"
-#include "scoring/columns.hpp"
+#include "scoring/detail/cell_reader.hpp"
+#include "scoring/detail/columns.hpp"
 #include "scoring/scoring.hpp"
 #include "table/csv.hpp"
 #include "table/shared_work.hpp"

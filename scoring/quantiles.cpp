@@ -1,4 +1,4 @@
-#include "scoring/quantiles.hpp"
+#include "scoring/detail/quantiles.hpp"
 
 #include <cstddef>
 #include <cstdint>

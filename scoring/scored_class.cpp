@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "scoring/quantiles.hpp"
+#include "scoring/detail/quantiles.hpp"
 
 namespace scoring {
 

@@ -1,4 +1,4 @@
-#include "table/sheet_data.hpp"
+#include "table/detail/sheet_data.hpp"
 
 #include <algorithm>
 #include <array>

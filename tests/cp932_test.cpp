@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "encoding/cp932.hpp"
+#include "encoding/detail/cp932.hpp"
 
 namespace {
 

@@ -27,7 +27,7 @@
 #endif
 
 #include "files/reason.hpp"
-#include "files/system_calls.hpp"
+#include "files/detail/system_calls.hpp"
 #include "files/whole_file.hpp"
 
 namespace {

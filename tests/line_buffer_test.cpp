@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "console/line_buffer.hpp"
+#include "console/detail/line_buffer.hpp"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "console/posix.hpp"
+#include "console/detail/posix.hpp"
 
 namespace {
 

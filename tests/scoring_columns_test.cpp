@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-#include "scoring/columns.hpp"
+#include "scoring/detail/columns.hpp"
 #include "scoring/examinees.hpp"
 
 namespace scoring {

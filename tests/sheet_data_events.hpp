@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "table/sheet_data.hpp"
+#include "table/detail/sheet_data.hpp"
 
 namespace sheet_events {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "console/windows.hpp"
+#include "console/detail/windows.hpp"
 #include "number_text/reader.hpp"
 
 namespace {

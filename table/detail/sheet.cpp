@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "table/detail/xml.hpp"
-#include "table/sheet_data.hpp"
+#include "table/detail/sheet_data.hpp"
 
 namespace table::detail {
 

@@ -19,7 +19,7 @@
 #include "table/detail/shared_strings.hpp"
 #include "table/detail/styles.hpp"
 #include "table/detail/stored_cells.hpp"
-#include "table/sheet_data.hpp"
+#include "table/detail/sheet_data.hpp"
 #include "table/xlsx.hpp"
 
 namespace table::detail {

@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "scoring/cell_reader.hpp"
+#include "scoring/detail/cell_reader.hpp"
 #include "table/csv.hpp"
 #include "scoring/scoring.hpp"
 

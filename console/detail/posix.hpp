@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/codec.hpp"
+#include "console/detail/codec.hpp"
 #include "number_text/format.hpp"
 
 namespace console::posix {
