@@ -83,6 +83,37 @@ private:
     bool named_ = false;
 };
 
+// The columns from a to b (0-based, a <= b) of a range "A-B" whose ends
+// resolve to columns a and b: a number or a name each ("問1-問20",
+// "Q1-Q20", "3-問20"), split at the first '-' or '－' (full-width) where
+// both sides do.  Nothing when no split does; an error for ends in the
+// wrong order.
+std::optional<std::variant<std::pair<std::size_t, std::size_t>, Error>> name_range(std::string_view token,
+                                                                                   Resolver& resolve)
+{
+    for (const std::string_view dash : {std::string_view("-"), std::string_view("\xEF\xBC\x8D")}) {
+        for (std::size_t at = token.find(dash); at != std::string_view::npos; at = token.find(dash, at + 1)) {
+            const std::string_view left = trim(token.substr(0, at));
+            const std::string_view right = trim(token.substr(at + dash.size()));
+            if (left.empty() || right.empty()) {
+                continue;
+            }
+            const auto from = resolve(left);
+            const auto to = resolve(right);
+            if (!std::holds_alternative<std::size_t>(from) || !std::holds_alternative<std::size_t>(to)) {
+                continue;
+            }
+            const std::size_t a = std::get<std::size_t>(from);
+            const std::size_t b = std::get<std::size_t>(to);
+            if (b < a) {
+                return error(Problem::bad_items, std::string(token));
+            }
+            return std::pair{a, b};
+        }
+    }
+    return std::nullopt;
+}
+
 std::variant<std::vector<std::size_t>, Error> resolve_items(std::string_view spec, Resolver& resolve)
 {
     std::vector<std::size_t> items;
@@ -111,11 +142,26 @@ std::variant<std::vector<std::size_t>, Error> resolve_items(std::string_view spe
         } else if (token.empty()) {
             return error(Problem::bad_items, std::string(spec));
         } else {
+            // A column of that name, else a range of names ("問1-問20").
             const auto column = resolve(token);
             if (const Error* e = std::get_if<Error>(&column)) {
-                return *e;
+                if (e->problem != Problem::unknown_column) {
+                    return *e;
+                }
+                const auto range = name_range(token, resolve);
+                if (!range) {
+                    return *e;
+                }
+                if (const Error* bad = std::get_if<Error>(&*range)) {
+                    return *bad;
+                }
+                const auto [a, b] = std::get<std::pair<std::size_t, std::size_t>>(*range);
+                for (std::size_t c = a; c <= b; ++c) {
+                    items.push_back(c);
+                }
+            } else {
+                items.push_back(std::get<std::size_t>(column));
             }
-            items.push_back(std::get<std::size_t>(column));
         }
         if (comma == std::string_view::npos) {
             break;

@@ -100,7 +100,9 @@ TEST(Workbook, SameCellsAsTheTableSavedAsCsv)
 TEST(Workbook, SheetByNameOrNumber)
 {
     const std::string book = data("class.xlsx");
-    for (const char* choice : {"予備", "2"}) {
+    // As typed, or as column names are compared: full-width digits and
+    // spaces from a Japanese input method.
+    for (const char* choice : {"予備", "2", "２", "予　備", " 予備 "}) {
         const Sheet s = read(book, choice);
         ASSERT_TRUE(s.format) << choice;
         EXPECT_EQ(s.format->sheet, "予備");

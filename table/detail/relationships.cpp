@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "encoding/names.hpp"
 #include "table/detail/xml.hpp"
 
 namespace table::detail {
@@ -166,7 +167,10 @@ bool same_ascii_case(std::string_view a, std::string_view b)
 }
 
 // The sheet chosen: by its name, else (ASCII letters in any case) by it,
-// else by its number.
+// else by it as column names are compared (encoding::fold_name: widths,
+// white space; then ASCII letters in any case), else by its number (its
+// digits as typed or full-width).  The first sheet that matches in the
+// earliest of these ways.
 std::optional<std::size_t> find_sheet(const std::vector<SheetEntry>& sheets, const SheetChoice& choice)
 {
     if (!choice.sheet) {
@@ -183,7 +187,13 @@ std::optional<std::size_t> find_sheet(const std::vector<SheetEntry>& sheets, con
             return i;
         }
     }
-    if (const std::optional<std::size_t> n = whole_number(wanted); n && *n >= 1 && *n <= sheets.size()) {
+    const std::string folded = encoding::fold_name(wanted);
+    for (std::size_t i = 0; i < sheets.size(); ++i) {
+        if (!folded.empty() && same_ascii_case(encoding::fold_name(sheets[i].name), folded)) {
+            return i;
+        }
+    }
+    if (const std::optional<std::size_t> n = whole_number(folded); n && *n >= 1 && *n <= sheets.size()) {
         return *n - 1;
     }
     return std::nullopt;
