@@ -84,9 +84,9 @@ private:
 };
 
 // The columns from a to b (0-based, a <= b) of a range "A-B" whose ends
-// resolve to columns a and b: a number or a name each ("問1-問20",
-// "Q1-Q20", "3-問20"), split at the first '-' or '－' (full-width) where
-// both sides do.  Nothing when no split does; an error for ends in the
+// resolve to columns a and b: a number or a name each ("Q1-Q20",
+// "3-Q20"), split at the first '-' or full-width hyphen-minus (U+FF0D)
+// where both sides do.  Nothing when no split does; an error for ends in the
 // wrong order.
 std::optional<std::variant<std::pair<std::size_t, std::size_t>, Error>> name_range(std::string_view token,
                                                                                    Resolver& resolve)
@@ -142,7 +142,7 @@ std::variant<std::vector<std::size_t>, Error> resolve_items(std::string_view spe
         } else if (token.empty()) {
             return error(Problem::bad_items, std::string(spec));
         } else {
-            // A column of that name, else a range of names ("問1-問20").
+            // A column of that name, else a range of names ("Q1-Q20").
             const auto column = resolve(token);
             if (const Error* e = std::get_if<Error>(&column)) {
                 if (e->problem != Problem::unknown_column) {

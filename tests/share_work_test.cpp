@@ -40,33 +40,24 @@ TEST(ShareWork, EveryJobRunsOnceBeforeTheCallReturns)
 TEST(ShareWork, TheFirstFailureComesBackOnceAllHaveRun)
 {
     std::atomic<int> ran = 0;
-    EXPECT_THROW(bulk::share_work([&](const table::GiveJob& give) {
-                     for (int i = 0; i < 100; ++i) {
-                         give([&ran, i] {
-                             ++ran;
-                             if (i == 10) {
-                                 throw std::runtime_error("job");
-                             }
-                         });
-                     }
-                 }),
-                 std::runtime_error);
+    // A hundred jobs, the eleventh of which fails.
+    const auto make = [&ran](const table::GiveJob& give) {
+        for (int i = 0; i < 100; ++i) {
+            give([&ran, i] {
+                ++ran;
+                if (i == 10) {
+                    throw std::runtime_error("job");
+                }
+            });
+        }
+    };
+    EXPECT_THROW(bulk::share_work(make), std::runtime_error);
     EXPECT_EQ(ran, 100);
     EXPECT_THROW(bulk::share_work([](const table::GiveJob& /*give*/) { throw std::logic_error("make"); }),
                  std::logic_error);
     // On the caller's thread, a failing job stops make at once.
     ran = 0;
-    EXPECT_THROW(table::share_work_inline([&](const table::GiveJob& give) {
-                     for (int i = 0; i < 100; ++i) {
-                         give([&ran, i] {
-                             ++ran;
-                             if (i == 10) {
-                                 throw std::runtime_error("job");
-                             }
-                         });
-                     }
-                 }),
-                 std::runtime_error);
+    EXPECT_THROW(table::share_work_inline(make), std::runtime_error);
     EXPECT_EQ(ran, 11);
 }
 
