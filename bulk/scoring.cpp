@@ -29,7 +29,10 @@ std::variant<scoring::Examinees, scoring::Errors> read_examinees(std::string_vie
     }
     // A CSV file's text, decoded once however often it is read.
     const encoding::Text text = encoding::decode(bytes, choices.encoding, choices.legacy);
-    if (auto in_parts = read_in_parts(text, choices, fmt, threads)) {
+    // A text refused for its encoding is refused by read_examinees.
+    if (auto in_parts = text.reason() == encoding::Reason::ambiguous
+                            ? std::nullopt
+                            : read_in_parts(text, choices, fmt, threads)) {
         return *std::move(in_parts);
     }
     return scoring::read_examinees(text, choices, fmt);

@@ -7,6 +7,7 @@
 
 #include "encoding/detail/cp932.hpp"
 #include "encoding/detail/euc_jp.hpp"
+#include "encoding/guess.hpp"
 #include "encoding/unicode.hpp"
 #include "encoding/detail/windows1252.hpp"
 
@@ -106,11 +107,16 @@ Encoding detect(std::string_view bytes, Encoding legacy)
         return *e;
     }
     const std::size_t valid = utf8_length(bytes);
-    return valid == bytes.size() || mostly_utf8(bytes, valid) ? Encoding::utf8 : legacy;
+    return valid == bytes.size() || mostly_utf8(bytes, valid) ? Encoding::utf8
+                                                              : choose_code_page(bytes, legacy).encoding;
 }
 
 Text decode(std::string_view bytes, std::optional<Encoding> given, Encoding legacy)
 {
+    const auto because = [](Text text, Reason why) {
+        text.reason_ = why;
+        return text;
+    };
     if (given) {
         switch (*given) {
             case Encoding::utf8:
@@ -128,12 +134,15 @@ Text decode(std::string_view bytes, std::optional<Encoding> given, Encoding lega
         }
     }
     if (const std::optional<Encoding> e = by_bom(bytes)) {
-        return decode(bytes, *e);
+        return because(decode(bytes, *e), Reason::byte_order_mark);
     }
     // detect's choice, with the bytes looked at once where they are UTF-8.
     const std::size_t valid = utf8_length(bytes);
-    return valid == bytes.size() || mostly_utf8(bytes, valid) ? Text(Encoding::utf8, bytes, 0, valid)
-                                                              : decode(bytes, legacy);
+    if (valid == bytes.size() || mostly_utf8(bytes, valid)) {
+        return because(Text(Encoding::utf8, bytes, 0, valid), Reason::utf8);
+    }
+    const CodePage chosen = choose_code_page(bytes, legacy);
+    return because(decode(bytes, chosen.encoding), chosen.reason);
 }
 
 Text decode(std::string_view bytes, Encoding e)

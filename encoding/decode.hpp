@@ -25,14 +25,27 @@ enum class Encoding {
     windows1252,  // Windows code page 1252 (Western European)
 };
 
+// Why a file's text was read in its encoding.
+enum class Reason {
+    byte_order_mark,  // the file starts with one
+    utf8,             // the bytes are UTF-8 (ASCII included), or mostly so (see detect)
+    japanese_text,    // they read both ways; as CP932 they are kana and kanji (see choose_code_page)
+    latin_text,       // they read both ways; as Windows-1252 they are accented Latin words
+    only_one_reads,   // only one of CP932 and Windows-1252 holds every byte
+    users_code_page,  // the legacy code page of the user's language, which the content does not contradict
+    given,            // the user named the encoding
+    ambiguous,        // the content leans, too weakly to decide, away from the user's code page
+};
+
 // The encoding of a file: a byte order mark decides (UTF-8, UTF-16LE,
 // UTF-16BE); without one, bytes that are well-formed UTF-8 are UTF-8, and
 // so are bytes that are mostly UTF-8 with a fault (at least as many
 // well-formed multi-byte characters as bytes that are not), for they are
 // UTF-8 text with a stray byte, not text in another encoding; anything else
-// is taken for the legacy code page, the one the user's language wrote
-// before UTF-8 (see legacy.hpp).  Whether the bytes are well-formed in the
-// encoding is not checked here: decode says so.
+// is in CP932 or Windows-1252 as choose_code_page (guess.hpp) decides them
+// with legacy, the code page the user's language wrote before UTF-8 (see
+// legacy.hpp).  Whether the bytes are well-formed in the encoding is not
+// checked here: decode says so.
 //
 // The rule for a fault keeps the legacy code pages whose bytes can happen to
 // form UTF-8: half-width katakana in CP932 ("ﾀﾛｳ" is DB B3 after C0, and
@@ -60,6 +73,11 @@ class Text {
 public:
     Encoding encoding() const { return encoding_; }
 
+    // Why the bytes were read in encoding().  Reason::ambiguous: they were
+    // read in the user's code page, and are not to be trusted without the
+    // user naming the encoding.
+    Reason reason() const { return reason_; }
+
     // The characters as UTF-8, without the byte order mark.  When the bytes
     // are not well-formed, only the part before invalid()->text_offset is
     // (see InvalidBytes::rest_kept for what follows).
@@ -79,13 +97,15 @@ private:
     Text(Encoding e, std::string text, std::optional<InvalidBytes> fault = std::nullopt);
 
     Encoding encoding_ = Encoding::utf8;
+    Reason reason_ = Reason::given;
     std::optional<std::string> owned_;  // the text, where it differs from the bytes
     std::string_view borrowed_;         // the text, where it is the bytes' own (UTF-8)
     std::optional<InvalidBytes> invalid_;
 };
 
-// A file's bytes decoded: in the encoding the user gave, when there is one,
-// else in the one detect finds with the user's legacy code page.  A given
+// A file's bytes decoded: in the encoding the user gave, when there is one
+// (Reason::given), else in the one detect finds with the user's legacy code
+// page, and why (Text::reason).  A given
 // UTF-8 drops its byte order mark when there is one; a given UTF-16 (either
 // value) takes the byte order its mark says, little-endian without one.  A
 // UTF-8 text is not copied: it refers to bytes, which must outlive it.
@@ -96,6 +116,7 @@ inline Text decode(std::string_view bytes)
 }
 
 // The bytes decoded in e: a byte order mark of e at the start is dropped.
+// Their reason is Reason::given.
 Text decode(std::string_view bytes, Encoding e);
 
 // How many bytes the characters of utf8 take in e, for limits that are set

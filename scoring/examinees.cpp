@@ -112,6 +112,11 @@ std::variant<Examinees, Errors> read_all(std::string_view bytes, table::FileKind
                                          const encoding::Text& text, const Choices& choices,
                                          const numbers::NumberFormat& fmt, const table::ShareWork& share)
 {
+    if (kind == table::FileKind::text && text.reason() == encoding::Reason::ambiguous) {
+        Error e = error(Problem::ambiguous_encoding);
+        e.encoding = text.encoding();
+        return Errors{{std::move(e)}, 0};
+    }
     ClassReading reading(choices, fmt, kind == table::FileKind::zip);
     if (kind == table::FileKind::text) {
         reading.reserve(table::most_records(text.utf8()), text.utf8().size());

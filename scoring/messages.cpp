@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <iterator>
 
+#include "scoring/encoding_messages.hpp"
 #include "words/class_words.hpp"
 #include "number_text/shortest.hpp"
 
@@ -228,6 +229,8 @@ std::string describe(const Error& error, const numbers::NumberFormat& fmt, Lang 
             return place(error, lang) + fill(says.boolean_cell(lang), {{"text", error.text}});
         case Problem::total_too_large:
             return place(error, lang) + std::string(says.total_too_large(lang));
+        case Problem::ambiguous_encoding:
+            return describe_ambiguous_encoding(error, lang, wording);
         case Problem::no_scores:
             return std::string(words::common_words.no_scores(lang));
         case Problem::too_many_examinees:
@@ -323,7 +326,7 @@ std::vector<std::string> reading_lines(const ScoredClass& scored, std::string_vi
     const std::string layout =
         scored.format.sheet.empty()
             ? fill(says.read_csv(lang),
-                   {{"encoding", encoding_name(scored.format.encoding, lang)},
+                   {{"encoding", encoding_read(scored.format, lang)},
                     {"delimiter", scored.format.delimiter == '\t' ? std::string(says.tab(lang))
                                                                   : std::string(1, scored.format.delimiter)}})
             : fill(says.read_sheet(lang), {{"sheet", one_line(scored.format.sheet)}});

@@ -84,6 +84,7 @@ enum class Problem {
     date_cell,            // a date or time where a number should be (line, column, text)
     boolean_cell,         // TRUE or FALSE where a number should be (line, column, text)
     total_too_large,      // a row's item scores add up beyond a double (line; column: the first item's)
+    ambiguous_encoding,   // a file not Unicode whose content leaves its code page in doubt (encoding)
 };
 
 struct Error {
@@ -102,6 +103,7 @@ struct Error {
     table::WorkbookError workbook{};
     bool in_sheet = false;  // line and column are a sheet's row and column: the cell (D7) is named too
     std::size_t limit = 0;  // for a file beyond a bound (too many rows or cells): the bound
+    encoding::Encoding encoding = encoding::Encoding::utf8;  // ambiguous_encoding: the user's code page
 };
 
 // The most cells that are reported as not numbers; the rest are counted.

@@ -246,7 +246,7 @@ std::variant<Format, ParseError> for_each_record(const encoding::Text& text, con
     if (std::optional<ParseError> failure = reader.read(visit)) {
         return *failure;
     }
-    return Format{reader.delimiter(), text.encoding(), {}};
+    return Format{reader.delimiter(), text.encoding(), {}, text.reason()};
 }
 
 std::optional<RecordStart> record_start_after(const encoding::Text& text, std::size_t near)
@@ -279,7 +279,7 @@ std::variant<Format, ParseError> for_each_record_in(const encoding::Text& text, 
     if (std::optional<ParseError> failure = reader.read(visit)) {
         return *failure;
     }
-    return Format{reader.delimiter(), text.encoding(), {}};
+    return Format{reader.delimiter(), text.encoding(), {}, text.reason()};
 }
 
 std::size_t most_records(std::string_view text)

@@ -108,7 +108,8 @@ std::variant<Table, ParseError> read_csv(const encoding::Text& text, const Limit
 struct Format {
     char delimiter = ',';
     Encoding encoding = Encoding::utf8;
-    std::string sheet;  // empty for CSV
+    std::string sheet;                                          // empty for CSV
+    encoding::Reason encoding_reason = encoding::Reason::utf8;  // why the text is in its encoding
 };
 
 // Called with each record in turn; the vector is reused for the next one.

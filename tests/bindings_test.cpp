@@ -261,8 +261,10 @@ TEST(Bindings, ClassErrorsInEitherLanguage)
                                         "coefficient, or give the item score columns."}));
 }
 
-// The page reads a file that is not Unicode in the code page of the
-// browser's language, as the class program reads it in the user's.
+// The page reads a file that is not Unicode as the class program does: in
+// the code page its content says whatever the browser's language, the
+// browser's language's code page only where the content says little, and
+// a file whose little leans the other way refused, naming the page's field.
 TEST(Bindings, ClassFileInTheBrowsersCodePage)
 {
     const std::string_view klasse =
@@ -274,8 +276,29 @@ TEST(Bindings, ClassFileInTheBrowsersCodePage)
         return out.size() > 6 && out[0] == "ok" ? out[5 + std::stoul(out[4])] : out.back();
     };
     EXPECT_EQ(first_id("de-DE"), "Schäfer");
-    EXPECT_EQ(first_id("ja"), "Sch臟er");
-    EXPECT_EQ(first_id(""), "Sch臟er");
+    EXPECT_EQ(first_id("ja"), "Schäfer");
+    EXPECT_EQ(first_id(""), "Schäfer");
+
+    // サトウ and スズキ in CP932 (Python's codecs), in an English browser.
+    const std::string_view names =
+        "ID,Score\r\n\x83T\x83g\x83"
+        "E,17\r\n\x83X\x83Y\x83L,12\r\n";
+    const std::vector<std::string> katakana =
+        web::score_class(names, "", "", "", "0.9", dot, Lang::en, "en-US");
+    ASSERT_EQ(katakana.at(0), "ok");
+    EXPECT_EQ(katakana.at(5 + std::stoul(katakana.at(4))), "サトウ");
+
+    // 山田 alone: level 1 kanji in CP932, a letter and a quote inside a word in
+    // Windows-1252; too little to override either language's code page.
+    const std::string_view yamada = "ID,Score\r\n\x8E\x52\x93\x63,17\r\nB,12\r\n";
+    EXPECT_EQ(web::score_class(yamada, "", "", "", "0.9", dot, Lang::ja, "ja").at(0), "ok");
+    EXPECT_EQ(web::score_class(yamada, "", "", "", "0.9", dot, Lang::en, "en-US"),
+              (std::vector<std::string>{
+                  "error",
+                  "The file's encoding cannot be told from its content: it is not Unicode, and its few "
+                  "characters beyond ASCII read both as Windows-1252 (your language's code page) and as "
+                  "Shift_JIS (CP932), which they look more like. Choose Shift_JIS or Windows-1252 in the "
+                  "encoding field."}));
 }
 
 // The help's text with its lines joined: each line break and the indent

@@ -86,7 +86,7 @@ TEST(Decode, SaysWhereBytesStopBeingCharacters)
          Encoding::cp932,
          {7, 2, 2, 8, true},
          "a,\u2460\r\nb\x81,"},
-        {"CP932 byte that is no character", "\x80", Encoding::cp932, {0, 1, 1, 0, true}, "\x80"},
+        {"CP932 byte that is no character", "\x80\x81", Encoding::cp932, {0, 1, 1, 0, true}, "\x80\x81"},
         {"UTF-16LE unpaired high surrogate",
          std::string("\xFF\xFE"
                      "a\0\n\0\x00\xD8"
@@ -175,7 +175,8 @@ TEST(Decode, LegacyCodePagesAsIconvDecodesThem)
 }
 
 // Without a byte order mark: UTF-8 when the bytes are, or mostly are, UTF-8;
-// else the user's legacy code page.  An encoding given decides alone.
+// else the code page their content says, or the user's where it says
+// little (see encoding_guess_test.cpp).  An encoding given decides alone.
 TEST(Decode, UnicodeFirstThenTheUsersCodePage)
 {
     const std::string german =
@@ -199,8 +200,8 @@ TEST(Decode, UnicodeFirstThenTheUsersCodePage)
     const Case cases[] = {
         {"1252 in German", german, std::nullopt, Encoding::windows1252, Encoding::windows1252,
          "Name;Punkte\r\nSchäfer;17,5\r\nWeiß;12\r\nJäger;9,5\r\n", std::nullopt},
-        {"1252 in Japanese", german, std::nullopt, Encoding::cp932, Encoding::cp932,
-         "Name;Punkte\r\nSch臟er;17,5\r\nWeiﾟ;12\r\nJ臠er;9,5\r\n", std::nullopt},
+        {"1252 in Japanese, by its content", german, std::nullopt, Encoding::cp932, Encoding::windows1252,
+         "Name;Punkte\r\nSchäfer;17,5\r\nWeiß;12\r\nJäger;9,5\r\n", std::nullopt},
         {"stray byte", stray, std::nullopt, Encoding::windows1252, Encoding::utf8, "Name,Score\nJosé,10\nRen",
          3},
         {"stray byte given 1252", stray, Encoding::windows1252, Encoding::cp932, Encoding::windows1252,
