@@ -251,9 +251,9 @@ TEST_F(ClassProgram, JapaneseFilesOnAnEucJpConsole)
 }
 
 // A Western European user's Excel writes Windows-1252; a Japanese user's
-// language reads the same bytes as CP932 (and here stops at the decimal
-// commas, which Japanese numbers do not have).  A UTF-8 file with a stray
-// byte is refused at it, and read as the user says.
+// program reads the same bytes so too, by their content (and here stops at
+// the decimal commas, which Japanese numbers do not have).  A UTF-8 file
+// with a stray byte is refused at it, and read as the user says.
 TEST_F(ClassProgram, EncodingOfTheUsersLanguage)
 {
     put("klasse.csv",
@@ -284,6 +284,56 @@ TEST_F(ClassProgram, EncodingOfTheUsersLanguage)
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_NE(o.out.find("\nJosÃ©,10,2,"), std::string::npos) << o.out;
     EXPECT_NE(o.out.find("\nRenée,12,3,"), std::string::npos) << o.out;
+}
+
+// A file that is not Unicode read in the code page its content says in
+// any language, and the reading line says so; one whose few characters
+// lean away from the user's code page refused, naming --encoding.  The
+// bytes: CP932 of サトウ and スズキ, of 山田, Windows-1252 of Schäfer and Weiß
+// (Python's codecs).
+TEST_F(ClassProgram, EncodingByTheFilesContent)
+{
+    put("names.csv",
+        "ID,Score\r\n\x83T\x83g\x83"
+        "E,17\r\n\x83X\x83Y\x83L,12\r\n");
+    Outcome o = run("LC_ALL=en_US.UTF-8", "--reliability 0.9 names.csv");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(o.out.find("\nサトウ,17,2,"), std::string::npos) << o.out;
+    EXPECT_EQ(o.err.rfind("Read: names.csv (Shift_JIS (CP932) by its content (kana and kanji), delimiter "
+                          "\",\", first row a header)\n",
+                          0),
+              0U)
+        << o.err;
+
+    put("klasse.csv",
+        "Name;Punkte\r\nSch\xE4"
+        "fer;17\r\nWei\xDF;12\r\n");
+    o = run("LC_ALL=ja_JP.UTF-8", "--reliability 0.9 klasse.csv");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(o.out.find("\nSchäfer,17,2,"), std::string::npos) << o.out;
+    EXPECT_EQ(o.err.rfind("読み込み：klasse.csv（Windows-1252、内容から判断（アクセント付きのラテン文字）、"
+                          "区切り「;」、1行目は見出し）\n",
+                          0),
+              0U)
+        << o.err;
+
+    put("yamada.csv", "ID,Score\r\n\x8E\x52\x93\x63,17\r\nB,12\r\n");
+    o = run("LC_ALL=en_US.UTF-8", "--reliability 0.9 yamada.csv");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(
+        o.err,
+        "yamada.csv: The file's encoding cannot be told from its content: it is not Unicode, and its few "
+        "characters beyond ASCII read both as Windows-1252 (your language's code page) and as Shift_JIS "
+        "(CP932), which they look more like. Name it with --encoding cp932 (Shift_JIS) or --encoding "
+        "windows-1252.\n");
+    o = run("LC_ALL=en_US.UTF-8", "--reliability 0.9 --encoding cp932 yamada.csv");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(o.out.find("\n山田,17,2,"), std::string::npos) << o.out;
+    EXPECT_EQ(o.err.rfind("Read: yamada.csv (Shift_JIS (CP932), delimiter", 0), 0U) << o.err;
+    o = run("LC_ALL=ja_JP.UTF-8", "--reliability 0.9 yamada.csv");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err.rfind("読み込み：yamada.csv（Shift_JIS (CP932)、お使いの言語の文字コード、", 0), 0U)
+        << o.err;
 }
 
 TEST_F(ClassProgram, FailuresAndTheirStatus)
