@@ -227,7 +227,8 @@
     // the same table again, and clear a search begun in it.
     clearTimeout(typing);
     if (!bytes) return;
-    // A file that is not Unicode is read in the code page of the browser's language.
+    // A file that is not Unicode is read in the code page its content says; the
+    // browser's language gives the code page where the content says little.
     const args = [...["score", "id", "items", "reliability"].map((f) => $(f).value), lang, ...format,
                   firstLanguage || "", fileName || "", $("sheet").value];
     const key = args.join("\n");

@@ -135,13 +135,15 @@ inline constexpr std::array option_texts{
                {"名前", "NAME"},
                {"ファイルの文字コード：utf-8、utf-16、cp932（shift_jis）、euc-jp、\n"
                 "windows-1252（既定：BOMがあればそれに従い、UTF-8として読めれば\n"
-                "UTF-8、読めなければ環境の言語の文字コード。日本語ならShift_JIS、\n"
+                "UTF-8、読めなければShift_JISかWindows-1252かを内容から判断し、\n"
+                "決め手が少なければ環境の言語の文字コード。日本語ならShift_JIS、\n"
                 "英語と西欧の言語ならWindows-1252）",
                 "the file's encoding: utf-8, utf-16, cp932 (shift_jis), euc-jp\n"
                 "or windows-1252 (default: as its byte order mark says, else\n"
-                "UTF-8 when it reads as UTF-8, else your language's code\n"
-                "page: Shift_JIS for Japanese, Windows-1252 for English and\n"
-                "the Western European languages)"}},
+                "UTF-8 when it reads as UTF-8, else Shift_JIS or Windows-1252\n"
+                "as its content says, and where it says little your language's\n"
+                "code page: Shift_JIS for Japanese, Windows-1252 for English\n"
+                "and the Western European languages)"}},
     OptionText{Option::sheet,
                "--sheet",
                {"シート", "SHEET"},
