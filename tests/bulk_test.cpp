@@ -280,3 +280,34 @@ TEST(Bulk, AFailingWriterStopsTheWriting)
 }
 
 }  // namespace
+
+// A large file whose code page its content leaves in doubt is refused on
+// any number of threads, as on one; in the code page it leans to it reads.
+// Its one name beyond ASCII: 山田 in CP932 (Python's codecs), among 250,000
+// rows of ASCII, over the size read in parts.
+TEST(Bulk, AnAmbiguousLargeFileIsRefusedOnAnyThreads)
+{
+    std::string csv =
+        "ID,Score\n\x8ER\x93"
+        "c,17\n";
+    for (int i = 0; i < 250'000; ++i) {
+        csv += "A" + digits(static_cast<unsigned>(i)) + "," + digits(static_cast<unsigned>(i % 97)) + "\n";
+    }
+    ASSERT_GT(csv.size(), std::size_t{2} << 20);
+    scoring::Choices choices;
+    choices.reliability = 0.8;
+    for (const unsigned threads : thread_counts) {
+        SCOPED_TRACE(digits(threads) + " threads");
+        choices.legacy = encoding::Encoding::windows1252;
+        const auto refused = bulk::score_class(csv, choices, {}, threads);
+        ASSERT_TRUE(std::holds_alternative<scoring::Errors>(refused));
+        const scoring::Errors& errors = std::get<scoring::Errors>(refused);
+        ASSERT_EQ(errors.errors.size(), 1u);
+        EXPECT_EQ(errors.errors[0].problem, scoring::Problem::ambiguous_encoding);
+        EXPECT_EQ(errors.errors[0].encoding, encoding::Encoding::windows1252);
+        choices.legacy = encoding::Encoding::cp932;
+        const auto read = bulk::score_class(csv, choices, {}, threads);
+        ASSERT_TRUE(std::holds_alternative<scoring::ScoredClass>(read));
+        EXPECT_EQ(std::get<scoring::ScoredClass>(read).ids[0], "山田");
+    }
+}
