@@ -23,6 +23,7 @@
 #include "scoring/scoring.hpp"
 #include "words/class_words.hpp"
 #include "words/common_words.hpp"
+#include "words/page_field_words.hpp"
 #include "words/report_words.hpp"
 #include "words/words.hpp"
 
@@ -258,7 +259,8 @@ std::string all_texts(Lang lang)
 {
     // The help holds the table of options' texts, filled in.
     return words::all_of(says, lang) + words::all_of(words::common_words, lang) +
-           words::all_of(words::report_words, lang) + help_text(lang);
+           words::all_of(words::report_words, lang) + words::all_of(words::page_field_words, lang) +
+           help_text(lang);
 }
 
 }  // namespace truescore_class
