@@ -12,6 +12,7 @@
 #include "class/options.hpp"
 #include "class/plan.hpp"
 #include "class/progress.hpp"
+#include "estimate/answers.hpp"
 #include "files/whole_file.hpp"
 #include "report/csv_writer.hpp"
 #include "bulk/csv_writer.hpp"
@@ -23,6 +24,7 @@
 #include "words/class_words.hpp"
 #include "words/common_words.hpp"
 #include "words/encoding_words.hpp"
+#include "words/page_field_words.hpp"
 #include "words/report_words.hpp"
 #include "words/words.hpp"
 
@@ -117,17 +119,55 @@ std::vector<OutputFailure> write_outputs(const Plan& plan, const scoring::Scored
     return failures;
 }
 
+// The reliability, asked in the window as the dialogue asks it (the same
+// question and refusal, read by estimate::read_r in the console's format),
+// and asked again after each refusal.  Nothing when the input ends first.
+std::optional<double> ask_reliability(console::Console& con, Lang lang)
+{
+    const numbers::NumberFormat& fmt = con.numbers();
+    const std::string prompt = words::prompt(words::dialogue_words.question_r(lang));
+    std::string line;
+    for (;;) {
+        con.write(prompt);
+        const console::LineStatus status = con.read_line(line);
+        if (status == console::LineStatus::end) {
+            return std::nullopt;
+        }
+        if (status == console::LineStatus::ok) {
+            const estimate::Reading<double> r = estimate::read_r(line, fmt);
+            if (const double* value = std::get_if<double>(&r)) {
+                return *value;
+            }
+        }
+        con.report(words::refuse_r(fmt, lang));
+    }
+}
+
+// A file dropped on the program's window carries no options: where neither
+// the reliability nor the items are given, the window asks for the
+// reliability.  An input that ends first leaves the choices as they are
+// (the scoring then says what is missing).
+scoring::Choices dropped_choices(const Plan& plan, console::Console& con)
+{
+    scoring::Choices choices = plan.choices;
+    if (plan.dropped && !choices.reliability && !choices.items) {
+        choices.reliability = ask_reliability(con, plan.lang);
+    }
+    return choices;
+}
+
 // Reads, scores and writes the class; the summary follows the figures, the
 // outputs that could not be written follow the summary.
 std::optional<Error> score_and_write(const Plan& plan, console::Console& con)
 {
+    const scoring::Choices choices = dropped_choices(plan, con);
     Progress progress(con, says.reading(plan.lang));
     auto bytes = read_input(plan, con);
     if (const Error* e = std::get_if<Error>(&bytes)) {
         return *e;
     }
     progress.phase(says.scoring(plan.lang));
-    auto result = bulk::score_class(std::get<std::string>(bytes), plan.choices, con.numbers(), plan.threads);
+    auto result = bulk::score_class(std::get<std::string>(bytes), choices, con.numbers(), plan.threads);
     std::string().swap(std::get<std::string>(bytes));
     if (scoring::Errors* errors = std::get_if<scoring::Errors>(&result)) {
         return ScoreError{plan.input_name(), std::move(*errors)};
@@ -221,7 +261,7 @@ std::string all_texts(Lang lang)
     // The help holds the table of options' texts, filled in.
     return words::all_of(says, lang) + words::all_of(words::common_words, lang) +
            words::all_of(words::report_words, lang) + words::all_of(words::encoding_words, lang) +
-           help_text(lang);
+           words::all_of(words::page_field_words, lang) + help_text(lang);
 }
 
 }  // namespace truescore_class

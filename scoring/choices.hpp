@@ -33,6 +33,8 @@ struct ChoiceTexts {
     std::optional<std::string_view> encoding;     // a name encoding::encoding_named knows
     std::optional<std::string_view> max_rows;     // a whole number from 1
     std::optional<std::string_view> max_cells;    // a whole number from 1
+    std::optional<std::string_view> keep;         // columns carried through, or "all"
+    std::optional<std::string_view> all_rows;     // "yes": summary and points rows scored as examinees
 };
 
 // A choice refused, and the text refused.

@@ -886,6 +886,8 @@ TEST_F(ClassFiles, FileDroppedOnItsOwnWindow)
         EXPECT_EQ(truescore_class::run(con, {"--reliability", "0.9", at(c.file)}, c.lang), c.status)
             << err.str();
         EXPECT_TRUE(out.str().ends_with(words::common_words.press_enter(c.lang))) << out.str();
+        // The reliability given: nothing asked.
+        EXPECT_EQ(out.str().find(" = "), std::string::npos) << out.str();
         if (!c.written.empty()) {
             EXPECT_TRUE(fs::exists(dir_ / fs::path(std::u8string(c.written.begin(), c.written.end()))))
                 << c.written;
@@ -894,6 +896,74 @@ TEST_F(ClassFiles, FileDroppedOnItsOwnWindow)
     }
     EXPECT_EQ(listing(),
               (std::vector<std::string>{"bad.csv", "class-results.xlsx", "class-結果.xlsx", "class.csv"}));
+}
+
+// A file dropped on the window with neither the reliability nor the items:
+// the window asks for the reliability with the dialogue's question, refuses
+// as the dialogue refuses (in the console's number format) and asks again,
+// then scores with the answer, writes the workbook beside the file and
+// waits.  An input that ends before an answer scores nothing.
+TEST_F(ClassFiles, FileDroppedWithoutReliabilityAsksForIt)
+{
+    struct Case {
+        const char* name;
+        words::Lang lang;
+        NumberFormat fmt;
+        std::string typed;
+        int status;
+        std::string prompt;
+        std::string refusal;  // each refused answer's line on the error stream
+        int refused;
+        std::string then;  // on the error stream after the answers
+        bool written;
+    };
+    const std::string en_refusal = "Enter the reliability coefficient as a number from 0 to 1 (e.g. 0.9).\n";
+    const Case cases[] = {
+        {"out of range and not a number, then r", words::Lang::en, english, "1.5\nabc\n0.9\n\n",
+         truescore_class::exit_done, "Reliability coefficient = ", en_refusal, 2,
+         "Reliability r = 0.9 (given)\n", true},
+        {"a decimal comma", words::Lang::en, german, "0.9\n0,8\n\n", truescore_class::exit_done,
+         "Reliability coefficient = ",
+         "Enter the reliability coefficient as a number from 0 to 1 (e.g. 0,9).\n", 1,
+         "Reliability r = 0,8 (given)\n", true},
+        {"the input ends",
+         words::Lang::ja,
+         {},
+         "-0.1\n",
+         truescore_class::exit_bad_input,
+         "信頼性係数 = ",
+         "信頼性係数は0から1までの数値で入力してください（例：0.9）。\n",
+         1,
+         "信頼性係数がありません。",
+         false},
+    };
+    for (const Case& c : cases) {
+        fs::remove(dir_ / "class-results.xlsx");
+        std::istringstream in(c.typed);
+        std::ostringstream out;
+        std::ostringstream err;
+        console::Terminals window{true, true, true};
+        window.own_window = true;
+        console::StreamConsole con(in, out, err, c.fmt, std::make_unique<console::Utf8Codec>(), false,
+                                   window);
+        EXPECT_EQ(truescore_class::run(con, {at("class.csv")}, c.lang), c.status) << c.name << "\n"
+                                                                                  << err.str();
+        std::string prompts;
+        for (int i = 0; i <= c.refused; ++i) {
+            prompts += c.prompt;
+        }
+        EXPECT_TRUE(out.str().starts_with(prompts)) << c.name << "\n" << out.str();
+        EXPECT_EQ(out.str().find(c.prompt, prompts.size()), std::string::npos) << c.name << "\n" << out.str();
+        EXPECT_TRUE(out.str().ends_with(words::common_words.press_enter(c.lang))) << c.name;
+        std::string refusals;
+        for (int i = 0; i < c.refused; ++i) {
+            refusals += c.refusal;
+        }
+        EXPECT_TRUE(err.str().starts_with(refusals)) << c.name << "\n" << err.str();
+        EXPECT_NE(err.str().find(c.then, refusals.size()), std::string::npos) << c.name << "\n" << err.str();
+        EXPECT_EQ(fs::exists(dir_ / "class-results.xlsx"), c.written) << c.name;
+    }
+    EXPECT_EQ(listing(), (std::vector<std::string>{"class.csv"}));
 }
 
 // An output that cannot be written does not keep the others from being

@@ -175,6 +175,8 @@ std::variant<scoring::Choices, scoring::ChoiceRefusal> read_fields(
     texts.encoding = chosen(layout.encoding);
     texts.max_rows = chosen(layout.max_rows);
     texts.max_cells = chosen(layout.max_cells);
+    texts.keep = chosen(layout.keep);
+    texts.all_rows = chosen(layout.all_rows);
     auto read = scoring::read_choices(texts, fmt);
     if (auto* choices = std::get_if<scoring::Choices>(&read)) {
         choices->legacy = encoding::legacy_encoding(locale);

@@ -51,7 +51,8 @@ std::string from_query(std::string_view text, bool integer, const numbers::Numbe
 // (--header-row), blank_items "zero" or "missing" (--blank-items), decimal
 // "." or "," (--decimal), absent the marks separated by commas (--absent),
 // encoding (--encoding), a workbook's sheet by name or number (--sheet),
-// max_rows and max_cells (--max-rows, --max-cells).  A blank text is the
+// max_rows and max_cells (--max-rows, --max-cells), keep the columns carried
+// through (--keep), all_rows "yes" (--all-rows).  A blank text is the
 // default.
 struct FileLayout {
     std::string_view header{};
@@ -64,6 +65,8 @@ struct FileLayout {
     std::string_view encoding{};
     std::string_view max_rows{};
     std::string_view max_cells{};
+    std::string_view keep{};
+    std::string_view all_rows{};
 };
 
 std::vector<std::string> score_class(std::string_view bytes, std::string_view score, std::string_view id,

@@ -74,11 +74,16 @@ string(SUBSTRING "${module}" 0 ${start} module)
 string(APPEND module "\"${rest}")
 
 # The script's and the style's comments and indentation are for their
-# readers, not the browser: whole-line comments and leading spaces go.
+# readers, not the browser: whole-line comments and leading spaces go, the
+# style's line breaks and the spaces around its punctuation, and the shell's
+# indentation (it holds no preformatted text).
+string(REGEX REPLACE "\n +" "\n" page "${page}")
 string(REGEX REPLACE "\n *//[^\n]*" "" script "${script}")
 string(REGEX REPLACE "\n +" "\n" script "${script}")
 string(REGEX REPLACE "/\\*[^*]*\\*+([^/*][^*]*\\*+)*/" "" style "${style}")
 string(REGEX REPLACE "\n +" "\n" style "${style}")
+string(REGEX REPLACE "\n+" " " style "${style}")
+string(REGEX REPLACE " *([{};:,>]) *" "\\1" style "${style}")
 
 # Inside <script>, "</script" would end the element early (the texts have no
 # '<' but as \u003c).

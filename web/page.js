@@ -19,7 +19,11 @@
   const other = lang === "ja" ? "en" : "ja";
   const words = pageTexts[lang];
   document.documentElement.lang = lang;
-  for (const e of document.querySelectorAll("[data-t]")) e.textContent = words[e.dataset.t];
+  // The options' help is in lines as --help wraps them: one paragraph here.
+  const unwrap = (t) => t.replace(/\n/g, lang === "ja" ? "" : " ");
+  for (const e of document.querySelectorAll("[data-t]")) e.textContent = unwrap(words[e.dataset.t]);
+  // The hints are the script's alone, in either language: the page needs it.
+  for (const e of document.querySelectorAll("[data-h]")) e.textContent = unwrap(words[e.dataset.h]);
   for (const e of document.querySelectorAll("[data-t-label]")) e.setAttribute("aria-label", words[e.dataset.tLabel]);
   $("other-language").lang = other;
 
@@ -220,6 +224,8 @@
     }
   }
 
+  // The fields of the file's layout, in ts_score_class's order of them.
+  const layoutFields = ["header", "header-row", "blank-items", "file-decimal", "absent", "encoding", "keep"];
   // A re-score the options asked for, waiting for the typing to stop.
   let typing = 0;
   function score() {
@@ -229,8 +235,11 @@
     if (!bytes) return;
     // A file that is not Unicode is read in the code page its content says; the
     // browser's language gives the code page where the content says little.
+    // Then the file's layout, as ts_score_class takes it; all rows as
+    // --all-rows states it.
     const args = [...["score", "id", "items", "reliability"].map((f) => $(f).value), lang, ...format,
-                  firstLanguage || "", fileName || "", $("sheet").value];
+                  firstLanguage || "", fileName || "", $("sheet").value,
+                  ...layoutFields.map((f) => $(f).value), $("all-rows").checked ? "yes" : ""];
     const key = args.join("\n");
     // The class being scored, asked again, is not scored twice.
     waiting = busy && scoring.bytes === bytes && scoring.key === key ? null : { bytes, args, key };
@@ -302,7 +311,7 @@
   });
   // The options re-score the file already read, as the one examinee's
   // fields answer every keystroke.
-  for (const f of ["reliability", "items", "score", "id", "sheet"]) {
+  for (const f of ["reliability", "items", "score", "id", "sheet", ...layoutFields, "all-rows"]) {
     $(f).addEventListener("input", () => {
       clearTimeout(typing);
       typing = setTimeout(score, 250);

@@ -10,6 +10,8 @@
 #include <string_view>
 
 #include "words/language.hpp"
+#include "words/option_words.hpp"
+#include "words/page_field_words.hpp"
 #include "words/words.hpp"
 
 namespace words {
@@ -122,7 +124,9 @@ struct PageText {
     Text text;
 };
 
-// Every text of the page: page_words's, then the dialogue's questions.
+// Every text of the page: page_words's, the dialogue's questions, then the
+// fields of the file's layout: page_field_words's and the help of the
+// options they stand for.
 inline constexpr std::array page_texts{
     PageText{"title", page_words.title},
     PageText{"subtitle", page_words.subtitle},
@@ -170,8 +174,24 @@ inline constexpr std::array page_texts{
     PageText{"question_r", dialogue_words.question_r},
     PageText{"question_n", dialogue_words.question_n},
     PageText{"question_k", dialogue_words.question_k},
+    PageText{"layout_title", page_field_words.layout_title},
+    PageText{"header", page_field_words.header},
+    PageText{"header_guess", page_field_words.header_guess},
+    PageText{"header_yes", page_field_words.header_yes},
+    PageText{"header_no", page_field_words.header_no},
+    PageText{"header_row", page_field_words.header_row},
+    PageText{"absent", page_field_words.absent},
+    PageText{"encoding", page_field_words.encoding},
+    PageText{"decimal", page_field_words.decimal},
+    PageText{"blank_items", page_field_words.blank_items},
+    PageText{"by_default", page_field_words.by_default},
+    PageText{"keep", page_field_words.keep},
+    PageText{"all_rows", page_field_words.all_rows},
+    PageText{"header_row_hint", option_text(Option::header_row).help},
+    PageText{"absent_hint", option_text(Option::absent).help},
 };
-static_assert(page_texts.size() == sizeof(PageWords) / sizeof(Text) + 3,
-              "every text of PageWords has a name");
+static_assert(page_texts.size() ==
+                  sizeof(PageWords) / sizeof(Text) + 3 + sizeof(PageFieldWords) / sizeof(Text) + 2,
+              "every text of PageWords and PageFieldWords has a name");
 
 }  // namespace words

@@ -69,6 +69,7 @@ const said = {
     edgeK: (d) => `順位kが0${d}5または40${d}5に近すぎるため計算できません。`,
     refuseN: "受験者総数Nは1から2147483647までの整数で入力してください。",
     badCell: "3行目2列目: 「abc」は数値ではありません。欠席の受験者ならセルを空にしてください。",
+    badHeaderRow: "見出しの行には1から数えた行の番号を指定してください：0",
     noWebAssembly: /WebAssembly/,
     saved: "class-結果.csv",
     found: "1件中1件目",
@@ -85,6 +86,7 @@ const said = {
     edgeK: (d) => `The rank k is too close to 0${d}5 or 40${d}5 to be computed.`,
     refuseN: "Enter the number of examinees N as a whole number from 1 to 2147483647.",
     badCell: 'line 3, column 2: "abc" is not a number.  For an absent examinee, leave the cell empty.',
+    badHeaderRow: "The header's line is a line number counted from 1: 0",
     noWebAssembly: /JavaScript and WebAssembly/,
     saved: "class-results.csv",
     found: "1 of 1",
@@ -106,15 +108,15 @@ function nativeLines(c, locale) {
 // truescore-class --output for a class file (the CSV fixture unless told)
 // in the browser's locale, or the committed file it writes for the CSV
 // fixture in a Japanese one.
-function classCsv(b, file = classFile) {
+function classCsv(b, file = classFile, options = []) {
   if (fs.existsSync(truescoreClass) && fs.existsSync(locales)) {
     const out = path.join(fs.mkdtempSync(path.join(os.tmpdir(), "truescore-class-")), "x.csv");
-    execFileSync(truescoreClass, ["--reliability", "0.8", "--output", out, file],
+    execFileSync(truescoreClass, ["--reliability", "0.8", ...options, "--output", out, file],
                  { env: { ...process.env, LC_ALL: b.locale, LOCPATH: locales },
                    stdio: ["ignore", "ignore", "ignore"] });
     return { bytes: fs.readFileSync(out), from: `${truescoreClass} under ${b.locale}` };
   }
-  if (b.page !== "ja" || file !== classFile) return null;
+  if (b.page !== "ja" || file !== classFile || options.length) return null;
   console.log(`no ${truescoreClass}: comparing with the committed class-expected.csv`);
   return { bytes: fs.readFileSync(path.join(here, "class-expected.csv")), from: "class-expected.csv" };
 }
@@ -274,6 +276,38 @@ for (const b of browsers) {
     await type(linked, "sheet", "2");
     await linked.waitForFunction(() => document.querySelectorAll("#table tbody tr").length === 4);
     await type(linked, "sheet", "");
+
+    // The file's layout, under its own heading: a title line above the
+    // header and a mark for the absent, read as truescore-class reads them
+    // with the same options.
+    const laidOut = path.join(fs.mkdtempSync(path.join(os.tmpdir(), "truescore-layout-")), "title.csv");
+    fs.writeFileSync(laidOut, "2学期 期末テスト,,\r\n番号,氏名,得点\r\n1,青木,72\r\n2,伊藤,欠\r\n" +
+                              "3,上田,55\r\n4,江口,90\r\n5,大野,61\r\n");
+    await linked.click("#layout summary");
+    await type(linked, "header-row", "2");
+    await type(linked, "absent", "欠");
+    await linked.select("#encoding", "utf-8");
+    await linked.select("#file-decimal", ".");
+    await (await linked.$("#file")).uploadFile(laidOut);
+    const scored = () => linked.waitForFunction(() => document.getElementById("file-name").textContent === "title.csv" &&
+      !document.querySelector("#progress progress") && !document.getElementById("table-box").hidden);
+    await scored();
+    assert.equal(await text(linked, "errors"), "");
+    assert.equal(await rows(linked), 5);
+    const fromLayout = classCsv(b, laidOut, ["--header-row", "2", "--absent", "欠", "--encoding", "utf-8",
+                                             "--decimal", "."]);
+    if (fromLayout) {
+      const saved = await saveCsv(linked);
+      assert.ok(saved.bytes.equals(fromLayout.bytes), `the laid-out file's CSV differs from ${fromLayout.from}`);
+    }
+    if (checked) await accessible(linked, `${b.lang}, the file's layout`);
+    // A field of the layout refused as the program refuses its option, in
+    // the field's words.
+    await type(linked, "header-row", "0");
+    await linked.waitForFunction(() => document.querySelectorAll("#errors li").length > 0);
+    assert.equal(await text(linked, "errors"), w.badHeaderRow);
+    for (const f of ["header-row", "absent"]) await type(linked, f, "");
+    for (const f of ["encoding", "file-decimal"]) await linked.select(`#${f}`, "");
 
     // A link is read with '.' and no grouping in every language; any other
     // form is refused, the field left empty.
