@@ -23,8 +23,8 @@ either way).  The place, where the output has that column, is 1 + the number
 of higher scores.  Alpha is R's psych::alpha on the same marks (the commands
 are beside the values).
 
-Each case says which part of the program it waits for where today's
-program misreads the file ("layout", "score", "encoding", "outputs"); the
+Each case says what the program must do to read it (needs) where a plain
+reading misreads the file ("layout", "score", "encoding", "outputs"); the
 run lists every case that fails with that note, and fails (status 1) if any
 does.  --only NAME runs the cases whose name starts with NAME.
 """
@@ -130,7 +130,13 @@ class Case:
     sheet: Sheet
     expect: object
     said: tuple = ()  # (what, pattern) pairs that stderr must match
-    waits: tuple = field(default_factory=tuple)  # the parts of the program it waits for
+    # What the program must do to read it right where a plain reading
+    # misreads it: "layout" (the header found below title lines or over two
+    # rows, summary and points rows left out), "score" (the score column by
+    # its meaning, totals checked, blanks on a rating scale refused),
+    # "encoding" (Shift_JIS and Windows-1252 told apart by content),
+    # "outputs" (several id columns).
+    needs: tuple = field(default_factory=tuple)
 
 
 R = ("--reliability", "0.8")
@@ -183,14 +189,14 @@ CASES = [
          (score_column(11, "Total"), SJIS), ("encoding",)),
     # A total typed 28 over its formula, for items summing to 82 (line 13).
     Case("h_total_refused", "h_total_mismatch.csv", JA, R + ("--items", "問1-問20", "--score", "合計"), H,
-         Refused(r"(?<!\d)13(?!\d)"), (("the line", r"(?<!\d)13(?!\d)"), ("both numbers", r"28[^\n]*82")),
+         Refused(r"(?<!\d)13(?!\d)"), (("line 13", r"(?<!\d)13(?!\d)"), ("numbers 28 and 82", r"28[^\n]*82")),
          ("score",)),
     # psych::alpha(read.csv("h_total_mismatch.csv")[1:30, 3:22])
     Case("h_items", "h_total_mismatch.csv", JA, R + ("--items", "問1-問20", "--id", "氏名"), H,
          Scored(30, (1,), alpha=0.878012647925817)),
     # A questionnaire on a 1-6 scale, five items left blank by four respondents.
     Case("i_blanks_refused", "i_rating_blanks.csv", EN, R + ("--items", "Q1-Q12"), I, Refused("--blank-items"),
-         waits=("score",)),
+         needs=("score",)),
     # psych::alpha(na.omit(read.csv("i_rating_blanks.csv")[1:30, 2:13])): 26 complete rows.
     Case("i_blanks_missing", "i_rating_blanks.csv", EN, R + ("--items", "Q1-Q12", "--blank-items", "missing"), I,
          Scored(26, (0,), alpha=0.956255537085997, blanks_missing=True)),
@@ -249,6 +255,9 @@ def check_scored(case, out, err, faults):
     if not n or int(n.group(1)) != expect.n:
         faults.append(f"N = {n.group(1) if n else '?'}, not {expect.n}")
     rows = list(csv.reader(io.StringIO(out), delimiter=";" if out.split("\n")[0].count(";") > 1 else ","))
+    if not rows:
+        faults.append("nothing on standard output")
+        return
     header, rows = rows[0], rows[1:]
     truth = pupils(case.sheet, expect.blanks_missing)
     want_ids = [[cells[c] for c in expect.ids] for cells, _ in truth]
@@ -319,10 +328,10 @@ def main():
         if not case.name.startswith(args.only):
             continue
         faults, err = run(case, args.class_program)
-        waits = f" (waits for {', '.join(case.waits)})" if case.waits else ""
+        needs = f" (needs {', '.join(case.needs)})" if case.needs else ""
         if faults:
             failed += 1
-            print(f"FAILED {case.name}{waits}: " + "; ".join(faults[:4]) + (" ..." if len(faults) > 4 else ""))
+            print(f"FAILED {case.name}{needs}: " + "; ".join(faults[:4]) + (" ..." if len(faults) > 4 else ""))
             if args.verbose:
                 print("    " + err.strip().replace("\n", "\n    "))
         else:

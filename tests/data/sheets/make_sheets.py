@@ -40,10 +40,6 @@ class F(str):
     """A formula, in OpenFormula with the sheet's own references: SUM(C4:V4)."""
 
 
-class Date(str):
-    """A date cell, ISO text, shown in the style named by the tuple's second part."""
-
-
 def column(n):
     """The letters of column n, from 1."""
     letters = ""
