@@ -26,7 +26,9 @@ are beside the values).
 Each case says what the program must do to read it (needs) where a plain
 reading misreads the file ("layout", "score", "encoding", "outputs"); the
 run lists every case that fails with that note, and fails (status 1) if any
-does.  --only NAME runs the cases whose name starts with NAME.
+does.  --only NAME runs the cases whose name starts with NAME (several:
+comma-separated); --emulator WINE... runs the Windows program under Wine,
+its results written to a CSV file (--output) and read from there.
 """
 import argparse
 import csv
@@ -36,6 +38,7 @@ import os
 import re
 import subprocess
 import sys
+import tempfile
 from dataclasses import dataclass, field
 from fractions import Fraction
 from statistics import NormalDist
@@ -294,12 +297,30 @@ def check_scored(case, out, err, faults):
             faults.append(f"alpha {alpha.group(2) if alpha else '?'}, not {expect.alpha:.3f}")
 
 
-def run(case, program):
+def text_of(data, locale):
+    """A stream's bytes as text: UTF-8, else the Windows code page of the locale."""
+    try:
+        return data.decode("utf-8")
+    except UnicodeDecodeError:
+        return data.decode("cp932" if locale.startswith("ja") else "cp1252", "replace")
+
+
+def run(case, program, emulator):
+    """Runs the case; under an emulator (Wine) the results go to a CSV file,
+    UTF-8 whatever the console's code page, and are read from it."""
     env = {k: v for k, v in os.environ.items() if not k.startswith("LC_") and k not in ("LANG", "LANGUAGE")}
     env["LC_ALL"] = case.locale
-    done = subprocess.run([program, *case.args, os.path.join(HERE, case.file)], capture_output=True, env=env,
-                          check=False)
-    out, err = done.stdout.decode("utf-8", "replace"), done.stderr.decode("utf-8", "replace")
+    if "LOCPATH" in env:  # the program runs in a folder of its own
+        env["LOCPATH"] = os.path.abspath(env["LOCPATH"])
+    with tempfile.TemporaryDirectory() as folder:
+        output = ["--output", os.path.join(folder, "results.csv")] if emulator else []
+        done = subprocess.run([*emulator, program, *case.args, *output, os.path.join(HERE, case.file)],
+                              capture_output=True, env=env, cwd=folder, check=False)
+        out = done.stdout.decode("utf-8", "replace")
+        if emulator and os.path.exists(output[1]):
+            with open(output[1], encoding="utf-8-sig", newline="") as f:
+                out = f.read()
+    err = text_of(done.stderr, case.locale)
     faults = []
     if isinstance(case.expect, Scored):
         if done.returncode != 0:
@@ -320,14 +341,15 @@ def run(case, program):
 def main():
     parser = argparse.ArgumentParser(description="truescore-class on sheets as LibreOffice and Gnumeric save them.")
     parser.add_argument("--class-program", required=True, help="the built truescore-class")
-    parser.add_argument("--only", default="", help="run only the cases whose name starts with this")
+    parser.add_argument("--only", default="", help="run only the cases whose name starts with one of these (comma-separated)")
     parser.add_argument("--verbose", action="store_true", help="show the summary of every failing case")
+    parser.add_argument("--emulator", nargs=argparse.REMAINDER, default=[],
+                        help="what runs the program (Wine and its settings): the rest of the arguments")
     args = parser.parse_args()
+    cases = [c for c in CASES if c.name.startswith(tuple(args.only.split(",")))]
     failed = 0
-    for case in CASES:
-        if not case.name.startswith(args.only):
-            continue
-        faults, err = run(case, args.class_program)
+    for case in cases:
+        faults, err = run(case, os.path.abspath(args.class_program), args.emulator)
         needs = f" (needs {', '.join(case.needs)})" if case.needs else ""
         if faults:
             failed += 1
@@ -336,7 +358,7 @@ def main():
                 print("    " + err.strip().replace("\n", "\n    "))
         else:
             print(f"ok     {case.name}")
-    print(f"{failed} of {sum(c.name.startswith(args.only) for c in CASES)} cases failed")
+    print(f"{failed} of {len(cases)} cases failed")
     return 1 if failed else 0
 
 
