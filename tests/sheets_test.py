@@ -70,38 +70,53 @@ H = Sheet("h_total_mismatch.csv", "utf-8", (2, 31), range(2, 22))
 I = Sheet("i_rating_blanks.csv", "utf-8", (2, 31), range(1, 13))
 
 
+def one_line(*alternatives):
+    """A pattern for a line of the summary that holds every part of one of
+    the alternatives (each a tuple of patterns), in any order."""
+    return "(?m)" + "|".join("^" + "".join(f"(?=[^\\n]*(?:{p}))" for p in parts) for parts in alternatives)
+
+
+def span(first, last):
+    return rf"(?<!\d){first}\s*[-–〜~～]\s*{last}(?!\d)"
+
+
 def header_line(line):
     """The summary names line `line` as the header."""
-    return (f"header on line {line}",
-            rf"(?<!\d){line}行目[^\n]*見出し|見出し[^\n]*(?<!\d){line}行目|line {line}\b[^\n]*header|header[^\n]*line {line}\b")
+    alternatives = [(rf"(?<![\d\-–〜~～]){line}行目", "見出し"), (rf"\bline {line}\b", "header")]
+    if line == 1:
+        alternatives.append(("first (row|line)", "header"))
+    return f"header on line {line}", one_line(*alternatives)
 
 
 def header_lines(first, last):
     """The summary names lines first-last as the header."""
-    span = rf"{first}\s*[-–〜~]\s*{last}"
     return (f"header on lines {first}-{last}",
-            rf"(?<!\d){span}行目[^\n]*見出し|見出し[^\n]*(?<!\d){span}行目|lines {span}[^\n]*header|header[^\n]*lines {span}")
+            one_line((span(first, last) + "行目", "見出し"), ("(lines|rows) " + span(first, last), "header")))
 
 
 def skipped(first, last):
     """The summary names the lines above the header as skipped."""
-    span = rf"{first}\s*[-–〜~]\s*{last}"
-    return f"lines {first}-{last} skipped", rf"(?<!\d){span}行目|lines {span}\b"
+    return f"lines {first}-{last} skipped", one_line((span(first, last) + "行目",), ("lines " + span(first, last),))
 
 
 def left_out(line, label):
     """The summary names line `line`, labelled `label`, as a row left out."""
-    return f"line {line} ({label}) left out", rf"(?<!\d){line}(?!\d)[^\n]*{re.escape(label)}"
+    return f"line {line} ({label}) left out", one_line((rf"(?<!\d){line}(?!\d)", re.escape(label)))
 
 
 def score_column(number, name):
     """The summary names column `number`, headed `name`, as the score."""
     return (f"score column {number} {name}",
-            rf"(得点|[Ss]core)[^\n]*(?<!\d){number}(?!\d)[^\n]*{re.escape(name)}")
+            one_line(("得点|[Ss]core", rf"(?<!\d){number}(?!\d)", re.escape(name))))
 
 
 def encoding(pattern):
     return f"encoding {pattern}", pattern
+
+
+def sheet(name):
+    """A workbook's summary names the sheet read, where a CSV's names its encoding."""
+    return f"sheet {name}", one_line((re.escape(name),))
 
 
 SJIS = encoding(r"Shift_JIS|CP932")
@@ -149,7 +164,7 @@ CASES = [
     # A title and a date line above the header, two absentees (items blank,
     # their copied =SUM 0), rows of averages and highest marks under the class.
     Case("a_xlsx", "a_title_summary.xlsx", JA, R + ("--id", "氏名"), A, Scored(38, (1,)),
-         A_SAID + (score_column(23, "合計"),), ("layout", "score")),
+         A_SAID + (score_column(23, "合計"), sheet("2年3組")), ("layout", "score")),
     Case("a_sjis", "a_title_summary_sjis.csv", JA, R + ("--id", "氏名"), A, Scored(38, (1,)),
          A_SAID + (score_column(23, "合計"), SJIS), ("layout", "score")),
     Case("a_gnumeric", "a_title_summary_gnumeric.csv", JA, R + ("--id", "氏名"), A_GNUMERIC, Scored(38, (1,)),
@@ -162,12 +177,12 @@ CASES = [
     Case("b_items", "b_points_row.csv", JA, R + ("--items", "問1-問20", "--id", "氏名"), B,
          Scored(32, (1,), alpha=0.935071865200342), (header_line(1), left_out(2, "配点")), ("layout",)),
     Case("b_xlsx", "b_points_row.xlsx", JA, R + ("--id", "氏名"), B, Scored(32, (1,)),
-         (left_out(2, "配点"), score_column(23, "合計")), ("layout",)),
+         (left_out(2, "配点"), score_column(23, "合計"), sheet("1年2組")), ("layout",)),
     # A header over two rows: a merged group title over the items, the other
     # columns' names merged down.
     # psych::alpha(read.csv("c_two_row_header_sjis.csv", fileEncoding="CP932", skip=1)[1:35, 3:22])
     Case("c_xlsx", "c_two_row_header.xlsx", JA, R + ("--items", "問1-問20", "--id", "氏名"), C,
-         Scored(35, (1,), alpha=0.907022674146556), (header_lines(1, 2),), ("layout",)),
+         Scored(35, (1,), alpha=0.907022674146556), (header_lines(1, 2), sheet("3年1組")), ("layout",)),
     Case("c_sjis", "c_two_row_header_sjis.csv", JA, R + ("--id", "氏名"), C, Scored(35, (1,)),
          (header_lines(1, 2), score_column(23, "合計"), SJIS), ("layout",)),
     # German: Windows-1252, ";", half points, the grade (Note) last, an
