@@ -4,9 +4,11 @@
 // with a query and links that mean the same in every language, a class
 // scored (in the page's worker) and saved byte for byte as truescore-class
 // writes it in the same language under the page's name for it, a file read
-// afresh when chosen again, a table searched and printed whole, no network
-// request and no console error, the page without JavaScript or WebAssembly
-// (and with the JIT off), the page's size, and a screenshot.
+// afresh when chosen again, a teacher's sheet as LibreOffice saves it (a
+// points row under the header) saved as truescore-class writes it, a table
+// searched and printed whole, no network request and no console error, the
+// page without JavaScript or WebAssembly (and with the JIT off), the page's
+// size, and a screenshot.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
@@ -276,6 +278,18 @@ for (const b of browsers) {
     await type(linked, "sheet", "2");
     await linked.waitForFunction(() => document.querySelectorAll("#table tbody tr").length === 4);
     await type(linked, "sheet", "");
+    // A teacher's sheet as LibreOffice saves it (tests/data/sheets: a points
+    // row under the header), saved as truescore-class writes it from the
+    // same file.
+    const sheet = path.join(here, "..", "..", "tests", "data", "sheets", "b_points_row.csv");
+    await (await linked.$("#file")).uploadFile(sheet);
+    await linked.waitForFunction(() => document.querySelectorAll("#table tbody tr:not(.gap)").length > 6);
+    const fromSheet = classCsv(b, sheet);
+    if (fromSheet) {
+      const saved = await saveCsv(linked);
+      assert.equal(saved.name, w.saved.replace("class", "b_points_row"));
+      assert.ok(saved.bytes.equals(fromSheet.bytes), `the sheet's CSV differs from ${fromSheet.from}`);
+    }
 
     // The file's layout, under its own heading: a title line above the
     // header and a mark for the absent, read as truescore-class reads them
