@@ -234,16 +234,31 @@ TEST(Bindings, ClassErrorsInEitherLanguage)
     EXPECT_EQ(web::score_class(bad, "", "", "", "0.9", dot, Lang::en),
               (std::vector<std::string>{"error", "line 3, column 2: \"1a\" is not a number."}));
 
-    // Past the cells described, a count of the rest.
+    // The cells of one column refused for one reason, told once; a column
+    // refused whole is perhaps not the score's, and the page names its field.
     std::string many = "氏名,得点\n";
     for (std::size_t i = 0; i < scoring::max_cell_errors + 2; ++i) {
         many += "S,x\n";
     }
-    const std::vector<std::string> ja = web::score_class(many, "", "", "", "0.9", dot, Lang::ja);
+    EXPECT_EQ(web::score_class(many, "", "", "", "0.9", dot, Lang::en),
+              (std::vector<std::string>{"error",
+                                        "column 2 (\"得点\"): all 22 cells are not numbers (line 2 \"x\", "
+                                        "line 3 \"x\", line 4 \"x\", ...). If it is not the score column, "
+                                        "give the score column."}));
+    // Past the columns described, a count of the rest of their cells.
+    std::string wide = "id";
+    std::string row = "S";
+    for (std::size_t i = 0; i < scoring::max_cell_errors + 2; ++i) {
+        wide += ",q" + std::to_string(i + 1);
+        row += ",x";
+    }
+    wide += "\n" + row + "\n" + row + "\n";
+    const std::string items = "2-" + std::to_string(scoring::max_cell_errors + 3);
+    const std::vector<std::string> ja = web::score_class(wide, "", "", items, "0.9", dot, Lang::ja);
     ASSERT_EQ(ja.size(), 1 + scoring::max_cell_errors + 1);
-    EXPECT_EQ(ja.back(), "ほかに2個のセルが数値ではありません。");
-    EXPECT_EQ(web::score_class(many, "", "", "", "0.9", dot, Lang::en).back(),
-              "2 more cells are not numbers.");
+    EXPECT_EQ(ja.back(), "ほかに4個のセルが数値ではありません。");
+    EXPECT_EQ(web::score_class(wide, "", "", items, "0.9", dot, Lang::en).back(),
+              "4 more cells are not numbers.");
 
     // A reliability that neither '.' nor the user's format reads is refused
     // as the dialogue refuses r.
