@@ -94,6 +94,24 @@ std::string advice(const Error& e, const numbers::NumberFormat& fmt, Lang lang, 
 
 }  // namespace
 
+bool stands_for_cells(const Error& e)
+{
+    switch (e.problem) {
+        case Problem::not_a_number:
+        case Problem::not_a_mark:
+        case Problem::percent:
+        case Problem::other_decimal:
+        case Problem::ambiguous_decimal:
+        case Problem::date_cell:
+        case Problem::boolean_cell:
+        case Problem::total_too_large:
+        case Problem::total_mismatch:
+            return e.cells > 1;
+        default:
+            return false;
+    }
+}
+
 std::string describe_cells(const Error& e, const numbers::NumberFormat& fmt, Lang lang, Wording wording)
 {
     std::string cells = one_cell(e, fmt, lang);

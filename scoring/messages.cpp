@@ -259,7 +259,7 @@ std::vector<std::string> describe_all(const Errors& errors, const numbers::Numbe
     lines.reserve(errors.errors.size() + 1);
     std::transform(errors.errors.begin(), errors.errors.end(), std::back_inserter(lines),
                    [&](const Error& e) {
-                       return e.cells > 1 ? describe_cells(e, fmt, lang, wording) : describe(e, fmt, lang, wording);
+                       return stands_for_cells(e) ? describe_cells(e, fmt, lang, wording) : describe(e, fmt, lang, wording);
                    });
     if (errors.more > 0) {
         lines.push_back(fill(says.more_not_numbers(lang), {{"n", std::to_string(errors.more)}}));

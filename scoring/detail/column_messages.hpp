@@ -15,6 +15,10 @@
 
 namespace scoring {
 
+// Whether e is a cell's error that stands for other cells of its column
+// too (Error::cells).
+bool stands_for_cells(const Error& e);
+
 // The cells that e stands for (e.cells of them, more than one): the column
 // by number and header, how many, the first few by line and text, and what
 // to do as the reason suggests (--score where they are every cell of it).
