@@ -20,7 +20,8 @@ constexpr const words::ColumnWords& column_says = words::column_words;
 // A cell's or header's text for a one-line message: its line breaks as spaces.
 std::string one_line(std::string text)
 {
-    std::replace_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
     return text;
 }
 
@@ -40,13 +41,14 @@ std::string one_cell(const Error& e, const numbers::NumberFormat& fmt, Lang lang
 {
     const std::string line = std::to_string(e.line);
     if (e.problem == Problem::total_mismatch) {
-        return fill(column_says.total_cell(lang),
-                    {{"line", line}, {"total", one_line(e.text)}, {"sum", numbers::format_shortest(e.value, fmt)}});
+        return fill(
+            column_says.total_cell(lang),
+            {{"line", line}, {"total", one_line(e.text)}, {"sum", numbers::format_shortest(e.value, fmt)}});
     }
     if (e.in_sheet && e.line > 0 && e.column > 0) {
-        return fill(column_says.sheet_cell(lang), {{"line", line},
-                                                   {"cell", table::cell_reference(e.line, e.column)},
-                                                   {"text", one_line(e.text)}});
+        return fill(
+            column_says.sheet_cell(lang),
+            {{"line", line}, {"cell", table::cell_reference(e.line, e.column)}, {"text", one_line(e.text)}});
     }
     return fill(column_says.cell(lang), {{"line", line}, {"text", one_line(e.text)}});
 }
@@ -84,7 +86,8 @@ std::string advice(const Error& e, const numbers::NumberFormat& fmt, Lang lang, 
             return fill((fields ? column_says.give_decimal_fields : column_says.give_decimal)(lang),
                         {{"decimal", e.decimal}, {"ours", fmt.decimal}});
         case Problem::ambiguous_decimal:
-            return std::string((fields ? column_says.either_decimal_fields : column_says.either_decimal)(lang));
+            return std::string(
+                (fields ? column_says.either_decimal_fields : column_says.either_decimal)(lang));
         case Problem::total_mismatch:
             return std::string((fields ? column_says.fix_totals_fields : column_says.fix_totals)(lang));
         default:
@@ -193,7 +196,8 @@ std::string score_source_note(const ScoredClass& scored, Lang lang)
             return columns.empty() ? std::string(column_says.named_total(lang))
                                    : fill(column_says.named_totals(lang), {{"columns", columns}});
         case ScoreSource::items_total:
-            return columns.empty() ? std::string() : fill(column_says.items_total(lang), {{"columns", columns}});
+            return columns.empty() ? std::string()
+                                   : fill(column_says.items_total(lang), {{"columns", columns}});
         case ScoreSource::given:
         case ScoreSource::last_column:
             break;

@@ -342,7 +342,8 @@ void ClassReading::add_error(Error e)
     // first of them stands for the rest, the next few kept.
     std::vector<Error>& kept = errors_.errors;
     const auto same = [&](const Error& k) { return k.problem == e.problem && k.column == e.column; };
-    auto at = !kept.empty() && same(kept.back()) ? kept.end() - 1 : std::find_if(kept.begin(), kept.end(), same);
+    auto at =
+        !kept.empty() && same(kept.back()) ? kept.end() - 1 : std::find_if(kept.begin(), kept.end(), same);
     if (at != kept.end()) {
         ++at->cells;
         if (at->next_cells.size() + 1 < cells_shown) {
@@ -457,7 +458,7 @@ std::optional<Error> ClassReading::blanks_off_scale() const
     if (choices_.blank_items_given || read_.blank_items_zeroed == 0 || !item_low_ || *item_low_ <= 0) {
         return std::nullopt;
     }
-    Error e = error(Problem::blank_items_off_scale);
+    Error e = error(Problem::blanks_off_scale);
     e.cells = read_.blank_items_zeroed;
     e.limit = read_.rows_with_blank_items;
     e.names = {numbers::format_shortest(*item_low_, fmt_), numbers::format_shortest(*item_high_, fmt_)};

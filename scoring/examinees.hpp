@@ -112,8 +112,8 @@ private:
     void choose();
     // The score column without --score, from first and the records below
     // it (pick_score_column), or why it cannot be taken.
-    std::variant<ScorePick, Error> default_score_column(const std::vector<table::Cell>& first,
-                                                        std::span<const std::vector<table::Cell>> below) const;
+    std::variant<ScorePick, Error> default_score_column(
+        const std::vector<table::Cell>& first, std::span<const std::vector<table::Cell>> below) const;
     // Notes how the score column was taken, and with --items alone which
     // columns of rows (the held records below the header) hold their sum.
     void note_score_source(const ScorePick& pick, std::span<const std::vector<table::Cell>> rows);

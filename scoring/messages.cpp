@@ -233,7 +233,7 @@ std::string describe(const Error& error, const numbers::NumberFormat& fmt, Lang 
             return place(error, lang) + describe_total(error, fmt, lang, wording);
         case Problem::unsure_score_column:
             return describe_unsure_score(error, lang, wording);
-        case Problem::blank_items_off_scale:
+        case Problem::blanks_off_scale:
             return describe_blanks_off_scale(error, lang, wording);
         case Problem::no_scores:
             return std::string(words::common_words.no_scores(lang));
@@ -259,7 +259,8 @@ std::vector<std::string> describe_all(const Errors& errors, const numbers::Numbe
     lines.reserve(errors.errors.size() + 1);
     std::transform(errors.errors.begin(), errors.errors.end(), std::back_inserter(lines),
                    [&](const Error& e) {
-                       return stands_for_cells(e) ? describe_cells(e, fmt, lang, wording) : describe(e, fmt, lang, wording);
+                       return stands_for_cells(e) ? describe_cells(e, fmt, lang, wording)
+                                                  : describe(e, fmt, lang, wording);
                    });
     if (errors.more > 0) {
         lines.push_back(fill(says.more_not_numbers(lang), {{"n", std::to_string(errors.more)}}));

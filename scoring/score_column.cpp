@@ -138,7 +138,8 @@ bool names_grade(std::string_view header)
     return is_one_of(header, words::grade_names);
 }
 
-std::variant<ScorePick, Error> pick_score_column(const Choices& choices, const std::vector<table::Cell>& first,
+std::variant<ScorePick, Error> pick_score_column(const Choices& choices,
+                                                 const std::vector<table::Cell>& first,
                                                  std::span<const std::vector<table::Cell>> below,
                                                  const CellReader& cells)
 {
@@ -172,8 +173,8 @@ std::variant<ScorePick, Error> pick_score_column(const Choices& choices, const s
         // column says as much.
         pick.column = pick.totals.back();
         pick.totals.pop_back();
-        pick.source = pick.totals.empty() && *pick.column == last ? ScoreSource::last_column
-                                                                  : ScoreSource::total_name;
+        pick.source =
+            pick.totals.empty() && *pick.column == last ? ScoreSource::last_column : ScoreSource::total_name;
         return pick;
     }
     pick.source = ScoreSource::last_column;
@@ -182,7 +183,9 @@ std::variant<ScorePick, Error> pick_score_column(const Choices& choices, const s
         return pick;
     }
     const Look look = look_at(below, last, cells);
-    const auto refuse = [&](ScoreDoubt doubt) { return unsure(first, below, last, width, doubt, header, cells); };
+    const auto refuse = [&](ScoreDoubt doubt) {
+        return unsure(first, below, last, width, doubt, header, cells);
+    };
     if (header && names_grade(header_of(first, last))) {
         return refuse(ScoreDoubt::grade_name);
     }
@@ -215,8 +218,9 @@ std::vector<std::size_t> columns_of_sum(std::span<const std::vector<table::Cell>
     for (const std::vector<table::Cell>& row : rows) {
         width = std::max(width, row.size());
     }
+    // Per column: whether every value compared is the sum, and how many were.
     std::vector<bool> holds(width, true);
-    std::size_t compared = 0;
+    std::vector<std::size_t> compared(width, 0);
     for (const std::vector<table::Cell>& row : rows) {
         double sum = 0;
         bool all = true;
@@ -225,18 +229,18 @@ std::vector<std::size_t> columns_of_sum(std::span<const std::vector<table::Cell>
             all = all && v.has_value();
             sum += v.value_or(0);
         }
-        if (!all) {
-            continue;
-        }
-        ++compared;
-        for (std::size_t c = 0; c < width; ++c) {
+        for (std::size_t c = 0; all && c < width; ++c) {
+            if (c >= row.size() || cells.is_blank(trim(row[c].text))) {
+                continue;  // an absent total
+            }
             const std::optional<double> v = number(row, c);
             holds[c] = holds[c] && v && numbers::tie_form(*v) == numbers::tie_form(sum);
+            ++compared[c];
         }
     }
     std::vector<std::size_t> found;
-    for (std::size_t c = 0; c < width && compared > 0; ++c) {
-        if (holds[c] && std::find(items.begin(), items.end(), c) == items.end()) {
+    for (std::size_t c = 0; c < width; ++c) {
+        if (holds[c] && compared[c] > 0 && std::find(items.begin(), items.end(), c) == items.end()) {
             found.push_back(c);
         }
     }

@@ -92,9 +92,9 @@ enum class Problem {
                           // the columns that may hold the score)
     total_mismatch,       // a total that is not its items' sum (line, column, text: the total;
                           // value: the sum)
-    blank_items_off_scale,  // blank item cells where no item cell holds 0, --blank-items not given
-                            // (cells: the blank cells; limit: the rows that hold them;
-                            // names: the lowest and the highest item score, written)
+    blanks_off_scale,     // blank item cells where no item cell holds 0, --blank-items not given
+                          // (cells: the blank cells; limit: the rows that hold them;
+                          // names: the lowest and the highest item score, written)
 };
 
 // Why the column the score would be read from is not taken without --score.
@@ -130,7 +130,7 @@ struct Error {
     bool whole_column = false;
     std::string header;
     // unsure_score_column: why, and the headers of columns (empty where
-    // there is none); blank_items_off_scale: the items' lowest and highest
+    // there is none); blanks_off_scale: the items' lowest and highest
     // scores.
     ScoreDoubt doubt = ScoreDoubt::text;
     std::vector<std::string> names;

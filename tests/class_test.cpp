@@ -460,12 +460,16 @@ TEST(ClassRun, RefusalsWriteNothing)
     const Case cases[] = {
         {"cells that are not numbers, one line for their column (a quoted line break counts)",
          "id,score\na,1\nb,x\nc,\"multi\nline\"\nd,？\n", r, 1,
-         in + "2列目（score）: 3個のセルが数値ではありません（3行目「x」、4行目「multi line」、6行目「？」）。" +
+         in +
+             "2列目（score）: 3個のセルが数値ではありません（3行目「x」、4行目「multi "
+             "line」、6行目「？」）。" +
              "欠席の受験者ならセルを空にするか、--absent でその印を指定してください。\n"},
         {"one cell alone, by line and column", "id,score\na,1\nb,x\n", r, 1,
          in + "3行目2列目: 「x」は数値ではありません。" + mark + "\n"},
         {"every cell of the column, perhaps not the score's", many, r, 1,
-         in + "2列目（score）: 25個のセルすべてが数値ではありません（2行目「x」、3行目「x」、4行目「x」、…）。" +
+         in +
+             "2列目（score）: "
+             "25個のセルすべてが数値ではありません（2行目「x」、3行目「x」、4行目「x」、…）。" +
              "得点の列でなければ、得点の列を --score で指定してください。\n"},
         {"an item cell",
          "id,a,b\nx,1,one\n",

@@ -92,48 +92,75 @@ TEST(ScoreColumn, TakenByItsMeaningOrRefused)
          "date\"), but it holds dates. Give the score column with --score (columns that may hold it: column "
          "2 (\"Q1\"), column 3 (\"Q2\")).\n",
          true},
-        {"a remarks column with one remark", "番号,氏名,国語,備考\n1,山田,70,\n2,田中,80,遅刻\n3,佐藤,65,\n", r,
-         Lang::ja, 1,
+        {"a remarks column with one remark", "番号,氏名,国語,備考\n1,山田,70,\n2,田中,80,遅刻\n3,佐藤,65,\n",
+         r, Lang::ja, 1,
          "（標準入力）: 得点の列を決められません。4列目（備考）を得点とするところですが、その列は数値でない"
          "文字です。得点の列を --score で指定してください（候補：1列目（番号）、3列目（国語））。\n",
          true},
-        {"the same with the score column given", "番号,氏名,国語,備考\n1,山田,70,\n2,田中,80,遅刻\n3,佐藤,65,\n",
-         {"--reliability", "0.9", "--score", "国語"}, Lang::ja, 0, "得点の列：3「国語」　受験者の列：1「番号」\n",
-         false, "\n2,80,3,"},
-        {"the total before a remarks column", "番号,氏名,問1,問2,合計,備考\n1,A,3,4,7,\n2,B,5,1,6,遅刻\n3,C,2,2,4,\n",
-         r, Lang::ja, 0, "得点の列：5「合計」（見出しが合計を表す）　受験者の列：1「番号」\n", false,
-         "\n1,7,3,"},
+        {"the same with the score column given",
+         "番号,氏名,国語,備考\n1,山田,70,\n2,田中,80,遅刻\n3,佐藤,65,\n",
+         {"--reliability", "0.9", "--score", "国語"},
+         Lang::ja,
+         0,
+         "得点の列：3「国語」　受験者の列：1「番号」\n",
+         false,
+         "\n2,80,3,"},
+        {"the total before a remarks column",
+         "番号,氏名,問1,問2,合計,備考\n1,A,3,4,7,\n2,B,5,1,6,遅刻\n3,C,2,2,4,\n", r, Lang::ja, 0,
+         "得点の列：5「合計」（見出しが合計を表す）　受験者の列：1「番号」\n", false, "\n1,7,3,"},
         {"two totals: the last", "氏名,得点,合計,備考\nA,1,7,\nB,2,6,late\nC,3,4,\n", r, Lang::en, 0,
          "Score column: 3 \"合計\" (its header names a total; so do 2 \"得点\": the last is taken); examinee "
          "column: 1 \"氏名\"\n",
          false, "\nA,7,3,"},
         {"a header named in full-width letters", "Name,ＳＣＯＲＥ,Remarks\nA,10,\nB,20,ok\n", r, Lang::en, 0,
          "Score column: 2 \"ＳＣＯＲＥ\" (its header names a total)", false, "\nB,20,2,"},
-        {"a total that is not its items' sum", totals, {"--items", "2-4", "--score", "合計"}, Lang::en, 1,
-         "(standard input): line 2, column 5: the total \"28\" is not the sum of its items (28 ≠ 82). Correct "
+        {"a total that is not its items' sum",
+         totals,
+         {"--items", "2-4", "--score", "合計"},
+         Lang::en,
+         1,
+         "(standard input): line 2, column 5: the total \"28\" is not the sum of its items (28 ≠ 82). "
+         "Correct "
          "the totals, or leave out --score to score the items' sum.\n",
          true},
-        {"the same in Japanese", totals, {"--items", "2-4", "--score", "合計"}, Lang::ja, 1,
+        {"the same in Japanese",
+         totals,
+         {"--items", "2-4", "--score", "合計"},
+         Lang::ja,
+         1,
          "（標準入力）: 2行目5列目: 合計「28」が項目得点の和と違います（28 ≠ 82）。合計を直すか、--score "
          "を外して項目得点の和を得点にしてください。\n",
          true},
         {"totals of decimals equal on paper",
          "id,q1,q2,total\na,0.1,0.2,0.3\nb,0.5,0.25,0.75\nc,1,1,2\n",
-         {"--items", "2-3", "--score", "total", "--reliability", "0.9"}, Lang::en, 0, "Examinees N = 3\n",
-         false, "\na,0.3,1,"},
-        {"absentees whose copied total is 0", "番号,問1,問2,合計\n1,1,2,3\n2,,,0\n3,2,2,4\n4,0,1,1\n",
-         {"--items", "2-3", "--score", "合計", "--reliability", "0.9"}, Lang::ja, 0,
-         "受験者数N = 3（得点なし 1人）\n", false, "\n2,,,"},
-        {"the items' sum named where a column holds it", totals.substr(0, totals.find('\n') + 1) +
-                                                           "1,30,40,12,82\n2,10,10,8,28\n3,20,20,20,60\n",
-         {"--items", "2-4", "--reliability", "0.9"}, Lang::en, 0,
+         {"--items", "2-3", "--score", "total", "--reliability", "0.9"},
+         Lang::en,
+         0,
+         "Examinees N = 3\n",
+         false,
+         "\na,0.3,1,"},
+        {"absentees whose copied total is 0",
+         "番号,問1,問2,合計\n1,1,2,3\n2,,,0\n3,2,2,4\n4,0,1,1\n",
+         {"--items", "2-3", "--score", "合計", "--reliability", "0.9"},
+         Lang::ja,
+         0,
+         "受験者数N = 3（得点なし 1人）\n",
+         false,
+         "\n2,,,"},
+        {"the items' sum named where a column holds it (or nothing)",
+         totals.substr(0, totals.find('\n') + 1) + "1,30,40,12,82\n2,10,10,8,28\n3,20,20,20,60\n4,1,1,1,\n",
+         {"--items", "2-4", "--reliability", "0.9"},
+         Lang::en,
+         0,
          "Score: the items' total (the total column: 5 \"合計\"); examinee column: 1 \"番号\"\n"},
         {"twenty cells of a column, one line", crossed_class(), r, Lang::en, 1,
-         "(standard input): column 2 (\"score\"): 20 cells are not numbers (line 3 \"x\", line 4 \"x\", line 5 "
+         "(standard input): column 2 (\"score\"): 20 cells are not numbers (line 3 \"x\", line 4 \"x\", line "
+         "5 "
          "\"x\", ...). For absent examinees, leave the cells empty or give the marks with --absent.\n",
          true},
         {"decimal commas in a column, one line", "id;score\na;1,5\nb;2,5\nc;3\n", r, Lang::en, 1,
-         "(standard input): column 2 (\"score\"): 2 cells are not numbers (line 2 \"1,5\", line 3 \"2,5\"). If "
+         "(standard input): column 2 (\"score\"): 2 cells are not numbers (line 2 \"1,5\", line 3 \"2,5\"). "
+         "If "
          "the file's decimal separator is \",\", give --decimal ,.\n",
          true},
     };
@@ -159,22 +186,25 @@ TEST(ScoreColumn, TakenByItsMeaningOrRefused)
 // from R (psych::alpha: 0.9397163; the same formula by hand: 0.8450847).
 TEST(ScoreColumn, BlankItemsOnAScaleWithoutZero)
 {
-    const std::string scale = "id,q1,q2,q3,q4\n"
-                              "a,1,2,1,2\nb,2,2,3,2\nc,3,4,3,3\nd,4,4,5,4\ne,5,5,4,5\n"
-                              "f,3,,4,3\ng,2,3,,2\nh,4,3,4,5\n";
+    const std::string scale =
+        "id,q1,q2,q3,q4\n"
+        "a,1,2,1,2\nb,2,2,3,2\nc,3,4,3,3\nd,4,4,5,4\ne,5,5,4,5\n"
+        "f,3,,4,3\ng,2,3,,2\nh,4,3,4,5\n";
     const Args items = {"--items", "2-5"};
     Outcome o = run(scale, items, Lang::en);
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.out, "");
-    EXPECT_EQ(o.err,
-              "(standard input): The item scores run from 1 to 5, with no 0, yet 2 item cells are blank (in 2 "
-              "rows): scored 0 they would fall below the scale. Give --blank-items missing to leave those rows "
-              "unscored, or --blank-items zero to score the blanks 0.\n");
+    EXPECT_EQ(
+        o.err,
+        "(standard input): The item scores run from 1 to 5, with no 0, yet 2 item cells are blank (in 2 "
+        "rows): scored 0 they would fall below the scale. Give --blank-items missing to leave those rows "
+        "unscored, or --blank-items zero to score the blanks 0.\n");
     o = run(scale, items, Lang::ja);
-    EXPECT_EQ(o.err,
-              "（標準入力）: 項目得点は1から5までで0点がありませんが、空欄の項目が2個（2人）あります。0点とすると"
-              "尺度の外になります。空欄のある行を採点しないなら --blank-items missing、空欄を0点とするなら "
-              "--blank-items zero を指定してください。\n");
+    EXPECT_EQ(
+        o.err,
+        "（標準入力）: 項目得点は1から5までで0点がありませんが、空欄の項目が2個（2人）あります。0点とすると"
+        "尺度の外になります。空欄のある行を採点しないなら --blank-items missing、空欄を0点とするなら "
+        "--blank-items zero を指定してください。\n");
 
     Args missing = items;
     missing.insert(missing.end(), {"--blank-items", "missing"});

@@ -168,7 +168,7 @@ TEST(ScoringMessages, ThePageNamesItsFieldsForColumns)
     unsure.doubt = scoring::ScoreDoubt::grade_name;
     unsure.columns = {2};
     unsure.names = {"Punkte gesamt"};
-    Error blanks = error(Problem::blank_items_off_scale);
+    Error blanks = error(Problem::blanks_off_scale);
     blanks.cells = 4;
     blanks.limit = 3;
     blanks.names = {"1", "5"};
@@ -185,20 +185,22 @@ TEST(ScoringMessages, ThePageNamesItsFieldsForColumns)
     marks.in_sheet = true;
     const scoring::Errors errors{{unsure, blanks, totals, marks}, 0};
     const numbers::NumberFormat german{",", ".", "\3"};
-    EXPECT_EQ(scoring::describe_all(errors, german, Lang::en, scoring::Wording::fields),
-              (std::vector<std::string>{
-                  "Which column holds the score is not clear: it would be column 3 (\"Note\"), but its header "
-                  "names a grade. Give the score column (columns that may hold it: column 2 (\"Punkte "
-                  "gesamt\")).",
-                  "The item scores run from 1 to 5, with no 0, yet 4 item cells are blank (in 3 rows): scored 0 "
-                  "they would fall below the scale. Choose missing for a blank item cell to leave those rows "
-                  "unscored, or zero to score the blanks 0.",
-                  "column 5 (\"合計\"): 3 cells hold totals that are not their items' sum (line 2: 28 ≠ 82, "
-                  "line 4: 7 ≠ 6,5, ...). Correct the totals, or leave the score column empty to score the "
-                  "items' sum.",
-                  "column 2: all 5 cells are not numbers (line 2 (B2) \"abs\", ...). If it is not the score "
-                  "column, give the score column."}));
-    for (const std::string& said : scoring::describe_all(errors, german, Lang::ja, scoring::Wording::fields)) {
+    EXPECT_EQ(
+        scoring::describe_all(errors, german, Lang::en, scoring::Wording::fields),
+        (std::vector<std::string>{
+            "Which column holds the score is not clear: it would be column 3 (\"Note\"), but its header "
+            "names a grade. Give the score column (columns that may hold it: column 2 (\"Punkte "
+            "gesamt\")).",
+            "The item scores run from 1 to 5, with no 0, yet 4 item cells are blank (in 3 rows): scored 0 "
+            "they would fall below the scale. Choose missing for a blank item cell to leave those rows "
+            "unscored, or zero to score the blanks 0.",
+            "column 5 (\"合計\"): 3 cells hold totals that are not their items' sum (line 2: 28 ≠ 82, "
+            "line 4: 7 ≠ 6,5, ...). Correct the totals, or leave the score column empty to score the "
+            "items' sum.",
+            "column 2: all 5 cells are not numbers (line 2 (B2) \"abs\", ...). If it is not the score "
+            "column, give the score column."}));
+    for (const std::string& said :
+         scoring::describe_all(errors, german, Lang::ja, scoring::Wording::fields)) {
         EXPECT_EQ(said.find("--"), std::string::npos) << said;
     }
     EXPECT_EQ(scoring::describe_all(errors, german, Lang::ja, scoring::Wording::fields)[1],

@@ -12,8 +12,8 @@
 namespace words {
 
 inline constexpr std::array<std::string_view, 17> total_names{
-    "合計", "得点", "総点", "総得点", "計",     "点数",   "素点",         "total",     "score",
-    "sum",  "points", "totalscore", "summe", "punkte", "gesamt", "gesamtpunkte", "punktzahl",
+    "合計", "得点",   "総点",       "総得点", "計",     "点数",   "素点",         "total",     "score",
+    "sum",  "points", "totalscore", "summe",  "punkte", "gesamt", "gesamtpunkte", "punktzahl",
 };
 
 inline constexpr std::array<std::string_view, 7> grade_names{

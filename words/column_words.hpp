@@ -57,7 +57,8 @@ struct ColumnWords {
                               " If it is not the score column, give the score column."};
     Text marks{"欠席の受験者ならセルを空にするか、--absent でその印を指定してください。",
                " For absent examinees, leave the cells empty or give the marks with --absent."};
-    Text marks_fields{"欠席の受験者ならセルを空にしてください。", " For absent examinees, leave the cells empty."};
+    Text marks_fields{"欠席の受験者ならセルを空にしてください。",
+                      " For absent examinees, leave the cells empty."};
     Text remove_percent{"「%」を取り除いてください。", " Remove the \"%\"."};
     Text give_decimal{"ファイルの小数点が「{decimal}」なら --decimal {decimal} を指定してください。",
                       " If the file's decimal separator is \"{decimal}\", give --decimal {decimal}."};

@@ -22,17 +22,19 @@ bool stands_for_cells(const Error& e);
 // The cells that e stands for (e.cells of them, more than one): the column
 // by number and header, how many, the first few by line and text, and what
 // to do as the reason suggests (--score where they are every cell of it).
-std::string describe_cells(const Error& e, const numbers::NumberFormat& fmt, words::Lang lang, Wording wording);
+std::string describe_cells(const Error& e, const numbers::NumberFormat& fmt, words::Lang lang,
+                           Wording wording);
 
 // One total that is not its items' sum, after its place: both numbers, and
 // what to do.
-std::string describe_total(const Error& e, const numbers::NumberFormat& fmt, words::Lang lang, Wording wording);
+std::string describe_total(const Error& e, const numbers::NumberFormat& fmt, words::Lang lang,
+                           Wording wording);
 
 // unsure_score_column: the column taken and why, the columns that may hold
 // the score, and --score.
 std::string describe_unsure_score(const Error& e, words::Lang lang, Wording wording);
 
-// blank_items_off_scale: the scale, the blank cells, and --blank-items.
+// blanks_off_scale: the scale, the blank cells, and --blank-items.
 std::string describe_blanks_off_scale(const Error& e, words::Lang lang, Wording wording);
 
 // What the reading lines add to the score column's: why it was taken

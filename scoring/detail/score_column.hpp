@@ -42,13 +42,15 @@ bool names_grade(std::string_view header);
 // where its header names a grade, or where its values are all whole numbers
 // from 0 to 6 while another header holds a total's name; the error names the
 // other columns that hold numbers or a total's name.
-std::variant<ScorePick, Error> pick_score_column(const Choices& choices, const std::vector<table::Cell>& first,
+std::variant<ScorePick, Error> pick_score_column(const Choices& choices,
+                                                 const std::vector<table::Cell>& first,
                                                  std::span<const std::vector<table::Cell>> below,
                                                  const CellReader& cells);
 
 // The columns, none of items, that hold in every row of rows whose items are
 // all numbers the sum of those items (as numbers::tie_form tells numbers
-// apart), at least one such row read; 0-based, in order.
+// apart) or nothing (a blank cell or an absence mark), at least one sum
+// among them; 0-based, in order.
 std::vector<std::size_t> columns_of_sum(std::span<const std::vector<table::Cell>> rows,
                                         const std::vector<std::size_t>& items, const CellReader& cells);
 
