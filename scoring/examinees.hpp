@@ -55,9 +55,13 @@ inline constexpr std::size_t records_ahead = 64;
 // are chosen from them (choose_columns, with the first of them as the
 // possible header and the second as the record below it), the rest are
 // examinees as they come.  Without a score column chosen, the score is the
-// last column that holds data in the records held below the first (in the
-// first where it is alone); a record further down with data beyond it is read
-// like any other.  Blank records, and with choices.header_row the lines above
+// column whose header names a total, else the last column that holds data in
+// the records held below the first (in the first where it is alone), unless
+// it holds dates, text or grades (pick_score_column); a record further down
+// with data beyond it is read like any other.  Cells refused for one reason
+// in one column are kept as one error (Error::cells); with --items and
+// --score a total that is not its items' sum is refused, and a row whose
+// items are all blank has no score.  Blank records, and with choices.header_row the lines above
 // it, are skipped.
 class ClassReading {
 public:

@@ -326,8 +326,8 @@ TEST(PageTexts, ClassFieldsAgreeWithTheClassProgramsHelp)
         {page.items, "項目得点の列（例：3-22、問1,問2）", "(3-22, Q1,Q2, say)"},
         {page.items_hint, "α係数（0/1の項目ならKR-20）とFeldtの95%区間",
          "alpha (KR-20 for 0/1 items) with Feldt's 95%"},
-        {page.score_hint, "見出しの名前か、1から数えた番号。既定：データのある最後の列",
-         "default: the last column that holds data"},
+        {page.score_hint, "既定：見出しが合計などの列、なければデータのある最後の列",
+         "default: a total's column, else the last with data"},
         {page.id_hint, "既定：得点の列でなければ1列目", "default: the first, when it is not the score"},
     };
     const std::string help_ja = joined(truescore_class::help_text(Lang::ja), "");
