@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "class/class_run.hpp"
 #include "console/stream_console.hpp"
+#include "scoring/examinees.hpp"
 
 namespace {
 
@@ -227,6 +230,49 @@ TEST(ScoreColumn, BlankItemsOnAScaleWithoutZero)
     o = run(with_zero, items, Lang::en);
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_NE(o.err.find("Blank item cells scored 0: 2 (in 2 rows)\n"), std::string::npos) << o.err;
+}
+
+// The last column's cells decide whether it is taken: dates as sheets
+// write them, text, or a number with a slip among numbers (taken, the slip
+// refused as a cell).
+TEST(ScoreColumn, WhatTheLastColumnHolds)
+{
+    struct Reading {
+        const char* name;
+        std::string text;
+        std::optional<scoring::ScoreDoubt> doubt;  // nothing: taken, column 3
+    };
+    const Reading cases[] = {
+        {"ISO dates", "id,q,when\na,1,2024-10-14\nb,2,2024-10-15\n", scoring::ScoreDoubt::dates},
+        {"German dates", "id;q;Datum\na;1;14.10.2024\nb;2;15.10.2024\n", scoring::ScoreDoubt::dates},
+        {"days and months", "id,q,day\na,1,10/14\nb,2,10/15\n", scoring::ScoreDoubt::dates},
+        {"dates with a time", "id,q,at\na,1,10/14/2024 9:30\nb,2,\n", scoring::ScoreDoubt::dates},
+        {"words", "id,q,remark\na,1,ok\nb,2,late\nc,3,\n", scoring::ScoreDoubt::text},
+        {"a grade by its header", "id,q,Grade\na,10,1\nb,20,2\n", scoring::ScoreDoubt::grade_name},
+        {"a slip among numbers", "id,q,result\na,1,10\nb,2,1O\nc,3,30\n", std::nullopt},
+        {"numbers with a range", "id,q,result\na,1,10\nb,2,20\n", std::nullopt},
+        {"small numbers, no total named", "id,q,result\na,1,3\nb,2,5\n", std::nullopt},
+    };
+    scoring::Choices choices;
+    choices.reliability = 0.9;
+    for (const Reading& c : cases) {
+        const auto read = scoring::read_examinees(c.text, choices, numbers::NumberFormat{});
+        if (c.doubt) {
+            ASSERT_TRUE(std::holds_alternative<scoring::Errors>(read)) << c.name;
+            const scoring::Error& e = std::get<scoring::Errors>(read).errors.at(0);
+            EXPECT_EQ(e.problem, scoring::Problem::unsure_score_column) << c.name;
+            EXPECT_EQ(e.doubt, *c.doubt) << c.name;
+            EXPECT_EQ(e.column, 3U) << c.name;
+            EXPECT_EQ(e.columns, (std::vector<std::size_t>{2})) << c.name;  // q holds numbers; id text
+        } else if (const auto* errors = std::get_if<scoring::Errors>(&read)) {
+            ASSERT_EQ(errors->errors.size(), 1U) << c.name;
+            EXPECT_EQ(errors->errors[0].problem, scoring::Problem::not_a_number) << c.name;
+            EXPECT_EQ(errors->errors[0].line, 3U) << c.name;
+            EXPECT_EQ(errors->errors[0].column, 3U) << c.name;
+        } else {
+            EXPECT_EQ(std::get<scoring::Examinees>(read).columns.score, 2U) << c.name;
+        }
+    }
 }
 
 }  // namespace
