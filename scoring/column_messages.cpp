@@ -129,9 +129,12 @@ std::string describe_cells(const Error& e, const numbers::NumberFormat& fmt, Lan
                              {"n", std::to_string(e.cells)},
                              {"reason", reason(e.problem)(lang)},
                              {"cells", cells}});
-    if (e.whole_column && e.problem != Problem::total_mismatch) {
-        return line + std::string((wording == Wording::fields ? column_says.not_the_score_fields
-                                                              : column_says.not_the_score)(lang));
+    if (e.whole_column && e.problem != Problem::total_mismatch && e.problem != Problem::total_too_large) {
+        const bool fields = wording == Wording::fields;
+        const words::Text& what =
+            e.item_column ? (fields ? column_says.not_an_item_fields : column_says.not_an_item)
+                          : (fields ? column_says.not_the_score_fields : column_says.not_the_score);
+        return line + std::string(what(lang));
     }
     return line + advice(e, fmt, lang, wording);
 }

@@ -124,11 +124,13 @@ struct Error {
     // A cell refused (not_a_number to boolean_cell, total_too_large,
     // total_mismatch) stands for every cell of its column refused for the
     // same reason: how many, the next few of them (up to two), whether they
-    // are every examinee's cell of the column, and the column's header.
+    // are every examinee's cell of the column, the column's header, and
+    // whether it is an item column.
     std::size_t cells = 1;
     std::vector<Error> next_cells;
     bool whole_column = false;
     std::string header;
+    bool item_column = false;
     // unsure_score_column: why, and the headers of columns (empty where
     // there is none); blanks_off_scale: the items' lowest and highest
     // scores.

@@ -161,6 +161,14 @@ TEST(ScoreColumn, TakenByItsMeaningOrRefused)
          "5 "
          "\"x\", ...). For absent examinees, leave the cells empty or give the marks with --absent.\n",
          true},
+        {"an item column refused whole",
+         "id,q1,q2\na,1,x\nb,2,y\n",
+         {"--items", "2-3"},
+         Lang::en,
+         1,
+         "(standard input): column 3 (\"q2\"): all 2 cells are not numbers (line 2 \"x\", line 3 \"y\"). If "
+         "it is not an item column, leave it out of --items.\n",
+         true},
         {"decimal commas in a column, one line", "id;score\na;1,5\nb;2,5\nc;3\n", r, Lang::en, 1,
          "(standard input): column 2 (\"score\"): 2 cells are not numbers (line 2 \"1,5\", line 3 \"2,5\"). "
          "If "

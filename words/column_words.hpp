@@ -55,6 +55,10 @@ struct ColumnWords {
                        " If it is not the score column, give the score column with --score."};
     Text not_the_score_fields{"得点の列でなければ、「得点の列」を指定してください。",
                               " If it is not the score column, give the score column."};
+    Text not_an_item{"項目の列でなければ --items から外してください。",
+                     " If it is not an item column, leave it out of --items."};
+    Text not_an_item_fields{"項目の列でなければ「項目得点の列」から外してください。",
+                            " If it is not an item column, leave it out of the item score columns."};
     Text marks{"欠席の受験者ならセルを空にするか、--absent でその印を指定してください。",
                " For absent examinees, leave the cells empty or give the marks with --absent."};
     Text marks_fields{"欠席の受験者ならセルを空にしてください。",

@@ -21,7 +21,8 @@ bool stands_for_cells(const Error& e);
 
 // The cells that e stands for (e.cells of them, more than one): the column
 // by number and header, how many, the first few by line and text, and what
-// to do as the reason suggests (--score where they are every cell of it).
+// to do as the reason suggests (where they are every cell of it: --score,
+// or for an item column --items).
 std::string describe_cells(const Error& e, const numbers::NumberFormat& fmt, words::Lang lang,
                            Wording wording);
 
