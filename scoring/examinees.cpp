@@ -472,8 +472,9 @@ void ClassReading::name_cell_errors()
             e.header = trim((*first_)[e.column - 1].text);
         }
         e.whole_column = e.cells > 1 && e.cells == read_.scores.size();
-        const std::vector<std::size_t>& items = columns_->items;
-        e.item_column = e.column > 0 && std::find(items.begin(), items.end(), e.column - 1) != items.end();
+        const std::vector<std::size_t>& item_columns = columns_->items;
+        e.item_column = e.column > 0 && std::find(item_columns.begin(), item_columns.end(), e.column - 1) !=
+                                            item_columns.end();
     }
 }
 
