@@ -22,6 +22,7 @@
 #include "scoring/messages.hpp"
 #include "scoring/scoring.hpp"
 #include "words/class_words.hpp"
+#include "words/column_words.hpp"
 #include "words/common_words.hpp"
 #include "words/encoding_words.hpp"
 #include "words/page_field_words.hpp"
@@ -261,7 +262,8 @@ std::string all_texts(Lang lang)
     // The help holds the table of options' texts, filled in.
     return words::all_of(says, lang) + words::all_of(words::common_words, lang) +
            words::all_of(words::report_words, lang) + words::all_of(words::encoding_words, lang) +
-           words::all_of(words::page_field_words, lang) + help_text(lang);
+           words::all_of(words::page_field_words, lang) + words::all_of(words::column_words, lang) +
+           help_text(lang);
 }
 
 }  // namespace truescore_class

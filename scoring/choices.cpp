@@ -132,6 +132,7 @@ std::optional<ChoiceRefusal> read_cells(const ChoiceTexts& texts, Choices& choic
         }
         choices.blank_items =
             *texts.blank_items == "zero" ? Choices::BlankItems::zero : Choices::BlankItems::missing;
+        choices.blank_items_given = true;
     }
     if (texts.decimal) {
         if (*texts.decimal != "." && *texts.decimal != ",") {

@@ -198,6 +198,10 @@ void ClassReading::append(std::span<ClassReading* const> later, const BlockLoop&
                 std::vector<std::optional<double>>().swap(part.item_cells);
                 read_.blank_items_zeroed += std::exchange(part.blank_items_zeroed, 0);
                 read_.rows_with_blank_items += std::exchange(part.rows_with_blank_items, 0);
+                if (more->item_low_) {
+                    item_low_ = std::min(*more->item_low_, item_low_.value_or(*more->item_low_));
+                    item_high_ = std::max(*more->item_high_, item_high_.value_or(*more->item_high_));
+                }
             }
         },
         [&] {
@@ -248,7 +252,11 @@ std::variant<Examinees, Errors> ClassReading::finish(const table::Format& format
         return Errors{{error(Problem::empty)}, 0};
     }
     if (!errors_.errors.empty()) {
+        name_cell_errors();
         return std::move(errors_);
+    }
+    if (std::optional<Error> blanks = blanks_off_scale()) {
+        return Errors{{*std::move(blanks)}, 0};
     }
     read_.columns = *columns_;
     if (columns_->header) {
@@ -262,13 +270,19 @@ std::variant<Examinees, Errors> ClassReading::finish(const table::Format& format
 void ClassReading::choose()
 {
     const std::vector<table::Cell>& first = held_.front();
+    auto pick = default_score_column(first, std::span(held_).subspan(1));
+    if (Error* e = std::get_if<Error>(&pick)) {
+        column_error_ = std::move(*e);
+        return;
+    }
     auto chosen = choose_columns(choices_, first, held_.size() > 1 ? &held_[1] : nullptr, cells_,
-                                 default_score_column());
+                                 std::get<ScorePick>(pick).column);
     if (Error* e = std::get_if<Error>(&chosen)) {
         column_error_ = std::move(*e);
         return;
     }
     columns_ = std::get<Columns>(chosen);
+    note_score_source(std::get<ScorePick>(pick), std::span(held_).subspan(columns_->header ? 1 : 0));
     read_.has_id = columns_->id.has_value();
     if (columns_->header && columns_->id && *columns_->id < first.size()) {
         read_.id_header = trim(first[*columns_->id].text);
@@ -283,19 +297,19 @@ void ClassReading::choose()
     }
 }
 
-std::optional<std::size_t> ClassReading::default_score_column() const
+std::variant<ScorePick, Error> ClassReading::default_score_column(
+    const std::vector<table::Cell>& first, std::span<const std::vector<table::Cell>> below) const
 {
-    if (choices_.score || choices_.items) {
-        return std::nullopt;
+    return pick_score_column(choices_, first, below, cells_);
+}
+
+void ClassReading::note_score_source(const ScorePick& pick, std::span<const std::vector<table::Cell>> rows)
+{
+    read_.score_source = pick.source;
+    read_.total_columns = pick.totals;
+    if (pick.source == ScoreSource::items_total) {
+        read_.total_columns = columns_of_sum(rows, columns_->items, cells_);
     }
-    if (held_.size() == 1) {
-        return last_filled(held_.front()).value_or(0);
-    }
-    std::size_t last = 0;
-    for (std::size_t r = 1; r < held_.size(); ++r) {
-        last = std::max(last, last_filled(held_[r]).value_or(0));
-    }
-    return last;
 }
 
 std::optional<double> ClassReading::number_in(const table::Cell* cell)
@@ -329,8 +343,19 @@ std::optional<double> ClassReading::number_in(const table::Cell* cell)
 
 void ClassReading::add_error(Error e)
 {
-    if (errors_.errors.size() < max_cell_errors) {
-        errors_.errors.push_back(std::move(e));
+    // The cells of a column refused for one reason are told once: the
+    // first of them stands for the rest, the next few kept.
+    std::vector<Error>& kept = errors_.errors;
+    const auto same = [&](const Error& k) { return k.problem == e.problem && k.column == e.column; };
+    auto at =
+        !kept.empty() && same(kept.back()) ? kept.end() - 1 : std::find_if(kept.begin(), kept.end(), same);
+    if (at != kept.end()) {
+        ++at->cells;
+        if (at->next_cells.size() + 1 < cells_shown) {
+            at->next_cells.push_back(std::move(e));
+        }
+    } else if (kept.size() < max_cell_errors) {
+        kept.push_back(std::move(e));
     } else {
         ++errors_.more;
     }
@@ -341,17 +366,22 @@ void ClassReading::examinee(const std::vector<table::Cell>& record)
     const Columns& chosen = *columns_;
     const auto cell = [&](std::size_t c) { return c < record.size() ? &record[c] : nullptr; };
     read_.ids.push_back(chosen.id && cell(*chosen.id) != nullptr ? trim(cell(*chosen.id)->text) : "");
-    std::optional<double> sum;
+    ItemSum sum;
     if (!chosen.items.empty()) {
         sum = items(record);
     }
     if (chosen.score) {
         const table::Cell* score = cell(*chosen.score);
         const std::optional<double> v = number_in(score);
-        if (!v) {
+        // A row whose items are all blank is an absent examinee's, whatever
+        // its total (a copied formula's 0) holds.
+        if (!v || sum.all_blank) {
             read_.scores.push_back(std::nullopt);
             read_.score_texts.push_back("");
             return;
+        }
+        if (sum.sum) {
+            check_total(*score, *v, *sum.sum);
         }
         // A text's number read from its characters; a workbook's as it is
         // stored, which may have more digits than its text shows.
@@ -361,15 +391,28 @@ void ClassReading::examinee(const std::vector<table::Cell>& record)
                                    : numbers::tie_form_of_read(*v, text.size()));
         read_.score_texts.push_back(text);
     } else {
-        read_.scores.push_back(sum ? std::optional<double>(numbers::tie_form(*sum)) : std::nullopt);
-        read_.score_texts.push_back(sum ? numbers::format_shortest(*sum, fmt_) : "");
+        read_.scores.push_back(sum.sum ? std::optional<double>(numbers::tie_form(*sum.sum)) : std::nullopt);
+        read_.score_texts.push_back(sum.sum ? numbers::format_shortest(*sum.sum, fmt_) : "");
     }
+}
+
+void ClassReading::check_total(const table::Cell& total, double value, double sum)
+{
+    if (numbers::tie_form(value) == numbers::tie_form(sum)) {
+        return;
+    }
+    Error e = error(Problem::total_mismatch, std::string(trim(total.text)));
+    e.value = sum;
+    e.line = total.line;
+    e.column = *columns_->score + 1;
+    e.in_sheet = in_sheet_;
+    add_error(std::move(e));
 }
 
 // Reads a row's item scores into item_cells and gives their total: nothing
 // when every item cell is blank, or when one is and blanks are missing.
 // Otherwise a blank item counts 0.
-std::optional<double> ClassReading::items(const std::vector<table::Cell>& record)
+ClassReading::ItemSum ClassReading::items(const std::vector<table::Cell>& record)
 {
     std::vector<std::optional<double>>& item_cells = read_.item_cells;
     const std::size_t begin = item_cells.size();
@@ -381,6 +424,9 @@ std::optional<double> ClassReading::items(const std::vector<table::Cell>& record
         item_cells.push_back(v);
         if (!v) {
             ++blanks;
+        } else {
+            item_low_ = std::min(*v, item_low_.value_or(*v));
+            item_high_ = std::max(*v, item_high_.value_or(*v));
         }
         sum += v.value_or(0);
         decimals = most_decimals(decimals, v);
@@ -397,19 +443,44 @@ std::optional<double> ClassReading::items(const std::vector<table::Cell>& record
         e.in_sheet = in_sheet_;
         add_error(std::move(e));
         std::fill(row, item_cells.end(), std::nullopt);
-        return std::nullopt;
+        return {};
     }
     if (blanks == 0) {
-        return decimal_sum(sum, decimals);
+        return {decimal_sum(sum, decimals), false};
     }
     if (blanks == count || choices_.blank_items == Choices::BlankItems::missing) {
         std::fill(row, item_cells.end(), std::nullopt);
-        return std::nullopt;
+        return {std::nullopt, blanks == count};
     }
     std::for_each(row, item_cells.end(), [](std::optional<double>& v) { v = v.value_or(0.0); });
     read_.blank_items_zeroed += blanks;
     ++read_.rows_with_blank_items;
-    return decimal_sum(sum, decimals);
+    return {decimal_sum(sum, decimals), false};
+}
+
+std::optional<Error> ClassReading::blanks_off_scale() const
+{
+    if (choices_.blank_items_given || read_.blank_items_zeroed == 0 || !item_low_ || *item_low_ <= 0) {
+        return std::nullopt;
+    }
+    Error e = error(Problem::blanks_off_scale);
+    e.cells = read_.blank_items_zeroed;
+    e.limit = read_.rows_with_blank_items;
+    e.names = {numbers::format_shortest(*item_low_, fmt_), numbers::format_shortest(*item_high_, fmt_)};
+    return e;
+}
+
+void ClassReading::name_cell_errors()
+{
+    for (Error& e : errors_.errors) {
+        if (columns_->header && e.column > 0 && e.column <= first_->size()) {
+            e.header = trim((*first_)[e.column - 1].text);
+        }
+        e.whole_column = e.cells > 1 && e.cells == read_.scores.size();
+        const std::vector<std::size_t>& item_columns = columns_->items;
+        e.item_column = e.column > 0 && std::find(item_columns.begin(), item_columns.end(), e.column - 1) !=
+                                            item_columns.end();
+    }
 }
 
 std::variant<Examinees, Errors> read_examinees(std::string_view bytes, const Choices& choices,

@@ -17,6 +17,7 @@
 #include "number_text/format.hpp"
 #include "scoring/detail/cell_reader.hpp"
 #include "scoring/detail/columns.hpp"
+#include "scoring/detail/score_column.hpp"
 #include "scoring/scoring.hpp"
 #include "table/csv.hpp"
 #include "table/shared_work.hpp"
@@ -42,6 +43,8 @@ struct Examinees {
     Columns columns;
     std::vector<std::string> column_names;  // the header's texts, trimmed; empty without a header
     table::Format format;
+    ScoreSource score_source = ScoreSource::given;  // as RankedClass's
+    std::vector<std::size_t> total_columns;         // as RankedClass's
 };
 
 // How many records are read before the columns are chosen.
@@ -52,9 +55,13 @@ inline constexpr std::size_t records_ahead = 64;
 // are chosen from them (choose_columns, with the first of them as the
 // possible header and the second as the record below it), the rest are
 // examinees as they come.  Without a score column chosen, the score is the
-// last column that holds data in the records held below the first (in the
-// first where it is alone); a record further down with data beyond it is read
-// like any other.  Blank records, and with choices.header_row the lines above
+// column whose header names a total, else the last column that holds data in
+// the records held below the first (in the first where it is alone), unless
+// it holds dates, text or grades (pick_score_column); a record further down
+// with data beyond it is read like any other.  Cells refused for one reason
+// in one column are kept as one error (Error::cells); with --items and
+// --score a total that is not its items' sum is refused, and a row whose
+// items are all blank has no score.  Blank records, and with choices.header_row the lines above
 // it, are skipped.
 class ClassReading {
 public:
@@ -107,11 +114,32 @@ public:
 
 private:
     void choose();
-    std::optional<std::size_t> default_score_column() const;
+    // The score column without --score, from first and the records below
+    // it (pick_score_column), or why it cannot be taken.
+    std::variant<ScorePick, Error> default_score_column(
+        const std::vector<table::Cell>& first, std::span<const std::vector<table::Cell>> below) const;
+    // Notes how the score column was taken, and with --items alone which
+    // columns of rows (the held records below the header) hold their sum.
+    void note_score_source(const ScorePick& pick, std::span<const std::vector<table::Cell>> rows);
     std::optional<double> number_in(const table::Cell* cell);
     void add_error(Error e);
     void examinee(const std::vector<table::Cell>& record);
-    std::optional<double> items(const std::vector<table::Cell>& record);
+    // A row's items: their total where it has one, and whether every item
+    // cell was blank.
+    struct ItemSum {
+        std::optional<double> sum;
+        bool all_blank = false;
+    };
+    ItemSum items(const std::vector<table::Cell>& record);
+    // The total of a row as read against its items' sum: refused
+    // (total_mismatch) where they differ.
+    void check_total(const table::Cell& total, double value, double sum);
+    // The refusal of blank item cells scored 0 on a scale without 0, where
+    // --blank-items was not given.
+    std::optional<Error> blanks_off_scale() const;
+    // Fills in each cell error's header, and whether it is every cell of its
+    // column, from first.
+    void name_cell_errors();
 
     const Choices& choices_;
     const numbers::NumberFormat& fmt_;
@@ -124,6 +152,9 @@ private:
     Errors errors_;
     Examinees read_;
     std::function<void()> on_columns_;
+    // The lowest and the highest item score read, for blank items on a
+    // scale that has no 0.
+    std::optional<double> item_low_, item_high_;
 };
 
 // The examinees in a workbook's bytes or a CSV file's (see score_class), a

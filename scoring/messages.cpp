@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "scoring/encoding_messages.hpp"
+#include "scoring/detail/column_messages.hpp"
 #include "words/class_words.hpp"
 #include "number_text/shortest.hpp"
 
@@ -231,6 +232,12 @@ std::string describe(const Error& error, const numbers::NumberFormat& fmt, Lang 
             return place(error, lang) + std::string(says.total_too_large(lang));
         case Problem::ambiguous_encoding:
             return describe_ambiguous_encoding(error, lang, wording);
+        case Problem::total_mismatch:
+            return place(error, lang) + describe_total(error, fmt, lang, wording);
+        case Problem::unsure_score_column:
+            return describe_unsure_score(error, lang, wording);
+        case Problem::blanks_off_scale:
+            return describe_blanks_off_scale(error, lang, wording);
         case Problem::no_scores:
             return std::string(words::common_words.no_scores(lang));
         case Problem::too_many_examinees:
@@ -254,7 +261,10 @@ std::vector<std::string> describe_all(const Errors& errors, const numbers::Numbe
     std::vector<std::string> lines;
     lines.reserve(errors.errors.size() + 1);
     std::transform(errors.errors.begin(), errors.errors.end(), std::back_inserter(lines),
-                   [&](const Error& e) { return describe(e, fmt, lang, wording); });
+                   [&](const Error& e) {
+                       return stands_for_cells(e) ? describe_cells(e, fmt, lang, wording)
+                                                  : describe(e, fmt, lang, wording);
+                   });
     if (errors.more > 0) {
         lines.push_back(fill(says.more_not_numbers(lang), {{"n", std::to_string(errors.more)}}));
     }
@@ -341,6 +351,7 @@ std::vector<std::string> reading_lines(const ScoredClass& scored, std::string_vi
     } else {
         columns += says.score_is_total(lang);
     }
+    columns += score_source_note(scored, lang);
     if (scored.id_column) {
         columns += fill(says.id_column(lang), {{"column", column_text(scored, *scored.id_column, lang)}});
     }

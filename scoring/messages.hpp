@@ -30,8 +30,10 @@ enum class Wording { options, fields };
 std::string describe(const Error& error, const numbers::NumberFormat& fmt, words::Lang lang,
                      Wording wording = Wording::options);
 
-// Every error of a class that cannot be scored, a line each, then the count
-// of not-a-number cells beyond those described, when there are any.
+// Every error of a class that cannot be scored, a line each (an error that
+// stands for several cells of its column, one line for them all: see
+// Error::cells), then the count of refused cells beyond those described,
+// when there are any.
 std::vector<std::string> describe_all(const Errors& errors, const numbers::NumberFormat& fmt,
                                       words::Lang lang, Wording wording = Wording::options);
 

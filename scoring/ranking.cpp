@@ -102,6 +102,8 @@ std::variant<RankedClass, Errors> rank_examinees(Examinees examinees, const Choi
     ranked.id_column = examinees.columns.id;
     ranked.item_columns = std::move(examinees.columns.items);
     ranked.column_names = std::move(examinees.column_names);
+    ranked.score_source = examinees.score_source;
+    ranked.total_columns = std::move(examinees.total_columns);
     return ranked;
 }
 

@@ -50,6 +50,11 @@ struct Summary {
 
 using TextColumn = PackedTexts<32>;
 
+// How the score column was taken: as given (--score), as the items' total
+// (--items alone), as the last column whose header names a total, or as the
+// last column that holds data.
+enum class ScoreSource { given, items_total, total_name, last_column };
+
 // A class read and ranked: one entry per examinee (a data record), in file
 // order, and the summary; every figure but the quantiles of the ranks.
 struct RankedClass {
@@ -69,6 +74,12 @@ struct RankedClass {
     std::optional<std::size_t> score_column, id_column;
     std::vector<std::size_t> item_columns;
     std::vector<std::string> column_names;
+    // Why the score column is the one it is; the other columns whose
+    // headers name a total (total_name), or the columns that hold the items'
+    // sum in every record read before the columns were chosen (items_total),
+    // 0-based.
+    ScoreSource score_source = ScoreSource::given;
+    std::vector<std::size_t> total_columns;
 
     std::size_t size() const { return scores.size(); }
     // Examinee i's mid-rank; nothing where the score is missing.

@@ -53,6 +53,9 @@ struct Choices {
     encoding::Encoding legacy = encoding::Encoding::cp932;
     // The most records and cells read from a CSV file, and the longest cell.
     table::Limits limits;
+    // Whether blank_items was stated: where it was not, blank item cells on
+    // a scale without 0 (1 to 5, say) are refused rather than scored 0.
+    bool blank_items_given = false;
 
     friend bool operator==(const Choices&, const Choices&) = default;
 };
@@ -85,6 +88,22 @@ enum class Problem {
     boolean_cell,         // TRUE or FALSE where a number should be (line, column, text)
     total_too_large,      // a row's item scores add up beyond a double (line; column: the first item's)
     ambiguous_encoding,   // a file not Unicode whose content leaves its code page in doubt (encoding)
+    unsure_score_column,  // no --score, and the column the score would be read from holds dates,
+                          // text or grades (column, text: its header; doubt; columns and names:
+                          // the columns that may hold the score)
+    total_mismatch,       // a total that is not its items' sum (line, column, text: the total;
+                          // value: the sum)
+    blanks_off_scale,     // blank item cells where no item cell holds 0, --blank-items not given
+                          // (cells: the blank cells; limit: the rows that hold them;
+                          // names: the lowest and the highest item score, written)
+};
+
+// Why the column the score would be read from is not taken without --score.
+enum class ScoreDoubt {
+    dates,         // most of its cells are dates or times
+    text,          // most of its cells are text, not numbers
+    grade_name,    // its header names a grade (a mark of 1 to 6, say)
+    grade_values,  // every value is a whole number from 0 to 6 while another column looks like a total
 };
 
 struct Error {
@@ -104,14 +123,34 @@ struct Error {
     bool in_sheet = false;  // line and column are a sheet's row and column: the cell (D7) is named too
     std::size_t limit = 0;  // for a file beyond a bound (too many rows or cells): the bound
     encoding::Encoding encoding = encoding::Encoding::utf8;  // ambiguous_encoding: the user's code page
+    // A cell refused (not_a_number to boolean_cell, total_too_large,
+    // total_mismatch) stands for every cell of its column refused for the
+    // same reason: how many, the next few of them (up to two), whether they
+    // are every examinee's cell of the column, the column's header, and
+    // whether it is an item column.
+    std::size_t cells = 1;
+    std::vector<Error> next_cells;
+    bool whole_column = false;
+    std::string header;
+    bool item_column = false;
+    // unsure_score_column: why, and the headers of columns (empty where
+    // there is none); blanks_off_scale: the items' lowest and highest
+    // scores.
+    ScoreDoubt doubt = ScoreDoubt::text;
+    std::vector<std::string> names;
 };
 
-// The most cells that are reported as not numbers; the rest are counted.
+// The most columns and reasons whose refused cells are reported; the cells
+// of the rest are counted.
 inline constexpr std::size_t max_cell_errors = 20;
+
+// The cells of one column and reason shown in its message: the first, and
+// the next_cells after it.
+inline constexpr std::size_t cells_shown = 3;
 
 struct Errors {
     std::vector<Error> errors;
-    std::size_t more = 0;  // not-a-number cells beyond max_cell_errors
+    std::size_t more = 0;  // refused cells beyond the max_cell_errors columns and reasons kept
 };
 
 // Reads the class in a workbook's bytes (table::identify: a zip; the sheet

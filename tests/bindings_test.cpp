@@ -234,16 +234,31 @@ TEST(Bindings, ClassErrorsInEitherLanguage)
     EXPECT_EQ(web::score_class(bad, "", "", "", "0.9", dot, Lang::en),
               (std::vector<std::string>{"error", "line 3, column 2: \"1a\" is not a number."}));
 
-    // Past the cells described, a count of the rest.
+    // The cells of one column refused for one reason, told once; a column
+    // refused whole is perhaps not the score's, and the page names its field.
     std::string many = "氏名,得点\n";
     for (std::size_t i = 0; i < scoring::max_cell_errors + 2; ++i) {
         many += "S,x\n";
     }
-    const std::vector<std::string> ja = web::score_class(many, "", "", "", "0.9", dot, Lang::ja);
+    EXPECT_EQ(web::score_class(many, "", "", "", "0.9", dot, Lang::en),
+              (std::vector<std::string>{"error",
+                                        "column 2 (\"得点\"): all 22 cells are not numbers (line 2 \"x\", "
+                                        "line 3 \"x\", line 4 \"x\", ...). If it is not the score column, "
+                                        "give the score column."}));
+    // Past the columns described, a count of the rest of their cells.
+    std::string wide = "id";
+    std::string row = "S";
+    for (std::size_t i = 0; i < scoring::max_cell_errors + 2; ++i) {
+        wide += ",q" + std::to_string(i + 1);
+        row += ",x";
+    }
+    wide += "\n" + row + "\n" + row + "\n";
+    const std::string items = "2-" + std::to_string(scoring::max_cell_errors + 3);
+    const std::vector<std::string> ja = web::score_class(wide, "", "", items, "0.9", dot, Lang::ja);
     ASSERT_EQ(ja.size(), 1 + scoring::max_cell_errors + 1);
-    EXPECT_EQ(ja.back(), "ほかに2個のセルが数値ではありません。");
-    EXPECT_EQ(web::score_class(many, "", "", "", "0.9", dot, Lang::en).back(),
-              "2 more cells are not numbers.");
+    EXPECT_EQ(ja.back(), "ほかに4個のセルが数値ではありません。");
+    EXPECT_EQ(web::score_class(wide, "", "", items, "0.9", dot, Lang::en).back(),
+              "4 more cells are not numbers.");
 
     // A reliability that neither '.' nor the user's format reads is refused
     // as the dialogue refuses r.
@@ -334,8 +349,8 @@ TEST(PageTexts, ClassFieldsAgreeWithTheClassProgramsHelp)
         {page.items, "項目得点の列（例：3-22、問1,問2）", "(3-22, Q1,Q2, say)"},
         {page.items_hint, "α係数（0/1の項目ならKR-20）とFeldtの95%区間",
          "alpha (KR-20 for 0/1 items) with Feldt's 95%"},
-        {page.score_hint, "見出しの名前か、1から数えた番号。既定：データのある最後の列",
-         "default: the last column that holds data"},
+        {page.score_hint, "既定：見出しが合計などの列、なければデータのある最後の列",
+         "default: a total's column, else the last with data"},
         {page.id_hint, "既定：得点の列でなければ1列目", "default: the first, when it is not the score"},
     };
     const std::string help_ja = joined(truescore_class::help_text(Lang::ja), "");

@@ -118,6 +118,10 @@ TEST(Choices, TheProgramAndThePageReadThemAlike)
          ChoiceRefusal{What::header_and_row, "2"}},
         {{"--blank-items", "missing"}, {.layout = {.blank_items = "missing"}}, chosen([](Choices& c) {
              c.blank_items = Choices::BlankItems::missing;
+             c.blank_items_given = true;
+         })},
+        {{"--blank-items", "zero"}, {.layout = {.blank_items = "zero"}}, chosen([](Choices& c) {
+             c.blank_items_given = true;
          })},
         {{"--blank-items", "none"},
          {.layout = {.blank_items = "none"}},

@@ -267,10 +267,8 @@ TEST_F(ClassProgram, EncodingOfTheUsersLanguage)
     o = run("LC_ALL=ja_JP.UTF-8", "--reliability 0.9 klasse.csv");
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.err,
-              "klasse.csv: 2行目2列目: 「17,5」は数値ではありません。ファイルの小数点が「,」なら --decimal , "
-              "を指定してください。\n"
-              "klasse.csv: 4行目2列目: 「9,5」は数値ではありません。ファイルの小数点が「,」なら --decimal , "
-              "を指定してください。\n");
+              "klasse.csv: 2列目（Punkte）: 2個のセルが数値ではありません（2行目「17,5」、4行目「9,5」）。"
+              "ファイルの小数点が「,」なら --decimal , を指定してください。\n");
 
     put("class.csv",
         "Name,Score\nJos\xC3\xA9,10\nRen\xE9"

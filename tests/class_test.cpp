@@ -446,12 +446,8 @@ TEST(ClassRun, RefusalsWriteNothing)
     // A cell without a digit may be an absence mark.
     const std::string mark = "欠席の受験者ならセルを空にするか、--absent でこの印を指定してください。";
     std::string many = "id,score\n";
-    std::string twenty;
     for (int i = 1; i <= 25; ++i) {
         many += "r" + std::to_string(i) + ",x\n";
-        if (i <= 20) {
-            twenty += in + std::to_string(i + 1) + "行目2列目: 「x」は数値ではありません。" + mark + "\n";
-        }
     }
     struct Case {
         const char* name;
@@ -462,12 +458,19 @@ TEST(ClassRun, RefusalsWriteNothing)
     };
     const Args r = {"--reliability", "0.9"};
     const Case cases[] = {
-        {"cells that are not numbers, by line and column (a quoted line break counts)",
+        {"cells that are not numbers, one line for their column (a quoted line break counts)",
          "id,score\na,1\nb,x\nc,\"multi\nline\"\nd,？\n", r, 1,
-         in + "3行目2列目: 「x」は数値ではありません。" + mark + "\n" + in +
-             "4行目2列目: 「multi line」は数値ではありません。" + mark + "\n" + in +
-             "6行目2列目: 「？」は数値ではありません。" + mark + "\n"},
-        {"twenty cells, then a count", many, r, 1, twenty + in + "ほかに5個のセルが数値ではありません。\n"},
+         in +
+             "2列目（score）: 3個のセルが数値ではありません（3行目「x」、4行目「multi "
+             "line」、6行目「？」）。" +
+             "欠席の受験者ならセルを空にするか、--absent でその印を指定してください。\n"},
+        {"one cell alone, by line and column", "id,score\na,1\nb,x\n", r, 1,
+         in + "3行目2列目: 「x」は数値ではありません。" + mark + "\n"},
+        {"every cell of the column, perhaps not the score's", many, r, 1,
+         in +
+             "2列目（score）: "
+             "25個のセルすべてが数値ではありません（2行目「x」、3行目「x」、4行目「x」、…）。" +
+             "得点の列でなければ、得点の列を --score で指定してください。\n"},
         {"an item cell",
          "id,a,b\nx,1,one\n",
          {"--items", "a,b"},

@@ -217,7 +217,8 @@ TEST(ScoringColumns, AScoreIsANumberInTheFilesFormat)
     EXPECT_FALSE(std::get<Columns>(choose(stated)).header);
 }
 
-// Without --score, the score is the last column holding data in the records
+// Without --score and without a header naming a total, the score is the
+// last column holding data in the records
 // read before the columns are chosen, below the first: 63 under a header
 // (blank lines not counted), or the first alone.  A record further down
 // with more cells is read like any other, its extra cell no score.
@@ -227,7 +228,7 @@ TEST(ScoringColumns, TheDefaultScoreColumnIsSettledByTheFirstRecords)
     // A header, then rows "s<i>,<i>", a blank line after every tenth; the
     // row wide gets a third cell.
     const auto csv = [](int wide) {
-        std::string text = "id,score\n";
+        std::string text = "id,result\n";
         for (int i = 1; i <= 100; ++i) {
             text += "s" + std::to_string(i) + "," + std::to_string(i) + (i == wide ? ",9" : "") + "\n";
             text += i % 10 == 0 ? "\n" : "";

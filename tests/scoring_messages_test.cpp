@@ -159,6 +159,56 @@ TEST(ScoringMessages, ThePageNamesItsFields)
     }
 }
 
+// The messages of the columns on the page: the score column that could not
+// be taken, blank items on a scale without 0, the cells of a column told
+// once; never an option.
+TEST(ScoringMessages, ThePageNamesItsFieldsForColumns)
+{
+    Error unsure = error(Problem::unsure_score_column, "Note", 0, 3);
+    unsure.doubt = scoring::ScoreDoubt::grade_name;
+    unsure.columns = {2};
+    unsure.names = {"Punkte gesamt"};
+    Error blanks = error(Problem::blanks_off_scale);
+    blanks.cells = 4;
+    blanks.limit = 3;
+    blanks.names = {"1", "5"};
+    Error totals = error(Problem::total_mismatch, "28", 2, 5);
+    totals.value = 82;
+    totals.header = "合計";
+    totals.cells = 3;
+    Error next = error(Problem::total_mismatch, "7", 4, 5);
+    next.value = 6.5;
+    totals.next_cells = {next};
+    Error marks = error(Problem::not_a_mark, "abs", 2, 2);
+    marks.cells = 5;
+    marks.whole_column = true;
+    marks.in_sheet = true;
+    const scoring::Errors errors{{unsure, blanks, totals, marks}, 0};
+    const numbers::NumberFormat german{",", ".", "\3"};
+    EXPECT_EQ(
+        scoring::describe_all(errors, german, Lang::en, scoring::Wording::fields),
+        (std::vector<std::string>{
+            "Which column holds the score is not clear: it would be column 3 (\"Note\"), but its header "
+            "names a grade. Give the score column (columns that may hold it: column 2 (\"Punkte "
+            "gesamt\")).",
+            "The item scores run from 1 to 5, with no 0, yet 4 item cells are blank (in 3 rows): scored 0 "
+            "they would fall below the scale. Choose missing for a blank item cell to leave those rows "
+            "unscored, or zero to score the blanks 0.",
+            "column 5 (\"合計\"): 3 cells hold totals that are not their items' sum (line 2: 28 ≠ 82, "
+            "line 4: 7 ≠ 6,5, ...). Correct the totals, or leave the score column empty to score the "
+            "items' sum.",
+            "column 2: all 5 cells are not numbers (line 2 (B2) \"abs\", ...). If it is not the score "
+            "column, give the score column."}));
+    for (const std::string& said :
+         scoring::describe_all(errors, german, Lang::ja, scoring::Wording::fields)) {
+        EXPECT_EQ(said.find("--"), std::string::npos) << said;
+    }
+    EXPECT_EQ(scoring::describe_all(errors, german, Lang::ja, scoring::Wording::fields)[1],
+              "項目得点は1から5までで0点がありませんが、空欄の項目が4個（3人）あります。0点とすると尺度の外に"
+              "なります。空欄のある行を採点しないなら項目の空欄を missing に、空欄を0点とするなら zero に"
+              "してください。");
+}
+
 TEST(ScoringMessages, SummaryInBothLanguages)
 {
     scoring::Summary s;

@@ -349,8 +349,7 @@ TEST(ClassWorkbook, SameResultsAsTheCsv)
     const std::string book = data("class.xlsx");
     const std::string csv = data("class.csv");
     for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--reliability", "0.9"}, std::vector<std::string>{"--items", "2-3"},
-          std::vector<std::string>{"--items", "問1,問2", "--score", "合計", "--id", "1"}}) {
+         {std::vector<std::string>{"--reliability", "0.9"}, std::vector<std::string>{"--items", "2-3"}}) {
         const Outcome from_book = run(book, args);
         const Outcome from_csv = run(csv, args);
         EXPECT_EQ(from_book.status, 0) << from_book.err;
@@ -359,6 +358,17 @@ TEST(ClassWorkbook, SameResultsAsTheCsv)
         // encoding read.
         EXPECT_EQ(from_book.err.substr(from_book.err.find('\n')),
                   from_csv.err.substr(from_csv.err.find('\n')));
+    }
+    // The class's totals are not its items' sums: both refused alike, the
+    // first three named with both numbers.
+    const std::vector<std::string> totals = {"--items", "問1,問2", "--score", "合計", "--id", "1"};
+    for (const Outcome& o : {run(book, totals), run(csv, totals)}) {
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.out, "");
+        EXPECT_NE(o.err.find("5個のセルの合計が項目得点の和と違います"), std::string::npos) << o.err;
+        EXPECT_NE(o.err.find("60 ≠ 3、"), std::string::npos) << o.err;
+        EXPECT_NE(o.err.find("72.5 ≠ 2、"), std::string::npos) << o.err;
+        EXPECT_NE(o.err.find("3.3 ≠ 1、…）"), std::string::npos) << o.err;
     }
     // --sheet: the second sheet, as its CSV would be read.
     const Outcome second = run(book, {"--reliability", "0.9", "--sheet", "予備"});
@@ -380,11 +390,11 @@ TEST(ClassWorkbook, RefusedWithTheCell)
          "3行目2列目（B3）: 日付や時刻は得点として読めません。",
          "line 3, column 2 (B3): a date or time is not a score."},
         {data("strings.xlsx"),
-         {"--reliability", "0.9"},
+         {"--reliability", "0.9", "--score", "3"},
          "3行目3列目（C3）: 「TRUE」（真偽値）は得点として読めません。",
          "line 3, column 3 (C3): \"TRUE\" (TRUE or FALSE) is not a score."},
         {data("strings.xlsx"),
-         {"--reliability", "0.9"},
+         {"--reliability", "0.9", "--score", "3"},
          "6行目3列目（C6）: 「#N/A」は数値ではありません。",
          "line 6, column 3 (C6): \"#N/A\" is not a number."},
         {data("formula.xlsx"),

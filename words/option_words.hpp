@@ -72,10 +72,13 @@ inline constexpr std::array option_texts{
     OptionText{Option::score,
                "--score",
                {"列", "COLUMN"},
-               {"得点の列（見出しの名前か、1から数えた番号。既定：データのある\n"
-                "最後の列）。名前は全角・半角と空白の違いを問わず照合します",
+               {"得点の列（見出しの名前か、1から数えた番号。\n"
+                "既定：見出しが合計などの列、なければデータのある最後の列。\n"
+                "日付・文字・評定の列は選びません）。\n"
+                "名前は全角・半角と空白の違いを問わず照合します",
                 "the score column (a header name or a number from 1;\n"
-                "default: the last column that holds data); names match\n"
+                "default: a total's column, else the last with data;\n"
+                "never one of dates, text or grades); names match\n"
                 "whether full-width or half-width, with or without spaces"}},
     OptionText{Option::id,
                "--id",

@@ -88,8 +88,10 @@ struct PageWords {
         "The reliability is Cronbach's alpha (KR-20 for 0/1 items) with Feldt's 95% interval, and "
         "without a score column the score is the items' total."};
     Text score{"得点の列", "The score column"};
-    Text score_hint{"見出しの名前か、1から数えた番号。既定：データのある最後の列",
-                    "A header name or a number from 1; default: the last column that holds data."};
+    Text score_hint{
+        "見出しの名前か、1から数えた番号。既定：見出しが合計などの列、なければデータのある最後の列",
+        "A header name or a number from 1; default: a total's column, else the last with "
+        "data."};
     Text sheet{"シート（ブックのとき）", "The sheet (for a workbook)"};
     Text sheet_hint{"シートの名前か、1から数えた番号。既定：最初のシート",
                     "A sheet's name or its number from 1; default: the first sheet."};
