@@ -20,6 +20,7 @@
 #include "report/xlsx_writer.hpp"
 #include "scoring/messages.hpp"
 #include "scoring/scoring.hpp"
+#include "words/layout_words.hpp"
 #include "words/class_words.hpp"
 #include "words/common_words.hpp"
 #include "words/report_words.hpp"
@@ -219,7 +220,8 @@ std::string all_texts(Lang lang)
 {
     // The help holds the table of options' texts, filled in.
     return words::all_of(says, lang) + words::all_of(words::common_words, lang) +
-           words::all_of(words::report_words, lang) + help_text(lang);
+           words::all_of(words::report_words, lang) + help_text(lang) +
+           words::all_of(words::layout_words, lang);
 }
 
 }  // namespace truescore_class

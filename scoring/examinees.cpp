@@ -9,6 +9,7 @@
 #include "memory/huge_pages.hpp"
 #include "number_text/shortest.hpp"
 #include "table/xlsx.hpp"
+#include "scoring/detail/layout.hpp"
 
 namespace scoring {
 
@@ -158,6 +159,8 @@ void ClassReading::continue_after(const ClassReading& earlier)
 {
     columns_ = earlier.columns_;
     read_.has_id = earlier.read_.has_id;
+    counted_ = earlier.counted_;
+    read_.layout.item_maxima = earlier.read_.layout.item_maxima;
 }
 
 void ClassReading::append(std::span<ClassReading* const> later, const BlockLoop& loop)
@@ -193,6 +196,13 @@ void ClassReading::append(std::span<ClassReading* const> later, const BlockLoop&
                 std::vector<std::optional<double>>().swap(part.item_cells);
                 read_.blank_items_zeroed += std::exchange(part.blank_items_zeroed, 0);
                 read_.rows_with_blank_items += std::exchange(part.rows_with_blank_items, 0);
+                for (LeftOutRow& row : part.layout.left_out) {
+                    if (read_.layout.left_out.size() < max_left_out_shown) {
+                        read_.layout.left_out.push_back(std::move(row));
+                    }
+                }
+                part.layout.left_out.clear();
+                read_.layout.left_out_count += std::exchange(part.layout.left_out_count, 0);
             }
         },
         [&] {
@@ -256,10 +266,20 @@ std::variant<Examinees, Errors> ClassReading::finish(const table::Format& format
 
 void ClassReading::choose()
 {
+    const std::optional<std::size_t> start = place_header();
     const std::vector<table::Cell>& first = held_.front();
-    auto chosen = choose_columns(choices_, first, held_.size() > 1 ? &held_[1] : nullptr, cells_,
-                                 default_score_column());
+    Choices found = choices_;
+    if (start) {
+        found.header = Choices::Header::yes;
+    }
+    auto chosen = choose_columns(start ? found : choices_, first, held_.size() > 1 ? &held_[1] : nullptr,
+                                 cells_, default_score_column());
     if (Error* e = std::get_if<Error>(&chosen)) {
+        if (e->problem == Problem::unknown_column || e->problem == Problem::column_out_of_range ||
+            e->problem == Problem::no_header) {
+            e->line = start ? read_.layout.header_first : first.front().line;
+            e->last_line = start ? read_.layout.header_last : 0;
+        }
         column_error_ = std::move(*e);
         return;
     }
@@ -268,13 +288,69 @@ void ClassReading::choose()
     if (columns_->header && columns_->id && *columns_->id < first.size()) {
         read_.id_header = trim(first[*columns_->id].text);
     }
-    for (std::size_t r = columns_->header ? 1 : 0; r < held_.size(); ++r) {
-        examinee(held_[r]);
+    if (columns_->header && !start) {
+        read_.layout.header_first = read_.layout.header_last = first.front().line;
     }
+    count_columns();
+    std::size_t r = columns_->header ? 1 : 0;
+    taking_maxima_ = true;
+    if (r < held_.size() && points_by_values(r)) {
+        leave_out(held_[r], {}, true);
+        ++r;
+    }
+    for (first_under_header_ = true; r < held_.size(); ++r) {
+        examinee(held_[r]);
+        first_under_header_ = false;
+    }
+    first_under_header_ = taking_maxima_ = false;
     first_ = std::move(held_.front());
     std::vector<std::vector<table::Cell>>().swap(held_);
     if (on_columns_) {
         on_columns_();
+    }
+}
+
+std::optional<std::size_t> ClassReading::place_header()
+{
+    const HeaderPlace place = find_header(held_, choices_, cells_);
+    if (place.rows == 0) {
+        return std::nullopt;
+    }
+    Layout& layout = read_.layout;
+    if (place.at > 0) {
+        layout.skipped_first = held_.front().front().line;
+        layout.skipped_last = held_[place.at - 1].front().line;
+        for (const table::Cell& cell : held_.front()) {
+            if (!trim(cell.text).empty()) {
+                layout.skipped_text = trim(cell.text);
+                break;
+            }
+        }
+    }
+    layout.header_first = held_[place.at].front().line;
+    layout.header_last = held_[place.at + place.rows - 1].front().line;
+    std::vector<table::Cell> header =
+        place.rows == 2 ? joined_header(held_[place.at], held_[place.at + 1]) : std::move(held_[place.at]);
+    const auto end = held_.begin() + static_cast<std::ptrdiff_t>(place.at + place.rows);
+    held_.erase(held_.begin() + 1, end);
+    held_.front() = std::move(header);
+    return place.at;
+}
+
+// The score and item columns, whose cells never label a row.
+void ClassReading::count_columns()
+{
+    const Columns& chosen = *columns_;
+    std::size_t width = chosen.score.value_or(0) + 1;
+    for (const std::size_t c : chosen.items) {
+        width = std::max(width, c + 1);
+    }
+    counted_.assign(width, false);
+    if (chosen.score) {
+        counted_[*chosen.score] = true;
+    }
+    for (const std::size_t c : chosen.items) {
+        counted_[c] = true;
     }
 }
 
@@ -333,6 +409,14 @@ void ClassReading::add_error(Error e)
 
 void ClassReading::examinee(const std::vector<table::Cell>& record)
 {
+    if (!choices_.all_rows) {
+        std::string_view label;
+        if (const RowLabel kind = row_label(record, label); kind != RowLabel::none) {
+            leave_out(record, label,
+                      kind == RowLabel::points || (kind == RowLabel::either && first_under_header_));
+            return;
+        }
+    }
     const Columns& chosen = *columns_;
     const auto cell = [&](std::size_t c) { return c < record.size() ? &record[c] : nullptr; };
     read_.ids.push_back(chosen.id && cell(*chosen.id) != nullptr ? trim(cell(*chosen.id)->text) : "");
@@ -361,6 +445,115 @@ void ClassReading::examinee(const std::vector<table::Cell>& record)
     }
 }
 
+// The label of a record that is not a pupil's: a cell outside the score and
+// item columns whose text is a label, where no other cell outside them holds
+// text that is not a number, and the id cell, when it is another, is blank
+// (a pupil "Max" has an id or a name beside the label).  The labels are
+// looked for first, cheaply (RowLabels), the other cells read only then.
+RowLabel ClassReading::row_label(const std::vector<table::Cell>& record, std::string_view& label) const
+{
+    RowLabel found = RowLabel::none;
+    std::size_t at = 0;
+    for (std::size_t c = 0; c < record.size() && found == RowLabel::none; ++c) {
+        if (c >= counted_.size() || !counted_[c]) {
+            found = labels_.label(trim(record[c].text));
+            at = c;
+        }
+    }
+    if (found == RowLabel::none) {
+        return found;
+    }
+    const std::optional<std::size_t> id = columns_->id;
+    for (std::size_t c = 0; c < record.size(); ++c) {
+        if (c == at || (c < counted_.size() && counted_[c])) {
+            continue;
+        }
+        const std::string_view text = trim(record[c].text);
+        if (text.empty()) {
+            continue;
+        }
+        if ((id && c == *id) || (record[c].kind != table::CellKind::number && !cells_.is_number(text))) {
+            return RowLabel::none;
+        }
+    }
+    label = trim(record[at].text);
+    return found;
+}
+
+void ClassReading::leave_out(const std::vector<table::Cell>& record, std::string_view label, bool points)
+{
+    Layout& layout = read_.layout;
+    ++layout.left_out_count;
+    if (layout.left_out.size() < max_left_out_shown) {
+        layout.left_out.push_back(LeftOutRow{record.front().line, std::string(label), points});
+    }
+    if (!points || !taking_maxima_ || !layout.item_maxima.empty()) {
+        return;
+    }
+    for (const std::size_t c : columns_->items) {
+        layout.item_maxima.push_back(quiet_number(c < record.size() ? &record[c] : nullptr));
+    }
+}
+
+std::optional<double> ClassReading::quiet_number(const table::Cell* cell) const
+{
+    if (cell == nullptr || cell->kind == table::CellKind::date || cell->kind == table::CellKind::boolean) {
+        return std::nullopt;
+    }
+    if (cell->kind == table::CellKind::number) {
+        return cell->number;
+    }
+    return cells_.read(trim(cell->text)).value;
+}
+
+// Whether held_[at], the first record under the header, is the items'
+// points though no label says so: its id cell blank where every pupil held
+// below it (a record without a label) has an id, every item cell of it a
+// number, and no pupil's cell held below it above it in any item.  A pupil,
+// who has an id, is never taken for it, full marks or not.
+bool ClassReading::points_by_values(std::size_t at) const
+{
+    const Columns& chosen = *columns_;
+    if (choices_.all_rows || chosen.items.empty() || !chosen.id) {
+        return false;
+    }
+    const auto id_of = [&](const std::vector<table::Cell>& r) {
+        return *chosen.id < r.size() ? trim(r[*chosen.id].text) : std::string_view();
+    };
+    const auto cell = [](const std::vector<table::Cell>& r, std::size_t c) {
+        return c < r.size() ? &r[c] : nullptr;
+    };
+    if (!id_of(held_[at]).empty()) {
+        return false;
+    }
+    std::vector<const std::vector<table::Cell>*> pupils;
+    for (std::size_t r = at + 1; r < held_.size(); ++r) {
+        std::string_view label;
+        if (row_label(held_[r], label) == RowLabel::none) {
+            if (id_of(held_[r]).empty()) {
+                return false;
+            }
+            pupils.push_back(&held_[r]);
+        }
+    }
+    if (pupils.empty()) {
+        return false;
+    }
+    for (const std::size_t c : chosen.items) {
+        const std::optional<double> most = quiet_number(cell(held_[at], c));
+        if (!most) {
+            return false;
+        }
+        for (const std::vector<table::Cell>* pupil : pupils) {
+            const std::optional<double> v = quiet_number(cell(*pupil, c));
+            if (v && *v > *most) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 // Reads a row's item scores into item_cells and gives their total: nothing
 // when every item cell is blank, or when one is and blanks are missing.
 // Otherwise a blank item counts 0.
@@ -371,8 +564,18 @@ std::optional<double> ClassReading::items(const std::vector<table::Cell>& record
     std::size_t blanks = 0;
     double sum = 0;
     std::optional<int> decimals = 0;
+    const std::vector<std::optional<double>>& maxima = read_.layout.item_maxima;
     for (const std::size_t c : columns_->items) {
         const std::optional<double> v = number_in(c < record.size() ? &record[c] : nullptr);
+        const std::size_t i = item_cells.size() - begin;
+        if (v && i < maxima.size() && maxima[i] && *v > *maxima[i]) {
+            Error e = error(Problem::above_maximum, std::string(trim(record[c].text)));
+            e.line = record[c].line;
+            e.column = c + 1;
+            e.in_sheet = in_sheet_;
+            e.value = *maxima[i];
+            add_error(std::move(e));
+        }
         item_cells.push_back(v);
         if (!v) {
             ++blanks;

@@ -17,6 +17,7 @@
 #include "number_text/format.hpp"
 #include "scoring/detail/cell_reader.hpp"
 #include "scoring/detail/columns.hpp"
+#include "scoring/detail/layout.hpp"
 #include "scoring/scoring.hpp"
 #include "table/csv.hpp"
 #include "table/shared_work.hpp"
@@ -42,6 +43,7 @@ struct Examinees {
     Columns columns;
     std::vector<std::string> column_names;  // the header's texts, trimmed; empty without a header
     table::Format format;
+    Layout layout;
 };
 
 // How many records are read before the columns are chosen.
@@ -124,6 +126,17 @@ private:
     Errors errors_;
     Examinees read_;
     std::function<void()> on_columns_;
+    RowLabels labels_;
+    std::vector<bool> counted_;         // the score and item columns, whose cells never label a row
+    bool first_under_header_ = false;   // the record given to examinee is the first under the header
+    bool taking_maxima_ = false;        // a points row met now gives the items' maxima
+
+    RowLabel row_label(const std::vector<table::Cell>& record, std::string_view& label) const;
+    void leave_out(const std::vector<table::Cell>& record, std::string_view label, bool points);
+    bool points_by_values(std::size_t at) const;
+    std::optional<double> quiet_number(const table::Cell* cell) const;
+    std::optional<std::size_t> place_header();
+    void count_columns();
 };
 
 // The examinees in a workbook's bytes or a CSV file's (see score_class), a

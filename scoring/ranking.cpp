@@ -102,6 +102,7 @@ std::variant<RankedClass, Errors> rank_examinees(Examinees examinees, const Choi
     ranked.id_column = examinees.columns.id;
     ranked.item_columns = std::move(examinees.columns.items);
     ranked.column_names = std::move(examinees.column_names);
+    ranked.layout = std::move(examinees.layout);
     return ranked;
 }
 

@@ -53,6 +53,9 @@ struct Choices {
     encoding::Encoding legacy = encoding::Encoding::cp932;
     // The most records and cells read from a CSV file, and the longest cell.
     table::Limits limits;
+    // Whether the rows that are not pupils (summaries of the class, the
+    // items' points) are scored as examinees, not left out.
+    bool all_rows = false;
 
     friend bool operator==(const Choices&, const Choices&) = default;
 };
@@ -84,6 +87,7 @@ enum class Problem {
     date_cell,            // a date or time where a number should be (line, column, text)
     boolean_cell,         // TRUE or FALSE where a number should be (line, column, text)
     total_too_large,      // a row's item scores add up beyond a double (line; column: the first item's)
+    above_maximum,        // an item score above the item's points (line, column, text; value: the points)
 };
 
 struct Error {
@@ -102,6 +106,9 @@ struct Error {
     table::WorkbookError workbook{};
     bool in_sheet = false;  // line and column are a sheet's row and column: the cell (D7) is named too
     std::size_t limit = 0;  // for a file beyond a bound (too many rows or cells): the bound
+    // The last of the lines from line on that the error concerns (a header
+    // over two rows); 0 for line alone.
+    std::size_t last_line = 0;
 };
 
 // The most cells that are reported as not numbers; the rest are counted.

@@ -639,7 +639,7 @@ TEST(ClassRun, SaysWhatWasRead)
             words::Lang::en);
     EXPECT_EQ(o.status, truescore_class::exit_done) << o.err;
     EXPECT_EQ(o.err.substr(0, o.err.find("Examinees N")),
-              "Read: (standard input) (UTF-8, delimiter \";\", first row a header)\n"
+              "Read: (standard input) (UTF-8, delimiter \";\", header on line 1)\n"
               "Score: the items' total; examinee column: 1 \"id\"\n"
               "Item columns (2): 2 \"a\", 3 \"b\"\n"
               "Without a score: 1 (z)\n");
