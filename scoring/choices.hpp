@@ -33,6 +33,9 @@ struct ChoiceTexts {
     std::optional<std::string_view> encoding;     // a name encoding::encoding_named knows
     std::optional<std::string_view> max_rows;     // a whole number from 1
     std::optional<std::string_view> max_cells;    // a whole number from 1
+    // "yes": the rows that are not pupils scored as examinees (Choices::all_rows);
+    // nothing (or any other text) leaves them out.
+    std::optional<std::string_view> all_rows;
 };
 
 // A choice refused, and the text refused.

@@ -294,7 +294,8 @@ void ClassReading::choose()
     count_columns();
     std::size_t r = columns_->header ? 1 : 0;
     taking_maxima_ = true;
-    if (r < held_.size() && points_by_values(r)) {
+    std::string_view label;
+    if (r < held_.size() && row_label(held_[r], label) == RowLabel::none && points_by_values(r)) {
         leave_out(held_[r], {}, true);
         ++r;
     }
