@@ -295,7 +295,8 @@ void ClassReading::choose()
     std::size_t r = columns_->header ? 1 : 0;
     taking_maxima_ = true;
     std::string_view label;
-    if (r < held_.size() && row_label(held_[r], label) == RowLabel::none && points_by_values(r)) {
+    if (columns_->header && r < held_.size() && row_label(held_[r], label) == RowLabel::none &&
+        points_by_values(r)) {
         leave_out(held_[r], {}, true);
         ++r;
     }
@@ -457,7 +458,7 @@ RowLabel ClassReading::row_label(const std::vector<table::Cell>& record, std::st
     std::size_t at = 0;
     for (std::size_t c = 0; c < record.size() && found == RowLabel::none; ++c) {
         if (c >= counted_.size() || !counted_[c]) {
-            found = labels_.label(trim(record[c].text));
+            found = labels_.label_in(record[c].text);
             at = c;
         }
     }

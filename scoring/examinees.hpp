@@ -127,9 +127,9 @@ private:
     Examinees read_;
     std::function<void()> on_columns_;
     RowLabels labels_;
-    std::vector<bool> counted_;         // the score and item columns, whose cells never label a row
-    bool first_under_header_ = false;   // the record given to examinee is the first under the header
-    bool taking_maxima_ = false;        // a points row met now gives the items' maxima
+    std::vector<bool> counted_;        // the score and item columns, whose cells never label a row
+    bool first_under_header_ = false;  // the record given to examinee is the first under the header
+    bool taking_maxima_ = false;       // a points row met now gives the items' maxima
 
     RowLabel row_label(const std::vector<table::Cell>& record, std::string_view& label) const;
     void leave_out(const std::vector<table::Cell>& record, std::string_view label, bool points);

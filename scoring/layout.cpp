@@ -108,7 +108,8 @@ bool only_titles_above(const std::vector<std::vector<table::Cell>>& records, std
                        });
 }
 
-std::vector<table::Cell> header_record(const std::vector<std::vector<table::Cell>>& records, HeaderPlace place)
+std::vector<table::Cell> header_record(const std::vector<std::vector<table::Cell>>& records,
+                                       HeaderPlace place)
 {
     return place.rows == 2 ? joined_header(records[place.at], records[place.at + 1]) : records[place.at];
 }
@@ -145,8 +146,8 @@ bool names_a_column(const Choices& choices)
 }
 
 // Whether the header at place holds every column choices name.
-bool names_all(const std::vector<std::vector<table::Cell>>& records, HeaderPlace place,
-               const Choices& stated, const CellReader& cells)
+bool names_all(const std::vector<std::vector<table::Cell>>& records, HeaderPlace place, const Choices& stated,
+               const CellReader& cells)
 {
     const std::size_t below = place.at + place.rows;
     const auto chosen = choose_columns(stated, header_record(records, place),
@@ -217,10 +218,27 @@ std::string folded_row_label(std::string_view text)
 
 RowLabels::RowLabels()
 {
+    // Tab to CR and the space; U+0085 and U+00A0 (C2), U+1680 (E1), U+2000
+    // to U+205F (E2), U+3000 (E3), which end in 85, A0, 80 to 8A, A8, A9, AF
+    // or 9F.
+    for (const unsigned b : {0x09U, 0x0AU, 0x0BU, 0x0CU, 0x0DU, 0x20U}) {
+        may_be_space_.set(b);
+        may_be_space_.set(256 + b);
+    }
+    for (const unsigned b : {0xC2U, 0xE1U, 0xE2U, 0xE3U}) {
+        may_be_space_.set(b);
+    }
+    for (unsigned b = 0x80; b <= 0x8A; ++b) {
+        may_be_space_.set(256 + b);
+    }
+    for (const unsigned b : {0xA0U, 0xA8U, 0xA9U, 0xAFU, 0x9FU}) {
+        may_be_space_.set(256 + b);
+    }
     const auto take = [this](std::string_view name, RowLabel kind) {
         const std::string folded = folded_row_label(name);
-        const auto known = std::find_if(labels_.begin(), labels_.end(),
-                                        [&](const std::pair<std::string, RowLabel>& l) { return l.first == folded; });
+        const auto known =
+            std::find_if(labels_.begin(), labels_.end(),
+                         [&](const std::pair<std::string, RowLabel>& l) { return l.first == folded; });
         if (known != labels_.end()) {
             known->second = known->second == kind ? kind : RowLabel::either;
             return;
@@ -269,8 +287,9 @@ void RowLabels::add(std::string_view form)
 RowLabel RowLabels::folded_label(std::string_view trimmed) const
 {
     const std::string folded = folded_row_label(trimmed);
-    const auto found = std::find_if(labels_.begin(), labels_.end(),
-                                    [&](const std::pair<std::string, RowLabel>& l) { return l.first == folded; });
+    const auto found =
+        std::find_if(labels_.begin(), labels_.end(),
+                     [&](const std::pair<std::string, RowLabel>& l) { return l.first == folded; });
     return found == labels_.end() ? RowLabel::none : found->second;
 }
 

@@ -25,7 +25,8 @@ std::string lines_text(std::size_t first, std::size_t last, Lang lang)
     if (last <= first) {
         return fill(layout_says.line_one(lang), {{"n", std::to_string(first)}});
     }
-    return fill(layout_says.line_span(lang), {{"first", std::to_string(first)}, {"last", std::to_string(last)}});
+    return fill(layout_says.line_span(lang),
+                {{"first", std::to_string(first)}, {"last", std::to_string(last)}});
 }
 
 // A cell's text for a one-line message: its line breaks as spaces.
@@ -342,13 +343,14 @@ namespace {
 // first shown and how many more.
 void left_out_lines(const Layout& where, Lang lang, std::vector<std::string>& lines)
 {
-        std::string rows[2];
+    std::string rows[2];
     for (const LeftOutRow& row : where.left_out) {
         std::string& list = rows[row.points ? 1 : 0];
         list += (list.empty() ? "" : std::string(layout_says.list_separator(lang))) +
-                (row.label.empty() ? fill(layout_says.left_out_unlabelled(lang), {{"line", std::to_string(row.line)}})
-                                   : fill(layout_says.left_out_row(lang), {{"line", std::to_string(row.line)},
-                                                                           {"label", one_line(row.label)}}));
+                (row.label.empty()
+                     ? fill(layout_says.left_out_unlabelled(lang), {{"line", std::to_string(row.line)}})
+                     : fill(layout_says.left_out_row(lang),
+                            {{"line", std::to_string(row.line)}, {"label", one_line(row.label)}}));
     }
     const std::size_t more = where.left_out_count - where.left_out.size();
     if (more > 0) {

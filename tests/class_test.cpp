@@ -653,7 +653,8 @@ TEST(ClassRun, SummaryRowsLeftOutUnlessAllRows)
     Outcome o = run(file, {"--reliability", "0.8"});
     EXPECT_EQ(o.status, truescore_class::exit_done) << o.err;
     EXPECT_EQ(o.out.find("\n,70,"), std::string::npos) << o.out;
-    EXPECT_NE(o.err.find("4行目「平均」は集計行として除きました\n受験者数N = 2\n"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("4行目「平均」は集計行として除きました\n受験者数N = 2\n"), std::string::npos)
+        << o.err;
     o = run(file, {"--reliability", "0.8", "--all-rows"});
     EXPECT_EQ(o.status, truescore_class::exit_done) << o.err;
     EXPECT_NE(o.out.find("\n,70,2,"), std::string::npos) << o.out;

@@ -79,25 +79,57 @@ TEST(ScoringLayout, HeaderFoundUnderTitlesAndOverTwoRows)
     } cases[] = {
         {"a title and a date above the header",
          "令和6年度 2学期期末考査 数学I\n実施日 11月20日\n\n番号,氏名,得点\n1,山田,60\n2,佐藤,75\n",
-         {}, 4, 4, 1, 2, {"番号", "氏名", "得点"}, 2},
+         {},
+         4,
+         4,
+         1,
+         2,
+         {"番号", "氏名", "得点"},
+         2},
         {"the total named on the upper row, the items on the lower",
          ",,問題（各5点）,,,合計\n番号,氏名,問1,問2,問3,\n1,山田,5,3,4,12\n2,佐藤,4,4,5,13\n",
-         with("合計", "問1-問3"), 1, 2, 0, 0, {"番号", "氏名", "問1", "問2", "問3", "合計"}, 2},
+         with("合計", "問1-問3"),
+         1,
+         2,
+         0,
+         0,
+         {"番号", "氏名", "問1", "問2", "問3", "合計"},
+         2},
         {"merged down: number, name and total on the upper row",
          "期末考査\n番号,氏名,問題,,,合計\n,,問1,問2,問3,\n1,山田,5,3,4,12\n2,佐藤,4,4,5,13\n",
-         with(std::nullopt, "問1-問3"), 2, 3, 1, 1, {"番号", "氏名", "問1", "問2", "問3", "合計"}, 2},
+         with(std::nullopt, "問1-問3"),
+         2,
+         3,
+         1,
+         1,
+         {"番号", "氏名", "問1", "問2", "問3", "合計"},
+         2},
         {"--header-row 2 on a header over two rows",
          "Mathematics\nNo,Questions,,Total\n,Q1,Q2,\n1,1,0,1\n2,1,1,2\n3,0,0,0\n",
-         with("Total", std::nullopt, 2), 2, 3, 0, 0, {"No", "Q1", "Q2", "Total"}, 3},
+         with("Total", std::nullopt, 2),
+         2,
+         3,
+         0,
+         0,
+         {"No", "Q1", "Q2", "Total"},
+         3},
         {"a header on line 1, as before", "id,score\na,1\nb,2\n", {}, 1, 1, 0, 0, {"id", "score"}, 2},
         {"no header, as before", "山田,60\n佐藤,75\n", {}, 0, 0, 0, 0, {}, 2},
         // A header of as many cells as the line under it: that line is a
         // pupil whose score is a mark, never a header with a title above.
-        {"a pupil's mark under the header", "Name,Score\nAnn,-\nBob,55\n", [] {
+        {"a pupil's mark under the header",
+         "Name,Score\nAnn,-\nBob,55\n",
+         [] {
              Choices c;
              c.absent = {"-"};
              return c;
-         }(), 1, 1, 0, 0, {"Name", "Score"}, 1},
+         }(),
+         1,
+         1,
+         0,
+         0,
+         {"Name", "Score"},
+         1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,7 +148,8 @@ TEST(ScoringLayout, HeaderFoundUnderTitlesAndOverTwoRows)
 
 TEST(ScoringLayout, WhatWasReadNamesTheHeaderAndTheLinesSkipped)
 {
-    const std::string csv = "令和6年度 2学期期末考査 数学I\n実施日 11月20日\n番号,氏名,得点\n1,山田,60\n2,佐藤,75\n";
+    const std::string csv =
+        "令和6年度 2学期期末考査 数学I\n実施日 11月20日\n番号,氏名,得点\n1,山田,60\n2,佐藤,75\n";
     const auto read = score(csv, {});
     ASSERT_TRUE(std::holds_alternative<ScoredClass>(read));
     const ScoredClass& s = std::get<ScoredClass>(read);
@@ -170,7 +203,8 @@ TEST(ScoringLayout, SummaryRowsLeftOut)
         std::string said;  // the line of what was read, in English
     } cases[] = {
         {"Japanese",
-         "番号,氏名,得点\n1,山田,10\n2,佐藤,30\n3,鈴木,20\n4,高橋,20\n,平均,20\n, 最高点 ,30\n,標準偏差,8.2\n",
+         "番号,氏名,得点\n1,山田,10\n2,佐藤,30\n3,鈴木,20\n4,高橋,20\n,平均,20\n, 最高点 "
+         ",30\n,標準偏差,8.2\n",
          {1, 4, 2.5, 2.5},
          {{6, "平均", false}, {7, "最高点", false}, {8, "標準偏差", false}},
          "line 6 (平均), line 7 (最高点), line 8 (標準偏差) left out as summary rows"},
@@ -198,7 +232,8 @@ TEST(ScoringLayout, SummaryRowsLeftOut)
         EXPECT_NE(reading(s, Lang::en).find(c.said + "\n"), std::string::npos) << reading(s, Lang::en);
     }
     const auto japanese = std::get<ScoredClass>(score(cases[0].csv, {}));
-    EXPECT_NE(reading(japanese, Lang::ja).find("6行目「平均」、7行目「最高点」、8行目「標準偏差」は集計行として除きました\n"),
+    EXPECT_NE(reading(japanese, Lang::ja)
+                  .find("6行目「平均」、7行目「最高点」、8行目「標準偏差」は集計行として除きました\n"),
               std::string::npos);
 
     // --all-rows: every row an examinee, 10 30 20 20 20 30 8.2 ranked.
@@ -221,20 +256,40 @@ TEST(ScoringLayout, PointsRowGivesTheMaxima)
         std::vector<LeftOutRow> left_out;
         std::size_t n;
     } cases[] = {
-        {"labelled", "番号,氏名,問1,問2,合計\n,配点,5,5,10\n1,山田,5,4,9\n2,佐藤,4,4,8\n3,鈴木,2,1,3\n", items,
-         {5, 5}, {{2, "配点", true}}, 3},
-        {"Max right under the header", "No,Name,Q1,Q2,Total\n,Max,5,5,10\n1,Ann,5,4,9\n2,Bob,4,4,8\n3,Cy,2,1,3\n",
-         with("Total", "Q1,Q2"), {5, 5}, {{2, "Max", true}}, 3},
+        {"labelled",
+         "番号,氏名,問1,問2,合計\n,配点,5,5,10\n1,山田,5,4,9\n2,佐藤,4,4,8\n3,鈴木,2,1,3\n",
+         items,
+         {5, 5},
+         {{2, "配点", true}},
+         3},
+        {"Max right under the header",
+         "No,Name,Q1,Q2,Total\n,Max,5,5,10\n1,Ann,5,4,9\n2,Bob,4,4,8\n3,Cy,2,1,3\n",
+         with("Total", "Q1,Q2"),
+         {5, 5},
+         {{2, "Max", true}},
+         3},
         // No label, no id, every item at least every pupil's.
-        {"by its values", "番号,問1,問2\n,5,5\n1,5,4\n2,4,4\n3,2,1\n", with(std::nullopt, "2-3"), {5, 5},
-         {{2, "", true}}, 3},
+        {"by its values",
+         "番号,問1,問2\n,5,5\n1,5,4\n2,4,4\n3,2,1\n",
+         with(std::nullopt, "2-3"),
+         {5, 5},
+         {{2, "", true}},
+         3},
         // A pupil with full marks has an id: a pupil.
-        {"full marks with an id", "番号,問1,問2\n1,5,5\n2,5,4\n3,4,4\n4,2,1\n", with(std::nullopt, "2-3"), {},
-         {}, 4},
+        {"full marks with an id",
+         "番号,問1,問2\n1,5,5\n2,5,4\n3,4,4\n4,2,1\n",
+         with(std::nullopt, "2-3"),
+         {},
+         {},
+         4},
         // Without an id column nothing tells full marks from the points.
         {"full marks without ids", "問1,問2\n5,5\n5,4\n4,4\n2,1\n", with(std::nullopt, "1-2"), {}, {}, 4},
-        {"a pupil above the first row", "番号,問1,問2\n,4,5\n1,5,4\n2,4,4\n3,2,1\n", with(std::nullopt, "2-3"),
-         {}, {}, 4},
+        {"a pupil above the first row",
+         "番号,問1,問2\n,4,5\n1,5,4\n2,4,4\n3,2,1\n",
+         with(std::nullopt, "2-3"),
+         {},
+         {},
+         4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

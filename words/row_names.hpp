@@ -24,7 +24,7 @@ inline constexpr std::array<std::string_view, 38> summary_row_names{
     "Tiefstwert"};
 
 inline constexpr std::array<std::string_view, 12> points_row_names{
-    "配点",           "満点",       "最大点", "Points", "Max. points",     "Max points",
+    "配点",           "満点",       "最大点", "Points",          "Max. points",   "Max points",
     "Maximum points", "Full marks", "Punkte", "Höchstpunktzahl", "Maximalpunkte", "Max"};
 
 }  // namespace words

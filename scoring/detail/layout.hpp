@@ -67,6 +67,20 @@ class RowLabels {
 public:
     RowLabels();
 
+    // The label of a cell's text as read, trimmed only where a white space
+    // may start or end it (trim): most texts are looked up as they are.
+    RowLabel label_in(std::string_view text) const
+    {
+        if (text.size() < 2) {
+            return RowLabel::none;
+        }
+        if (may_be_space_[static_cast<unsigned char>(text.front())] ||
+            may_be_space_[256 + static_cast<unsigned char>(text.back())]) {
+            return label(trim(text));
+        }
+        return label(text);
+    }
+
     RowLabel label(std::string_view trimmed) const
     {
         if (trimmed.size() < 2 || trimmed.size() >= longest || !seen_[key(trimmed.size(), 0, trimmed[0])] ||
@@ -88,6 +102,9 @@ private:
     RowLabel folded_label(std::string_view trimmed) const;
 
     std::bitset<longest * 2 * 256> seen_;  // (length, first or second byte) of a label's forms
+    // The bytes that may start a white space character (encoding::trim_spaces),
+    // then those that may end one.
+    std::bitset<512> may_be_space_;
     std::vector<std::pair<std::string, RowLabel>> labels_;  // folded, ASCII in lower case
 };
 
