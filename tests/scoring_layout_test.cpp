@@ -236,6 +236,15 @@ TEST(ScoringLayout, SummaryRowsLeftOut)
                   .find("6行目「平均」、7行目「最高点」、8行目「標準偏差」は集計行として除きました\n"),
               std::string::npos);
 
+    // A class named by names alone: a label with a pupil under it is a
+    // pupil's name; only the labels under the last pupil are summaries.
+    const auto names = score("Name,Score\nAnna,10\nMax,40\nSum,30\nZoe,20\nMax,40\nMean,25\n", {});
+    ASSERT_TRUE(std::holds_alternative<ScoredClass>(names));
+    const ScoredClass& by_name = std::get<ScoredClass>(names);
+    EXPECT_EQ(ranks(by_name), (std::vector<double>{1, 4, 3, 2}));
+    EXPECT_EQ(by_name.ids[1], "Max");
+    EXPECT_EQ(by_name.layout.left_out, (std::vector<LeftOutRow>{{6, "Max", false}, {7, "Mean", false}}));
+
     // --all-rows: every row an examinee, 10 30 20 20 20 30 8.2 ranked.
     Choices all;
     all.all_rows = true;
