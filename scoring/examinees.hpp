@@ -4,6 +4,7 @@
 // records, then every examinee's id, score as written, score and item
 // scores, in file order.  What is wrong with a cell is noted as it is met.
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -147,10 +148,11 @@ private:
     // record is checked for, so kept to a few loads per cell.
     bool may_be_labelled(const std::vector<table::Cell>& record) const
     {
-        for (const std::size_t c : label_columns_) {
-            if (c < record.size() && labels_.label_in(record[c].text) != RowLabel::none) {
-                return true;
-            }
+        const auto labelled = [&](std::size_t c) {
+            return c < record.size() && labels_.label_in(record[c].text) != RowLabel::none;
+        };
+        if (std::any_of(label_columns_.begin(), label_columns_.end(), labelled)) {
+            return true;
         }
         for (std::size_t c = counted_.size(); c < record.size(); ++c) {
             if (labels_.label_in(record[c].text) != RowLabel::none) {

@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "scoring/choices.hpp"
 #include "scoring/messages.hpp"
 #include "scoring/scoring.hpp"
 
@@ -332,6 +333,15 @@ TEST(ScoringLayout, PointsRowGivesTheMaxima)
     EXPECT_EQ(kept.summary.examinees, 4U);
     EXPECT_TRUE(kept.layout.item_maxima.empty());
     EXPECT_NEAR(*kept.summary.alpha, 0.9655172413793103, 1e-12);  // numpy, with 5 5 first
+}
+
+// The page offers --all-rows as a field that is "yes" or not given.
+TEST(ScoringLayout, AllRowsAsThePageGivesIt)
+{
+    scoring::ChoiceTexts texts;
+    EXPECT_FALSE(std::get<Choices>(scoring::read_choices(texts, {})).all_rows);
+    texts.all_rows = "yes";
+    EXPECT_TRUE(std::get<Choices>(scoring::read_choices(texts, {})).all_rows);
 }
 
 std::string data(const std::string& name)
