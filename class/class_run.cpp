@@ -21,6 +21,7 @@
 #include "report/xlsx_writer.hpp"
 #include "scoring/messages.hpp"
 #include "scoring/scoring.hpp"
+#include "words/layout_words.hpp"
 #include "words/class_words.hpp"
 #include "words/column_words.hpp"
 #include "words/common_words.hpp"
@@ -263,7 +264,7 @@ std::string all_texts(Lang lang)
     return words::all_of(says, lang) + words::all_of(words::common_words, lang) +
            words::all_of(words::report_words, lang) + words::all_of(words::encoding_words, lang) +
            words::all_of(words::page_field_words, lang) + words::all_of(words::column_words, lang) +
-           help_text(lang);
+           words::all_of(words::layout_words, lang) + help_text(lang);
 }
 
 }  // namespace truescore_class

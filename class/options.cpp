@@ -190,6 +190,9 @@ scoring::ChoiceTexts choice_texts(const OptionValues& v)
     texts.encoding = view(v[Option::encoding]);
     texts.max_rows = view(v[Option::max_rows]);
     texts.max_cells = view(v[Option::max_cells]);
+    if (v.given(Option::all_rows)) {
+        texts.all_rows = "yes";
+    }
     return texts;
 }
 

@@ -120,6 +120,7 @@ std::optional<ChoiceRefusal> read_layout(const ChoiceTexts& texts, Choices& choi
         }
         choices.header_row = *row;
     }
+    choices.all_rows = texts.all_rows == "yes";
     return std::nullopt;
 }
 

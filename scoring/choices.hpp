@@ -34,7 +34,9 @@ struct ChoiceTexts {
     std::optional<std::string_view> max_rows;     // a whole number from 1
     std::optional<std::string_view> max_cells;    // a whole number from 1
     std::optional<std::string_view> keep;         // columns carried through, or "all"
-    std::optional<std::string_view> all_rows;     // "yes": summary and points rows scored as examinees
+    // "yes": the rows that are not pupils scored as examinees (Choices::all_rows);
+    // nothing (or any other text) leaves them out.
+    std::optional<std::string_view> all_rows;
 };
 
 // A choice refused, and the text refused.

@@ -9,6 +9,7 @@
 #include "memory/huge_pages.hpp"
 #include "number_text/shortest.hpp"
 #include "table/xlsx.hpp"
+#include "scoring/detail/layout.hpp"
 
 namespace scoring {
 
@@ -163,9 +164,42 @@ void ClassReading::continue_after(const ClassReading& earlier)
 {
     columns_ = earlier.columns_;
     read_.has_id = earlier.read_.has_id;
+    counted_ = earlier.counted_;
+    label_columns_ = earlier.label_columns_;
+    read_.layout.item_maxima = earlier.read_.layout.item_maxima;
 }
 
 void ClassReading::append(std::span<ClassReading* const> later, const BlockLoop& loop)
+{
+    // Where a part held back summaries and a later part holds pupils, the
+    // parts are taken in one by one, those records read as pupils in
+    // their place (pupils_after_all); else side by side.
+    std::size_t last_pupils = 0;  // 1 + the index in later of the last part with pupils
+    for (std::size_t p = 0; p < later.size(); ++p) {
+        if (!later[p]->read_.scores.empty()) {
+            last_pupils = p + 1;
+        }
+    }
+    const auto held_back = [](const ClassReading* r) { return !r->summaries_.empty(); };
+    if (last_pupils > 0 &&
+        (held_back(this) ||
+         std::any_of(later.begin(), later.begin() + static_cast<std::ptrdiff_t>(last_pupils - 1),
+                     held_back))) {
+        if (held_back(this)) {
+            pupils_after_all();
+        }
+        for (std::size_t p = 0; p < later.size(); ++p) {
+            append_parts(later.subspan(p, 1), loop);
+            if (p + 1 < last_pupils && held_back(this)) {
+                pupils_after_all();
+            }
+        }
+        return;
+    }
+    append_parts(later, loop);
+}
+
+void ClassReading::append_parts(std::span<ClassReading* const> later, const BlockLoop& loop)
 {
     // Where each later reading's examinees start, and whether all are sorted.
     std::vector<std::size_t> starts;
@@ -202,6 +236,17 @@ void ClassReading::append(std::span<ClassReading* const> later, const BlockLoop&
                     item_low_ = std::min(*more->item_low_, item_low_.value_or(*more->item_low_));
                     item_high_ = std::max(*more->item_high_, item_high_.value_or(*more->item_high_));
                 }
+                for (LeftOutRow& row : part.layout.left_out) {
+                    if (read_.layout.left_out.size() < max_left_out_shown) {
+                        read_.layout.left_out.push_back(std::move(row));
+                    }
+                }
+                part.layout.left_out.clear();
+                read_.layout.left_out_count += std::exchange(part.layout.left_out_count, 0);
+                for (std::vector<table::Cell>& summary : more->summaries_) {
+                    summaries_.push_back(std::move(summary));
+                }
+                more->summaries_.clear();
             }
         },
         [&] {
@@ -251,6 +296,12 @@ std::variant<Examinees, Errors> ClassReading::finish(const table::Format& format
     if (!first_) {
         return Errors{{error(Problem::empty)}, 0};
     }
+    for (const std::vector<table::Cell>& summary : summaries_) {
+        std::string_view label;
+        row_label(summary, label);
+        leave_out(summary, label, false);
+    }
+    summaries_.clear();
     if (!errors_.errors.empty()) {
         name_cell_errors();
         return std::move(errors_);
@@ -269,15 +320,25 @@ std::variant<Examinees, Errors> ClassReading::finish(const table::Format& format
 
 void ClassReading::choose()
 {
+    const std::optional<std::size_t> start = place_header();
     const std::vector<table::Cell>& first = held_.front();
     auto pick = default_score_column(first, std::span(held_).subspan(1));
     if (Error* e = std::get_if<Error>(&pick)) {
         column_error_ = std::move(*e);
         return;
     }
-    auto chosen = choose_columns(choices_, first, held_.size() > 1 ? &held_[1] : nullptr, cells_,
-                                 std::get<ScorePick>(pick).column);
+    Choices found = choices_;
+    if (start) {
+        found.header = Choices::Header::yes;
+    }
+    auto chosen = choose_columns(start ? found : choices_, first, held_.size() > 1 ? &held_[1] : nullptr,
+                                 cells_, std::get<ScorePick>(pick).column);
     if (Error* e = std::get_if<Error>(&chosen)) {
+        if (e->problem == Problem::unknown_column || e->problem == Problem::column_out_of_range ||
+            e->problem == Problem::no_header) {
+            e->line = start ? read_.layout.header_first : first.front().line;
+            e->last_line = start ? read_.layout.header_last : 0;
+        }
         column_error_ = std::move(*e);
         return;
     }
@@ -287,9 +348,23 @@ void ClassReading::choose()
     if (columns_->header && columns_->id && *columns_->id < first.size()) {
         read_.id_header = trim(first[*columns_->id].text);
     }
-    for (std::size_t r = columns_->header ? 1 : 0; r < held_.size(); ++r) {
-        examinee(held_[r]);
+    if (columns_->header && !start) {
+        read_.layout.header_first = read_.layout.header_last = first.front().line;
     }
+    count_columns();
+    std::size_t r = columns_->header ? 1 : 0;
+    taking_maxima_ = true;
+    std::string_view label;
+    if (columns_->header && r < held_.size() && row_label(held_[r], label) == RowLabel::none &&
+        points_by_values(r)) {
+        leave_out(held_[r], {}, true);
+        ++r;
+    }
+    for (first_under_header_ = true; r < held_.size(); ++r) {
+        examinee(held_[r]);
+        first_under_header_ = false;
+    }
+    first_under_header_ = taking_maxima_ = false;
     first_ = std::move(held_.front());
     std::vector<std::vector<table::Cell>>().swap(held_);
     if (on_columns_) {
@@ -363,6 +438,26 @@ void ClassReading::add_error(Error e)
 
 void ClassReading::examinee(const std::vector<table::Cell>& record)
 {
+    if (!choices_.all_rows) {
+        std::string_view label;
+        if (const RowLabel kind = may_be_labelled(record) ? row_label(record, label) : RowLabel::none;
+            kind != RowLabel::none) {
+            if (kind == RowLabel::points || (kind == RowLabel::either && first_under_header_)) {
+                leave_out(record, label, true);
+            } else {
+                summaries_.push_back(record);  // a summary only where no pupil comes after it
+            }
+            return;
+        }
+        if (!summaries_.empty()) {
+            pupils_after_all();
+        }
+    }
+    pupil(record);
+}
+
+void ClassReading::pupil(const std::vector<table::Cell>& record)
+{
     const Columns& chosen = *columns_;
     const auto cell = [&](std::size_t c) { return c < record.size() ? &record[c] : nullptr; };
     read_.ids.push_back(chosen.id && cell(*chosen.id) != nullptr ? trim(cell(*chosen.id)->text) : "");
@@ -419,8 +514,18 @@ ClassReading::ItemSum ClassReading::items(const std::vector<table::Cell>& record
     std::size_t blanks = 0;
     double sum = 0;
     std::optional<int> decimals = 0;
+    const std::vector<std::optional<double>>& maxima = read_.layout.item_maxima;
     for (const std::size_t c : columns_->items) {
         const std::optional<double> v = number_in(c < record.size() ? &record[c] : nullptr);
+        const std::size_t i = item_cells.size() - begin;
+        if (v && i < maxima.size() && maxima[i] && *v > *maxima[i]) {
+            Error e = error(Problem::above_maximum, std::string(trim(record[c].text)));
+            e.line = record[c].line;
+            e.column = c + 1;
+            e.in_sheet = in_sheet_;
+            e.value = *maxima[i];
+            add_error(std::move(e));
+        }
         item_cells.push_back(v);
         if (!v) {
             ++blanks;

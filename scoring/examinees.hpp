@@ -4,6 +4,7 @@
 // records, then every examinee's id, score as written, score and item
 // scores, in file order.  What is wrong with a cell is noted as it is met.
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -18,6 +19,7 @@
 #include "scoring/detail/cell_reader.hpp"
 #include "scoring/detail/columns.hpp"
 #include "scoring/detail/score_column.hpp"
+#include "scoring/detail/layout.hpp"
 #include "scoring/scoring.hpp"
 #include "table/csv.hpp"
 #include "table/shared_work.hpp"
@@ -45,6 +47,7 @@ struct Examinees {
     table::Format format;
     ScoreSource score_source = ScoreSource::given;  // as RankedClass's
     std::vector<std::size_t> total_columns;         // as RankedClass's
+    Layout layout;
 };
 
 // How many records are read before the columns are chosen.
@@ -52,17 +55,24 @@ inline constexpr std::size_t records_ahead = 64;
 
 // The reading of a class's records, one by one (table::RecordVisitor): the
 // first records_ahead records that are not blank are held until the columns
-// are chosen from them (choose_columns, with the first of them as the
-// possible header and the second as the record below it), the rest are
-// examinees as they come.  Without a score column chosen, the score is the
-// column whose header names a total, else the last column that holds data in
-// the records held below the first (in the first where it is alone), unless
-// it holds dates, text or grades (pick_score_column); a record further down
-// with data beyond it is read like any other.  Cells refused for one reason
-// in one column are kept as one error (Error::cells); with --items and
-// --score a total that is not its items' sum is refused, and a row whose
-// items are all blank has no score.  Blank records, and with choices.header_row the lines above
-// it, are skipped.
+// are chosen from them (the header found among them by find_header, the
+// records above it skipped, a header over two rows joined into one; then
+// choose_columns, with the header, or the first record where none was
+// found, as the possible header and the record after it as the one below
+// it), the rest are examinees as they come, but for the records that are
+// not pupils (row_label): left out and counted in Examinees::layout unless
+// choices.all_rows, a summary's only where no pupil's record follows it.
+// A points row among the held records gives the items' maxima, above which
+// an item score is refused (Problem::above_maximum).
+// Without a score column chosen, the score is the column whose header names
+// a total, else the last column that holds data in the records held below
+// the header (in the first where it is alone), unless it holds dates, text
+// or grades (pick_score_column); a record further down with data beyond it
+// is read like any other.  Cells refused for one reason in one column are
+// kept as one error (Error::cells); with --items and --score a total that is
+// not its items' sum is refused, and a row whose items are all blank has no
+// score.  Blank records, and with choices.header_row the lines above it, are
+// skipped.
 class ClassReading {
 public:
     // in_sheet: the records are a workbook's, so that errors name the cell
@@ -86,7 +96,10 @@ public:
     // join these, their positions moved past the examinees before them; else
     // none is kept.  Each column is taken in by a block of loop (one index
     // each of four), so the columns are copied side by side where loop runs
-    // blocks so.
+    // blocks so.  Records held back as summaries in a reading that a later
+    // one with pupils follows are read as pupils in their place (the
+    // readings then taken in one by one, their scores sorted again as a
+    // whole); those after the last pupil are held back here.
     void append(std::span<ClassReading* const> later, const BlockLoop& loop = one_block);
 
     // Sorts the scores read so far into one run (estimate::sorted_keys), so
@@ -155,6 +168,42 @@ private:
     // The lowest and the highest item score read, for blank items on a
     // scale that has no 0.
     std::optional<double> item_low_, item_high_;
+    RowLabels labels_;
+    std::vector<bool> counted_;               // the score and item columns, whose cells never label a row
+    std::vector<std::size_t> label_columns_;  // the columns before counted_'s end that are not counted
+    bool first_under_header_ = false;         // the record given to examinee is the first under the header
+    bool taking_maxima_ = false;              // a points row met now gives the items' maxima
+
+    RowLabel row_label(const std::vector<table::Cell>& record, std::string_view& label) const;
+    // Whether a cell of record that may label it holds a label: what every
+    // record is checked for, so kept to a few loads per cell.
+    bool may_be_labelled(const std::vector<table::Cell>& record) const
+    {
+        const auto labelled = [&](std::size_t c) {
+            return c < record.size() && labels_.label_in(record[c].text) != RowLabel::none;
+        };
+        if (std::any_of(label_columns_.begin(), label_columns_.end(), labelled)) {
+            return true;
+        }
+        for (std::size_t c = counted_.size(); c < record.size(); ++c) {
+            if (labels_.label_in(record[c].text) != RowLabel::none) {
+                return true;
+            }
+        }
+        return false;
+    }
+    void leave_out(const std::vector<table::Cell>& record, std::string_view label, bool points);
+    bool points_by_values(std::size_t at) const;
+    std::optional<double> quiet_number(const table::Cell* cell) const;
+    std::optional<std::size_t> place_header();
+    void count_columns();
+    void pupil(const std::vector<table::Cell>& record);
+    void pupils_after_all();
+    void append_parts(std::span<ClassReading* const> later, const BlockLoop& loop);
+
+    // The records labelled as summaries since the last pupil's: left out
+    // where no pupil follows them, read as pupils where one does.
+    std::vector<std::vector<table::Cell>> summaries_;
 };
 
 // The examinees in a workbook's bytes or a CSV file's (see score_class), a

@@ -8,6 +8,7 @@
 #include "scoring/encoding_messages.hpp"
 #include "scoring/detail/column_messages.hpp"
 #include "words/class_words.hpp"
+#include "words/layout_words.hpp"
 #include "number_text/shortest.hpp"
 
 namespace scoring {
@@ -16,6 +17,19 @@ namespace {
 using words::fill;
 using words::Lang;
 constexpr const words::ClassWords& says = words::class_words;
+constexpr const words::LayoutWords& layout_says = words::layout_words;
+
+// Lines first to last of the file ("line 2", "lines 2-3"); line 1 where
+// first is 0, a header that no line was given for.
+std::string lines_text(std::size_t first, std::size_t last, Lang lang)
+{
+    first = std::max<std::size_t>(first, 1);
+    if (last <= first) {
+        return fill(layout_says.line_one(lang), {{"n", std::to_string(first)}});
+    }
+    return fill(layout_says.line_span(lang),
+                {{"first", std::to_string(first)}, {"last", std::to_string(last)}});
+}
 
 // A cell's text for a one-line message: its line breaks as spaces.
 std::string one_line(std::string text)
@@ -190,11 +204,14 @@ std::string describe(const Error& error, const numbers::NumberFormat& fmt, Lang 
         case Problem::empty:
             return std::string(says.empty(lang));
         case Problem::unknown_column:
-            return fill(says.unknown_column(lang), {{"column", error.text}});
+            return fill(says.unknown_column(lang),
+                        {{"column", error.text}, {"lines", lines_text(error.line, error.last_line, lang)}});
         case Problem::column_out_of_range:
-            return fill(says.column_out_of_range(lang), {{"column", error.text}});
+            return fill(says.column_out_of_range(lang),
+                        {{"column", error.text}, {"lines", lines_text(error.line, error.last_line, lang)}});
         case Problem::no_header:
-            return fill(says.no_header(lang), {{"column", error.text}});
+            return fill(says.no_header(lang),
+                        {{"column", error.text}, {"lines", lines_text(error.line, error.last_line, lang)}});
         case Problem::bad_items:
             return fill(says.bad_items(lang), {{"items", error.text}});
         case Problem::not_a_number:
@@ -238,6 +255,10 @@ std::string describe(const Error& error, const numbers::NumberFormat& fmt, Lang 
             return describe_unsure_score(error, lang, wording);
         case Problem::blanks_off_scale:
             return describe_blanks_off_scale(error, lang, wording);
+        case Problem::above_maximum:
+            return place(error, lang) + fill(layout_says.above_maximum(lang),
+                                             {{"text", one_line(error.text)},
+                                              {"max", numbers::format_shortest(error.value, fmt)}});
         case Problem::no_scores:
             return std::string(words::common_words.no_scores(lang));
         case Problem::too_many_examinees:
@@ -329,6 +350,38 @@ std::string column_text(const ScoredClass& scored, std::size_t c, Lang lang)
 
 }  // namespace
 
+namespace {
+
+// The rows left out as summaries, then as points, each a line naming the
+// first shown and how many more.
+void left_out_lines(const Layout& where, Lang lang, std::vector<std::string>& lines)
+{
+    std::string rows[2];
+    for (const LeftOutRow& row : where.left_out) {
+        std::string& list = rows[row.points ? 1 : 0];
+        list += (list.empty() ? "" : std::string(layout_says.list_separator(lang))) +
+                (row.label.empty()
+                     ? fill(layout_says.left_out_unlabelled(lang), {{"line", std::to_string(row.line)}})
+                     : fill(layout_says.left_out_row(lang),
+                            {{"line", std::to_string(row.line)}, {"label", one_line(row.label)}}));
+    }
+    const std::size_t more = where.left_out_count - where.left_out.size();
+    if (more > 0) {
+        // The rows beyond those shown are counted with the last kind shown.
+        const std::size_t last = where.left_out.empty() || !where.left_out.back().points ? 0 : 1;
+        rows[last] += std::string(layout_says.list_separator(lang)) +
+                      fill(layout_says.more_rows(lang), {{"n", std::to_string(more)}});
+    }
+    if (!rows[0].empty()) {
+        lines.push_back(fill(layout_says.summary_rows(lang), {{"rows", rows[0]}}));
+    }
+    if (!rows[1].empty()) {
+        lines.push_back(fill(layout_says.points_rows(lang), {{"rows", rows[1]}}));
+    }
+}
+
+}  // namespace
+
 std::vector<std::string> reading_lines(const ScoredClass& scored, std::string_view file,
                                        const numbers::NumberFormat& /*fmt*/, Lang lang)
 {
@@ -340,10 +393,19 @@ std::vector<std::string> reading_lines(const ScoredClass& scored, std::string_vi
                     {"delimiter", scored.format.delimiter == '\t' ? std::string(says.tab(lang))
                                                                   : std::string(1, scored.format.delimiter)}})
             : fill(says.read_sheet(lang), {{"sheet", one_line(scored.format.sheet)}});
-    lines.push_back(fill(says.read_file(lang),
-                         {{"file", file},
-                          {"layout", layout},
-                          {"header", scored.header ? says.with_header(lang) : says.without_header(lang)}}));
+    const Layout& where = scored.layout;
+    lines.push_back(fill(
+        says.read_file(lang),
+        {{"file", file},
+         {"layout", layout},
+         {"header", scored.header ? fill(says.with_header(lang),
+                                         {{"lines", lines_text(where.header_first, where.header_last, lang)}})
+                                  : std::string(says.without_header(lang))}}));
+    if (where.skipped_first > 0) {
+        lines.push_back(fill(layout_says.skipped_above(lang),
+                             {{"lines", lines_text(where.skipped_first, where.skipped_last, lang)},
+                              {"text", one_line(where.skipped_text)}}));
+    }
     std::string columns;
     if (scored.score_column) {
         columns +=
@@ -383,6 +445,7 @@ std::vector<std::string> reading_lines(const ScoredClass& scored, std::string_vi
         lines.push_back(
             fill(says.absent(lang), {{"n", std::to_string(scored.summary.missing)}, {"ids", ids}}));
     }
+    left_out_lines(where, lang, lines);
     return lines;
 }
 

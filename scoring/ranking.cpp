@@ -104,6 +104,7 @@ std::variant<RankedClass, Errors> rank_examinees(Examinees examinees, const Choi
     ranked.column_names = std::move(examinees.column_names);
     ranked.score_source = examinees.score_source;
     ranked.total_columns = std::move(examinees.total_columns);
+    ranked.layout = std::move(examinees.layout);
     return ranked;
 }
 

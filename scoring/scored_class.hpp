@@ -54,6 +54,34 @@ using TextColumn = PackedTexts<32>;
 // (--items alone), as the last column whose header names a total, or as the
 // last column that holds data.
 enum class ScoreSource { given, items_total, total_name, last_column };
+// A record of the file that is not a pupil's: a summary of the class under
+// it (its average, highest score...) or the items' points, left out.
+struct LeftOutRow {
+    std::size_t line = 0;
+    std::string label;    // the cell that names it, trimmed
+    bool points = false;  // the items' points, else a summary
+
+    friend bool operator==(const LeftOutRow&, const LeftOutRow&) = default;
+};
+
+// Where the class lies in its file: the header's lines, the lines above it
+// that were skipped, the records left out as not pupils, and the items'
+// maxima that a points row gives.  Lines are the file's (a sheet's rows),
+// 0 where there is none.
+struct Layout {
+    std::size_t header_first = 0, header_last = 0;
+    std::size_t skipped_first = 0, skipped_last = 0;
+    std::string skipped_text;  // the first skipped line's first filled cell, trimmed
+    // The first max_left_out_shown records left out, in file order, and how
+    // many were.
+    std::vector<LeftOutRow> left_out;
+    std::size_t left_out_count = 0;
+    // Each item's maximum, in the order of the items; empty without a
+    // points row, nothing for an item whose points cell is not a number.
+    std::vector<std::optional<double>> item_maxima;
+};
+
+inline constexpr std::size_t max_left_out_shown = 5;
 
 // A class read and ranked: one entry per examinee (a data record), in file
 // order, and the summary; every figure but the quantiles of the ranks.
@@ -80,6 +108,7 @@ struct RankedClass {
     // 0-based.
     ScoreSource score_source = ScoreSource::given;
     std::vector<std::size_t> total_columns;
+    Layout layout;
 
     std::size_t size() const { return scores.size(); }
     // Examinee i's mid-rank; nothing where the score is missing.

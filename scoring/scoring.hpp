@@ -56,6 +56,9 @@ struct Choices {
     // Whether blank_items was stated: where it was not, blank item cells on
     // a scale without 0 (1 to 5, say) are refused rather than scored 0.
     bool blank_items_given = false;
+    // Whether the rows that are not pupils (summaries of the class, the
+    // items' points) are scored as examinees, not left out.
+    bool all_rows = false;
 
     friend bool operator==(const Choices&, const Choices&) = default;
 };
@@ -96,6 +99,7 @@ enum class Problem {
     blanks_off_scale,     // blank item cells where no item cell holds 0, --blank-items not given
                           // (cells: the blank cells; limit: the rows that hold them;
                           // names: the lowest and the highest item score, written)
+    above_maximum,        // an item score above the item's points (line, column, text; value: the points)
 };
 
 // Why the column the score would be read from is not taken without --score.
@@ -138,6 +142,9 @@ struct Error {
     // scores.
     ScoreDoubt doubt = ScoreDoubt::text;
     std::vector<std::string> names;
+    // The last of the lines from line on that the error concerns (a header
+    // over two rows); 0 for line alone.
+    std::size_t last_line = 0;
 };
 
 // The most columns and reasons whose refused cells are reported; the cells

@@ -93,6 +93,21 @@ std::vector<std::string> outcome(const std::string& bytes, unsigned threads,
     return pieces;
 }
 
+// What was read, as the summary says it (scoring::reading_lines), on one
+// pass (threads 0) or in parts.
+std::vector<std::string> what_was_read(const std::string& bytes, unsigned threads)
+{
+    const numbers::NumberFormat fmt;
+    scoring::Choices choices;
+    choices.reliability = 0.8;
+    auto result = threads == 0 ? scoring::score_class(bytes, choices, fmt)
+                               : bulk::score_class(bytes, choices, fmt, threads);
+    if (const auto* scored = std::get_if<scoring::ScoredClass>(&result)) {
+        return scoring::reading_lines(*scored, "class.csv", fmt, words::Lang::en);
+    }
+    return {};
+}
+
 std::string joined(const std::vector<std::string>& pieces)
 {
     std::string all;
@@ -229,10 +244,30 @@ TEST(Bulk, ALargeFileReadInPartsReadsAsInOnePass)
                                                    row = digits(i) + ",\"N,1\n";
                                                }
                                            })},
+        // Rows labelled as summaries: in the middle of the class, pupils (a
+        // pupil may be called Max); from row 120001 to the end, over more
+        // than one part, summaries left out, the first named and the rest
+        // counted as in one pass.
+        {"summary rows", large_class("\n",
+                                     [](std::uint64_t i, std::string& row) {
+                                         if (i > 120'000) {
+                                             row = ",平均,50.0000000000000\n";
+                                         } else if (i % 20'000 == 11) {
+                                             row = i % 40'000 == 11 ? ",Average,50\n" : ",平均,50\n";
+                                         }
+                                     })},
         // No header: the first row is an examinee's.
         {"no header", large_class("\n", as_is).substr(std::string("番号,氏名,得点\n").size())},
         {"too many rows", large_class("\n", as_is), 170'000},
         {"just enough rows", large_class("\n", as_is), 170'001},
+        // Labelled rows over the ends of parts, pupils below them: pupils,
+        // in their place.
+        {"labelled rows over parts", large_class("\n",
+                                                 [](std::uint64_t i, std::string& row) {
+                                                     if (i > 50'000 && i <= 120'000) {
+                                                         row = ",Max,50.0000000000000\n";
+                                                     }
+                                                 })},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -244,8 +279,24 @@ TEST(Bulk, ALargeFileReadInPartsReadsAsInOnePass)
             EXPECT_TRUE(one == many) << first_difference(joined(one), joined(many));
         }
     }
+    // The rows left out in every part named as in one pass.
+    const std::vector<std::string> read_once = what_was_read(cases[7].csv, 0);
+    for (const unsigned threads : thread_counts) {
+        EXPECT_EQ(what_was_read(cases[7].csv, threads), read_once);
+    }
     // The cells beyond the score column below the first rows change nothing.
     EXPECT_EQ(outcome(cases[5].csv, 2), outcome(cases[0].csv, 2));
+    // The 50,000 summary rows: row i on line 1 + i + (i - 1) / 1000 + (i - 1) / 7
+    // (a blank line after every thousandth row, a name over two lines in
+    // every seventh), one line less from row 60011 on, whose two lines a
+    // labelled row took; the six labelled rows above them are pupils.
+    ASSERT_FALSE(read_once.empty());
+    EXPECT_EQ(read_once.back() + "\n",
+              "line 137263 (平均), line 137264 (平均), line 137265 (平均), line 137266 (平均), "
+              "line 137267 (平均), and 49995 more left out as summary rows\n");
+    EXPECT_EQ(what_was_read(cases.back().csv, 8).size(), 2U);  // the file and the columns: nothing left out
+    const std::vector<std::string> rows = outcome(cases[7].csv, 3);
+    EXPECT_NE(joined(rows).find("\n,50,"), std::string::npos);
 }
 
 // A writer that fails part of the way: the failure comes out of

@@ -298,7 +298,7 @@ TEST_F(ClassProgram, EncodingByTheFilesContent)
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_NE(o.out.find("\nサトウ,17,2,"), std::string::npos) << o.out;
     EXPECT_EQ(o.err.rfind("Read: names.csv (Shift_JIS (CP932) by its content (kana and kanji), delimiter "
-                          "\",\", first row a header)\n",
+                          "\",\", header on line 1)\n",
                           0),
               0U)
         << o.err;

@@ -642,10 +642,26 @@ TEST(ClassRun, SaysWhatWasRead)
             words::Lang::en);
     EXPECT_EQ(o.status, truescore_class::exit_done) << o.err;
     EXPECT_EQ(o.err.substr(0, o.err.find("Examinees N")),
-              "Read: (standard input) (UTF-8, delimiter \";\", first row a header)\n"
+              "Read: (standard input) (UTF-8, delimiter \";\", header on line 1)\n"
               "Score: the items' total; examinee column: 1 \"id\"\n"
               "Item columns (2): 2 \"a\", 3 \"b\"\n"
               "Without a score: 1 (z)\n");
+}
+
+// A summary row under the class: left out and named, or with --all-rows an
+// examinee like the others.
+TEST(ClassRun, SummaryRowsLeftOutUnlessAllRows)
+{
+    const std::string file = "番号,氏名,得点\n1,山田,60\n2,佐藤,80\n,平均,70\n";
+    Outcome o = run(file, {"--reliability", "0.8"});
+    EXPECT_EQ(o.status, truescore_class::exit_done) << o.err;
+    EXPECT_EQ(o.out.find("\n,70,"), std::string::npos) << o.out;
+    EXPECT_NE(o.err.find("4行目「平均」は集計行として除きました\n受験者数N = 2\n"), std::string::npos)
+        << o.err;
+    o = run(file, {"--reliability", "0.8", "--all-rows"});
+    EXPECT_EQ(o.status, truescore_class::exit_done) << o.err;
+    EXPECT_NE(o.out.find("\n,70,2,"), std::string::npos) << o.out;
+    EXPECT_NE(o.err.find("受験者数N = 3\n"), std::string::npos) << o.err;
 }
 
 TEST(ClassRun, HelpAndVersion)

@@ -41,8 +41,18 @@ Error alpha(estimate::AlphaStatus status)
     return e;
 }
 
+// An error about the header on lines first to last (0: first alone).
+Error header_lines(Problem problem, std::string text, std::size_t first, std::size_t last)
+{
+    Error e = error(problem, std::move(text), first);
+    e.last_line = last;
+    return e;
+}
+
 TEST(ScoringMessages, EveryProblemInBothLanguages)
 {
+    Error above_maximum = error(Problem::above_maximum, "6", 7, 4);
+    above_maximum.value = 5.5;
     Error negative = error(Problem::alpha_out_of_range);
     negative.value = -2.6666666666666665;
     struct Case {
@@ -71,11 +81,11 @@ TEST(ScoringMessages, EveryProblemInBothLanguages)
          "line 4, column 7: a cell is too long (1 MiB at most)."},
         {error(Problem::empty), "ファイルにデータがありません。", "The file holds no data."},
         {error(Problem::unknown_column, "英語"), "列「英語」が1行目（見出し）にありません。",
-         "The first line (the header) has no column \"英語\"."},
+         "The header (line 1) has no column \"英語\"."},
         {error(Problem::column_out_of_range, "9"), "列番号 9 は1行目の列の数を超えています。",
-         "Column number 9 is beyond the columns of the first line."},
+         "Column number 9 is beyond the columns of line 1."},
         {error(Problem::no_header, "q1"), "列「q1」を名前で指定するには、1行目が見出しでなければなりません。",
-         "To choose column \"q1\" by name, the first line must be a header."},
+         "To choose column \"q1\" by name, line 1 must be a header."},
         {error(Problem::bad_items, "3-"), "項目の列の指定「3-」を読めません（例：3-22、問1,問2）。",
          "The item columns \"3-\" cannot be read (3-22, Q1,Q2, say)."},
         {error(Problem::not_a_number, "a\nb", 3, 2), "3行目2列目: 「a b」は数値ではありません。",
@@ -100,6 +110,16 @@ TEST(ScoringMessages, EveryProblemInBothLanguages)
         {error(Problem::total_too_large, "", 3, 2),
          "3行目2列目: この行の項目得点は合計が大きすぎて計算できません。",
          "line 3, column 2: the item scores of this row add up to more than a number can hold."},
+        // Placed after the others, whose indices the checks below take.
+        {header_lines(Problem::unknown_column, "合計", 3, 4), "列「合計」が3-4行目（見出し）にありません。",
+         "The header (lines 3-4) has no column \"合計\"."},
+        {header_lines(Problem::column_out_of_range, "30", 2, 0), "列番号 30 は2行目の列の数を超えています。",
+         "Column number 30 is beyond the columns of line 2."},
+        {header_lines(Problem::no_header, "q1", 5, 0),
+         "列「q1」を名前で指定するには、5行目が見出しでなければなりません。",
+         "To choose column \"q1\" by name, line 5 must be a header."},
+        {above_maximum, "7行目4列目: 「6」は項目の配点（5.5）を超えています。",
+         "line 7, column 4: \"6\" is more than the item's points (5.5)."},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(scoring::describe(c.error, {}, Lang::ja), c.ja);

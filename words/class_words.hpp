@@ -169,12 +169,13 @@ struct ClassWords {
                         "too many cells ({max} at most; --max-cells raises the limit)."};
     Text cell_too_long{"セルが長すぎます（1 MiB まで）。", "a cell is too long (1 MiB at most)."};
     Text empty{"ファイルにデータがありません。", "The file holds no data."};
-    Text unknown_column{"列「{column}」が1行目（見出し）にありません。",
-                        "The first line (the header) has no column \"{column}\"."};
-    Text column_out_of_range{"列番号 {column} は1行目の列の数を超えています。",
-                             "Column number {column} is beyond the columns of the first line."};
-    Text no_header{"列「{column}」を名前で指定するには、1行目が見出しでなければなりません。",
-                   "To choose column \"{column}\" by name, the first line must be a header."};
+    // {lines}: the header's line or lines (layout_words' line_one, line_span).
+    Text unknown_column{"列「{column}」が{lines}（見出し）にありません。",
+                        "The header ({lines}) has no column \"{column}\"."};
+    Text column_out_of_range{"列番号 {column} は{lines}の列の数を超えています。",
+                             "Column number {column} is beyond the columns of {lines}."};
+    Text no_header{"列「{column}」を名前で指定するには、{lines}が見出しでなければなりません。",
+                   "To choose column \"{column}\" by name, {lines} must be a header."};
     Text bad_items{"項目の列の指定「{items}」を読めません（例：3-22、問1,問2）。",
                    "The item columns \"{items}\" cannot be read (3-22, Q1,Q2, say)."};
     Text not_a_number{"「{text}」は数値ではありません。", "\"{text}\" is not a number."};
@@ -259,7 +260,7 @@ struct ClassWords {
     Text read_csv{"{encoding}、区切り「{delimiter}」", "{encoding}, delimiter \"{delimiter}\""};
     Text read_sheet{"シート「{sheet}」", "sheet \"{sheet}\""};
     Text tab{"タブ", "tab"};
-    Text with_header{"1行目は見出し", "first row a header"};
+    Text with_header{"{lines}は見出し", "header on {lines}"};
     Text without_header{"見出しなし", "no header"};
     Text score_column{"得点の列：{column}", "Score column: {column}"};
     Text score_is_total{"得点：項目の合計", "Score: the items' total"};

@@ -24,6 +24,7 @@ enum class Option : unsigned char {
     header,
     no_header,
     header_row,
+    all_rows,
     blank_items,
     decimal,
     absent,
@@ -90,24 +91,39 @@ inline constexpr std::array option_texts{
     OptionText{Option::no_header,
                "--no-header",
                {"", ""},
-               {"1行目から受験者です。どちらもなければ、1行目の得点のセルが数値\n"
-                "でない文字のとき、または1行目のセルが文字で2行目の同じ列が数値\n"
-                "のとき（「番号」の下に「1」）に見出しとします。得点のセルが空なら\n"
-                "得点のない受験者です（見出しの得点の名前が「100」のような数値で、\n"
-                "受験者が名前だけのときは --header を指定してください）",
-                "the first row is an examinee.  Without either, the first\n"
-                "row is the header when its score cell holds text that is\n"
-                "not a number, or when a cell of it holds text where the\n"
-                "row below holds a number (\"No\" over \"1\"); with its score\n"
-                "cell empty it is an examinee without a score.  (A header\n"
-                "whose score title is a number such as \"100\", over rows\n"
-                "named only by names, needs --header.)"}},
+               {"1行目から受験者です。どちらもなければ、見出しは、下の行の数値の上に\n"
+                "文字のある最初の行（「番号」の下に「1」）か、指定した列の名前の\n"
+                "ある最初の行で、その上のテスト名や日付の行は読みません。その下の\n"
+                "行が受験者の数値の上に文字を持つなら、2行で1つの見出しです。\n"
+                "見つからなければ、1行目の得点のセルが数値でない文字のときに\n"
+                "見出しとします。得点のセルが空なら得点のない受験者です（見出しの\n"
+                "得点の名前が「100」のような数値で、受験者が名前だけのときは\n"
+                "--header を指定してください）",
+                "the first row is an examinee.  Without either, the header\n"
+                "is the first row that holds text over a number of the row\n"
+                "below (\"No\" over \"1\"), or that names the columns given;\n"
+                "the lines above it (a test's title, a date) are skipped,\n"
+                "and a row under it with text over the examinees' numbers\n"
+                "makes one header of the two.  Failing that, the first row\n"
+                "is the header when its score cell holds text that is not\n"
+                "a number; with its score cell empty it is an examinee\n"
+                "without a score.  (A header whose score title is a number\n"
+                "such as \"100\", over rows named only by names, needs\n"
+                "--header.)"}},
     OptionText{Option::header_row,
                "--header-row",
                {"N", "N"},
                {"見出しはN行目です。その上の行（テスト名や日付）は読みません",
                 "the header is on line N; the lines above it (a test's\n"
                 "title and date) are skipped"}},
+    OptionText{Option::all_rows,
+               "--all-rows",
+               {"", ""},
+               {"集計の行（「平均」「最高点」などの行）と配点の行も受験者として数えます\n"
+                "（既定：除いて、読んだ内容にその行を示します）",
+                "scores the summary rows (Average, Max...) and the points row\n"
+                "as examinees too (default: they are left out, and named in\n"
+                "what was read)"}},
     OptionText{Option::blank_items,
                "--blank-items",
                {"zero|missing", "zero|missing"},

@@ -127,3 +127,31 @@ with zipfile.ZipFile(os.path.join(out, "class.ods"), "w") as z:
     z.writestr("content.xml", "<office:document-content/>")
 with zipfile.ZipFile(os.path.join(out, "notes.zip"), "w", zipfile.ZIP_DEFLATED) as z:
     z.writestr("notes.txt", "氏名,得点\n")
+
+# A class as a teacher lays it out: a title over a header of two rows (the
+# number, name and total cells merged down over both, the items under a
+# merged group title), the items' points right under the header, and the
+# class's average and highest score under the pupils, as values.
+book = openpyxl.Workbook()
+sheet = book.active
+sheet.title = "2年3組"
+sheet.append(["令和6年度 2学期期末考査 数学I"])
+sheet.append(["番号", "氏名", "問題（各5点）", None, None, "合計"])
+sheet.append([None, None, "問1", "問2", "問3", None])
+sheet.append([None, "配点", 5, 5, 5, 15])
+for row in [
+    [1, "山田", 5, 3, 4, 12],
+    [2, "佐藤", 4, 4, 5, 13],
+    [3, "鈴木", 2, 1, 3, 6],
+    [4, "高橋", 5, 5, 5, 15],
+    [5, "伊藤", 3, 2, 1, 6],
+]:
+    sheet.append(row)
+sheet.append([None, "平均", 3.8, 3, 3.6, 10.4])
+sheet.append([None, "最高点", 5, 5, 5, 15])
+sheet.merge_cells("A1:F1")
+sheet.merge_cells("A2:A3")
+sheet.merge_cells("B2:B3")
+sheet.merge_cells("C2:E2")
+sheet.merge_cells("F2:F3")
+book.save(os.path.join(out, "layout.xlsx"))
