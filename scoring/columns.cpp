@@ -184,7 +184,48 @@ bool text_over_number(const std::vector<table::Cell>& first, const std::vector<t
     return false;
 }
 
+// A name split into its word and its number ("q" and 12 for "Q12"), after
+// folding; nothing where it does not end in 1 to 4 digits after a word that
+// does not end in one.
+std::optional<std::pair<std::string, std::size_t>> numbered(std::string_view name)
+{
+    std::string folded = encoding::fold_name(name);
+    std::size_t digits = 0;
+    while (digits < folded.size() && digits < 5 && folded[folded.size() - 1 - digits] >= '0' &&
+           folded[folded.size() - 1 - digits] <= '9') {
+        ++digits;
+    }
+    if (digits == 0 || digits > 4 || digits == folded.size()) {
+        return std::nullopt;
+    }
+    const std::size_t number = *column_number(std::string_view(folded).substr(folded.size() - digits));
+    folded.resize(folded.size() - digits);
+    return std::pair{std::move(folded), number};
+}
+
 }  // namespace
+
+std::vector<std::size_t> numbered_run(const std::vector<table::Cell>& header, std::optional<std::size_t> skip)
+{
+    std::vector<std::size_t> best, run;
+    std::string word;
+    for (std::size_t c = 0; c <= header.size(); ++c) {
+        const auto name = c < header.size() && c != skip ? numbered(trim(header[c].text)) : std::nullopt;
+        if (name && !run.empty() && name->first == word && name->second == run.size() + 1) {
+            run.push_back(c);
+            continue;
+        }
+        if (run.size() >= 2 && run.size() > best.size()) {
+            best = run;
+        }
+        run.clear();
+        if (name && name->second == 1) {
+            word = name->first;
+            run.push_back(c);
+        }
+    }
+    return best;
+}
 
 std::optional<std::size_t> last_filled(const std::vector<table::Cell>& record)
 {

@@ -163,6 +163,7 @@ void ClassReading::record(const std::vector<table::Cell>& record)
 void ClassReading::continue_after(const ClassReading& earlier)
 {
     columns_ = earlier.columns_;
+    absent_when_blank_ = earlier.absent_when_blank_;
     read_.has_id = earlier.read_.has_id;
     counted_ = earlier.counted_;
     label_columns_ = earlier.label_columns_;
@@ -243,6 +244,7 @@ void ClassReading::append_parts(std::span<ClassReading* const> later, const Bloc
                 }
                 part.layout.left_out.clear();
                 read_.layout.left_out_count += std::exchange(part.layout.left_out_count, 0);
+                read_.layout.absent_by_blank_items += std::exchange(part.layout.absent_by_blank_items, 0);
                 for (std::vector<table::Cell>& summary : more->summaries_) {
                     summaries_.push_back(std::move(summary));
                 }
@@ -343,6 +345,13 @@ void ClassReading::choose()
         return;
     }
     columns_ = std::get<Columns>(chosen);
+    if (columns_->header && columns_->score && columns_->items.empty()) {
+        absent_when_blank_ = numbered_run(first, columns_->score);
+        if (!absent_when_blank_.empty()) {
+            read_.layout.blank_items_first = absent_when_blank_.front();
+            read_.layout.blank_items_last = absent_when_blank_.back();
+        }
+    }
     note_score_source(std::get<ScorePick>(pick), std::span(held_).subspan(columns_->header ? 1 : 0));
     read_.has_id = columns_->id.has_value();
     if (columns_->header && columns_->id && *columns_->id < first.size()) {
@@ -470,7 +479,10 @@ void ClassReading::pupil(const std::vector<table::Cell>& record)
         const std::optional<double> v = number_in(score);
         // A row whose items are all blank is an absent examinee's, whatever
         // its total (a copied formula's 0) holds.
-        if (!v || sum.all_blank) {
+        if (!v || sum.all_blank || blank_where_items_are(record)) {
+            if (v && !sum.all_blank) {
+                ++read_.layout.absent_by_blank_items;
+            }
             read_.scores.push_back(std::nullopt);
             read_.score_texts.push_back("");
             return;
@@ -489,6 +501,14 @@ void ClassReading::pupil(const std::vector<table::Cell>& record)
         read_.scores.push_back(sum.sum ? std::optional<double>(numbers::tie_form(*sum.sum)) : std::nullopt);
         read_.score_texts.push_back(sum.sum ? numbers::format_shortest(*sum.sum, fmt_) : "");
     }
+}
+
+bool ClassReading::blank_where_items_are(const std::vector<table::Cell>& record) const
+{
+    const std::vector<std::size_t>& run = absent_when_blank_;
+    return !run.empty() && std::all_of(run.begin(), run.end(), [&](std::size_t c) {
+        return c >= record.size() || cells_.is_blank(trim(record[c].text));
+    });
 }
 
 void ClassReading::check_total(const table::Cell& total, double value, double sum)

@@ -147,6 +147,9 @@ private:
     // The total of a row as read against its items' sum: refused
     // (total_mismatch) where they differ.
     void check_total(const table::Cell& total, double value, double sum);
+    // Whether every cell of record in absent_when_blank_ is blank
+    // (false where there are none).
+    bool blank_where_items_are(const std::vector<table::Cell>& record) const;
     // The refusal of blank item cells scored 0 on a scale without 0, where
     // --blank-items was not given.
     std::optional<Error> blanks_off_scale() const;
@@ -161,6 +164,11 @@ private:
     std::vector<std::vector<table::Cell>> held_;     // the first records, until the columns are chosen
     std::optional<std::vector<table::Cell>> first_;  // the first record, once they are
     std::optional<Columns> columns_;
+    // Without items given: the columns the header names as numbered items
+    // (numbered_run), where the score is another column.  A row whose every
+    // such cell is blank is an absent examinee's, whatever its score cell
+    // holds (a copied formula's total of 0).
+    std::vector<std::size_t> absent_when_blank_;
     std::optional<Error> column_error_;
     Errors errors_;
     Examinees read_;

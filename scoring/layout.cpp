@@ -76,7 +76,10 @@ bool text_over_number(const std::vector<table::Cell>& above, const std::vector<t
 
 // Whether lower joins upper as one header over two rows, examinee being the
 // record below lower (see find_header).  An upper row whose cells all lie
-// at or before lower's first filled column is a title, not a header's row.
+// at or before lower's first filled column is a title, not a header's row;
+// so is one that names no column lower leaves empty over the examinee's
+// data (a date line "date, 2024/12/10" over a full header): joined, it
+// would name nothing.
 bool joins(const std::vector<table::Cell>& upper, const std::vector<table::Cell>& lower,
            const std::vector<table::Cell>& examinee, const CellReader& cells)
 {
@@ -90,8 +93,8 @@ bool joins(const std::vector<table::Cell>& upper, const std::vector<table::Cell>
         const Shape u = shape(upper, c, cells);
         const Shape l = shape(lower, c, cells);
         beyond_start = beyond_start || (u != Shape::blank && start && c > *start);
-        if (shape(examinee, c, cells) == Shape::number) {
-            adds = adds || (l == Shape::text && u == Shape::blank) || (u == Shape::text && l == Shape::blank);
+        if (shape(examinee, c, cells) != Shape::blank) {
+            adds = adds || (u == Shape::text && l == Shape::blank);
         }
     }
     return beyond_start && adds;

@@ -426,6 +426,12 @@ std::vector<std::string> reading_lines(const ScoredClass& scored, std::string_vi
         lines.push_back(fill(says.item_columns(lang),
                              {{"n", std::to_string(scored.item_columns.size())}, {"columns", items}}));
     }
+    if (where.absent_by_blank_items > 0) {
+        lines.push_back(fill(layout_says.absent_by_items(lang),
+                             {{"n", std::to_string(where.absent_by_blank_items)},
+                              {"first", column_text(scored, where.blank_items_first, lang)},
+                              {"last", column_text(scored, where.blank_items_last, lang)}}));
+    }
     if (scored.summary.missing > 0) {
         constexpr std::size_t shown = 5;
         std::string ids;

@@ -79,6 +79,11 @@ struct Layout {
     // Each item's maximum, in the order of the items; empty without a
     // points row, nothing for an item whose points cell is not a number.
     std::vector<std::optional<double>> item_maxima;
+    // The examinees read as absent because the numbered item columns
+    // (the numbered run of the header, without items given) were all blank though their score cell
+    // held a number.
+    std::size_t absent_by_blank_items = 0;
+    std::size_t blank_items_first = 0, blank_items_last = 0;  // the run's first and last columns, 0-based
 };
 
 inline constexpr std::size_t max_left_out_shown = 5;

@@ -372,3 +372,33 @@ TEST(ScoringLayout, AWorkbookAsTeachersLayItOut)
 }
 
 }  // namespace
+
+// Without --items, a row whose numbered item cells (Q1..Qn) are all blank is
+// an absentee's even where a copied =SUM() left 0 in its total; a run of
+// names that is not numbered from 1, or a total among the items, is no run.
+TEST(ScoringLayout, BlankNumberedItemsMakeAnAbsentee)
+{
+    const std::string sheet =
+        "Name,Q1,Q2,Q3,Total\n"
+        "Ann,1,2,3,6\n"
+        "Ben,,,,0\n"
+        "Cid,0,0,0,0\n"
+        "Dee,3,3,3,9\n";
+    auto read = score(sheet, with("Total"));
+    ASSERT_TRUE(std::holds_alternative<ScoredClass>(read));
+    const ScoredClass& s = std::get<ScoredClass>(read);
+    EXPECT_EQ(s.summary.examinees, 3U);
+    // Scores 6, missing, 0, 9: mid-ranks 2, -, 1, 3.
+    EXPECT_EQ(ranks(s), (std::vector<double>{2, 0, 1, 3}));
+    EXPECT_NE(reading(s, Lang::en).find("1 with every one of 2 \"Q1\" to 4 \"Q3\" blank read as absent"),
+              std::string::npos)
+        << reading(s, Lang::en);
+
+    const std::string not_numbered_from_one =
+        "Name,Q2,Q3,Total\n"
+        "Ann,2,3,5\n"
+        "Ben,,,0\n";
+    auto other = score(not_numbered_from_one, with("Total"));
+    ASSERT_TRUE(std::holds_alternative<ScoredClass>(other));
+    EXPECT_EQ(std::get<ScoredClass>(other).summary.examinees, 2U);
+}

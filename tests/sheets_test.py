@@ -193,9 +193,12 @@ CASES = [
     Case("d_items", "d_german_1252.csv", DE, R + ("--items", "Aufgabe 1-Aufgabe 10", "--id", "Name,Vorname"), D,
          Scored(24, (1, 2), alpha=0.826306368453844), (left_out(26, "Durchschnitt"), CP1252),
          ("layout", "outputs")),
-    # The same file opened where the language is Japanese: its umlauts decide.
-    Case("d_in_japanese", "d_german_1252.csv", JA, R + ("--id", "Name"), D, Scored(24, (1,)),
-         (score_column(14, "Punkte"), CP1252), ("encoding", "score", "layout")),
+    # The same file opened where the language is Japanese: its umlauts decide
+    # the encoding; its decimal commas are not the language's, so the run is
+    # refused naming --decimal, the column and its first cells.
+    Case("d_in_japanese", "d_german_1252.csv", JA, R + ("--id", "Name"), D, Refused(r"--decimal ,"),
+         (("the score column 14 Punkte", one_line((r"(?<!\d)14(?!\d)", "Punkte"))), ("the cell 71,5", "71,5")),
+         ("encoding", "score")),
     # English: the test's date last, after the total.
     Case("e_total", "e_english_date_gnumeric.csv", EN, R, E, Scored(26, (0,)),
          (header_line(1), score_column(13, "Total"), UTF8), ("score",)),

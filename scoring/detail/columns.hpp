@@ -26,6 +26,14 @@ struct Columns {
     friend bool operator==(const Columns&, const Columns&) = default;
 };
 
+// The columns of the longest run of neighbouring header cells named as
+// numbered items are named (a word, then 1, 2, ..., n for n >= 2: Q1 Q2 Q3,
+// "Aufgabe 1" "Aufgabe 2"; compared after encoding::fold_name, so full-width
+// digits count), leaving out the column skip; empty where there is none.
+// The first run wins a tie.
+std::vector<std::size_t> numbered_run(const std::vector<table::Cell>& header,
+                                      std::optional<std::size_t> skip);
+
 // The last column of a record that holds something (0-based), or nothing
 // when every cell is blank.
 std::optional<std::size_t> last_filled(const std::vector<table::Cell>& record);
