@@ -190,6 +190,7 @@ scoring::ChoiceTexts choice_texts(const OptionValues& v)
     texts.encoding = view(v[Option::encoding]);
     texts.max_rows = view(v[Option::max_rows]);
     texts.max_cells = view(v[Option::max_cells]);
+    texts.keep = view(v[Option::keep]);
     return texts;
 }
 
@@ -211,6 +212,8 @@ std::string option_stating(scoring::ChoiceRefusal::What what, const OptionValues
             return name_of(Option::score);
         case What::id:
             return name_of(Option::id);
+        case What::keep:
+            return name_of(Option::keep);
         case What::header:
         case What::header_and_row:
             return name_of(v.given(Option::no_header) ? Option::no_header : Option::header_row);

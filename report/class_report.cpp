@@ -1,6 +1,23 @@
 #include "report/class_report.hpp"
 
+#include "words/report_words.hpp"
+
 namespace report {
+
+namespace {
+
+std::vector<std::string> headers_of(const std::vector<scoring::CarriedColumn>& columns, words::Lang lang)
+{
+    std::vector<std::string> headers;
+    for (const scoring::CarriedColumn& column : columns) {
+        headers.push_back(column.header.empty() ? words::fill(words::report_words.column(lang),
+                                                              {{"n", std::to_string(column.number)}})
+                                                : column.header);
+    }
+    return headers;
+}
+
+}  // namespace
 
 ClassReport class_heading(const scoring::ScoredClass& scored, words::Lang lang)
 {
@@ -8,6 +25,8 @@ ClassReport class_heading(const scoring::ScoredClass& scored, words::Lang lang)
     r.lang = lang;
     r.has_id = scored.has_id;
     r.id_header = scored.id_header;
+    r.more_id_headers = headers_of(scored.more_ids, lang);
+    r.kept_headers = headers_of(scored.kept, lang);
     return r;
 }
 

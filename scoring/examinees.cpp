@@ -158,6 +158,12 @@ void ClassReading::continue_after(const ClassReading& earlier)
 {
     columns_ = earlier.columns_;
     read_.has_id = earlier.read_.has_id;
+    for (const auto& [from, to] : {std::pair(&earlier.read_.more_ids, &read_.more_ids),
+                                   std::pair(&earlier.read_.kept, &read_.kept)}) {
+        for (const CarriedColumn& column : *from) {
+            to->push_back(CarriedColumn{column.header, column.number, {}});
+        }
+    }
 }
 
 void ClassReading::append(std::span<ClassReading* const> later, const BlockLoop& loop)
@@ -210,6 +216,16 @@ void ClassReading::append(std::span<ClassReading* const> later, const BlockLoop&
                     }
                 }
                 runs.clear();
+            }
+        },
+        [&] {
+            for (ClassReading* more : later) {
+                for (std::size_t c = 0; c < read_.more_ids.size(); ++c) {
+                    read_.more_ids[c].texts.append(std::move(more->read_.more_ids[c].texts));
+                }
+                for (std::size_t c = 0; c < read_.kept.size(); ++c) {
+                    read_.kept[c].texts.append(std::move(more->read_.kept[c].texts));
+                }
             }
         },
     };
@@ -268,6 +284,14 @@ void ClassReading::choose()
     if (columns_->header && columns_->id && *columns_->id < first.size()) {
         read_.id_header = trim(first[*columns_->id].text);
     }
+    const auto carried = [&](std::size_t c) {
+        return CarriedColumn{columns_->header && c < first.size() ? std::string(trim(first[c].text)) : "",
+                             c + 1,
+                             {}};
+    };
+    std::transform(columns_->more_ids.begin(), columns_->more_ids.end(), std::back_inserter(read_.more_ids),
+                   carried);
+    std::transform(columns_->kept.begin(), columns_->kept.end(), std::back_inserter(read_.kept), carried);
     for (std::size_t r = columns_->header ? 1 : 0; r < held_.size(); ++r) {
         examinee(held_[r]);
     }
@@ -336,6 +360,9 @@ void ClassReading::examinee(const std::vector<table::Cell>& record)
     const Columns& chosen = *columns_;
     const auto cell = [&](std::size_t c) { return c < record.size() ? &record[c] : nullptr; };
     read_.ids.push_back(chosen.id && cell(*chosen.id) != nullptr ? trim(cell(*chosen.id)->text) : "");
+    if (!read_.more_ids.empty() || !read_.kept.empty()) {
+        carry(record);
+    }
     std::optional<double> sum;
     if (!chosen.items.empty()) {
         sum = items(record);
@@ -358,6 +385,17 @@ void ClassReading::examinee(const std::vector<table::Cell>& record)
     } else {
         read_.scores.push_back(sum ? std::optional<double>(numbers::tie_form(*sum)) : std::nullopt);
         read_.score_texts.push_back(sum ? numbers::format_shortest(*sum, fmt_) : "");
+    }
+}
+
+// Adds a record's cells in the carried columns (blank where it is short).
+void ClassReading::carry(const std::vector<table::Cell>& record)
+{
+    for (std::vector<CarriedColumn>* columns : {&read_.more_ids, &read_.kept}) {
+        for (CarriedColumn& column : *columns) {
+            const std::size_t c = column.number - 1;
+            column.texts.push_back(c < record.size() ? trim(record[c].text) : std::string_view());
+        }
     }
 }
 

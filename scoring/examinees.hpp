@@ -42,6 +42,9 @@ struct Examinees {
     Columns columns;
     std::vector<std::string> column_names;  // the header's texts, trimmed; empty without a header
     table::Format format;
+    // The id columns after the first (columns.more_ids), and the columns
+    // kept (columns.kept), in order.
+    std::vector<CarriedColumn> more_ids, kept;
 };
 
 // How many records are read before the columns are chosen.
@@ -78,8 +81,8 @@ public:
     // are left empty.  Where all sorted their scores, later's sorted runs
     // join these, their positions moved past the examinees before them; else
     // none is kept.  Each column is taken in by a block of loop (one index
-    // each of four), so the columns are copied side by side where loop runs
-    // blocks so.
+    // each of five; the carried columns share one), so the columns are copied
+    // side by side where loop runs blocks so.
     void append(std::span<ClassReading* const> later, const BlockLoop& loop = one_block);
 
     // Sorts the scores read so far into one run (estimate::sorted_keys), so
@@ -111,6 +114,7 @@ private:
     std::optional<double> number_in(const table::Cell* cell);
     void add_error(Error e);
     void examinee(const std::vector<table::Cell>& record);
+    void carry(const std::vector<table::Cell>& record);
     std::optional<double> items(const std::vector<table::Cell>& record);
 
     const Choices& choices_;

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "words/class_words.hpp"
+#include "words/report_words.hpp"
 #include "number_text/shortest.hpp"
 
 namespace scoring {
@@ -213,6 +214,10 @@ std::string describe(const Error& error, const numbers::NumberFormat& fmt, Lang 
             return fill(name.items_take_score(lang), {{"column", column_label(error, lang)}});
         case Problem::items_take_id:
             return fill(name.items_take_id(lang), {{"column", column_label(error, lang)}});
+        case Problem::kept_taken:
+            return fill((wording == Wording::fields ? words::report_words.kept_taken_fields
+                                                    : words::report_words.kept_taken)(lang),
+                        {{"column", column_label(error, lang)}});
         case Problem::ambiguous_column: {
             std::string columns;
             for (const std::size_t c : error.columns) {

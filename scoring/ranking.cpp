@@ -8,6 +8,7 @@
 
 #include "estimate/ranks.hpp"
 #include "estimate/reliability.hpp"
+#include "memory/huge_pages.hpp"
 
 namespace scoring {
 
@@ -58,6 +59,26 @@ std::optional<Errors> reliability(const Examinees& examinees, const Choices& cho
     return std::nullopt;
 }
 
+// Each examinee's place from twice their mid-rank among N scores (0 where
+// the score is missing): a block of t ties whose mid-rank is k has
+// N - (k + (t - 1) / 2) scores above it, so its place is
+// N + 1 - (2k + t - 1) / 2.  The ties of each block are counted at the floor
+// of its mid-rank, which no other block's mid-rank shares.
+std::vector<std::uint32_t> places_of(const std::vector<std::uint32_t>& twice_ranks, std::size_t N)
+{
+    std::vector<std::uint32_t> ties(N + 1, 0);
+    for (const std::uint32_t twice : twice_ranks) {
+        ties[twice / 2] += twice != 0 ? 1 : 0;
+    }
+    std::vector<std::uint32_t> places;
+    memory::reserve_large(places, twice_ranks.size());
+    const auto top = static_cast<std::uint32_t>(N + 1);
+    for (const std::uint32_t twice : twice_ranks) {
+        places.push_back(twice == 0 ? 0 : top - (twice + ties[twice / 2] - 1) / 2);
+    }
+    return places;
+}
+
 }  // namespace
 
 std::variant<RankedClass, Errors> rank_examinees(Examinees examinees, const Choices& choices)
@@ -102,6 +123,9 @@ std::variant<RankedClass, Errors> rank_examinees(Examinees examinees, const Choi
     ranked.id_column = examinees.columns.id;
     ranked.item_columns = std::move(examinees.columns.items);
     ranked.column_names = std::move(examinees.column_names);
+    ranked.more_ids = std::move(examinees.more_ids);
+    ranked.kept = std::move(examinees.kept);
+    ranked.places = places_of(ranked.twice_ranks, N);
     return ranked;
 }
 

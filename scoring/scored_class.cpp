@@ -28,6 +28,13 @@ Row ScoredClass::row(std::size_t i) const
     if (row.rank) {
         row.figures = figures(*row.rank);
     }
+    for (const CarriedColumn& column : more_ids) {
+        row.more_ids.emplace_back(column.texts[i]);
+    }
+    row.place = place(i);
+    for (const CarriedColumn& column : kept) {
+        row.kept.emplace_back(column.texts[i]);
+    }
     return row;
 }
 

@@ -25,6 +25,9 @@ struct Row {
     std::optional<double> score;  // nothing when the score is missing
     std::optional<double> rank;   // k, a mid-rank for ties; nothing when the score is missing
     std::optional<estimate::Estimate> figures;  // nothing when the score is missing
+    std::vector<std::string> more_ids{};        // the texts of the id columns after the first
+    std::optional<std::uint32_t> place{};       // 1 for the highest score; nothing when it is missing
+    std::vector<std::string> kept{};            // the texts of the columns kept (--keep)
 };
 
 // Where the reliability coefficient came from.
@@ -50,6 +53,15 @@ struct Summary {
 
 using TextColumn = PackedTexts<32>;
 
+// A column of the input carried through as its texts: its header's text
+// (empty without a header), its 1-based number in the input, and each
+// examinee's cell, trimmed.
+struct CarriedColumn {
+    std::string header;
+    std::size_t number = 0;
+    TextColumn texts;
+};
+
 // A class read and ranked: one entry per examinee (a data record), in file
 // order, and the summary; every figure but the quantiles of the ranks.
 struct RankedClass {
@@ -69,6 +81,12 @@ struct RankedClass {
     std::optional<std::size_t> score_column, id_column;
     std::vector<std::size_t> item_columns;
     std::vector<std::string> column_names;
+    // The id columns after the first, and the columns kept, in order.
+    std::vector<CarriedColumn> more_ids, kept;
+    // Each examinee's place as schools count it: 1 + the number of scores
+    // above theirs (so ties share the best place: 1, 2, 2, 4); 0 where the
+    // score is missing.
+    std::vector<std::uint32_t> places;
 
     std::size_t size() const { return scores.size(); }
     // Examinee i's mid-rank; nothing where the score is missing.
@@ -76,6 +94,11 @@ struct RankedClass {
     {
         return twice_ranks[i] == 0 ? std::nullopt
                                    : std::optional<double>(0.5 * static_cast<double>(twice_ranks[i]));
+    }
+    // Examinee i's place; nothing where the score is missing.
+    std::optional<std::uint32_t> place(std::size_t i) const
+    {
+        return places[i] == 0 ? std::nullopt : std::optional<std::uint32_t>(places[i]);
     }
 };
 

@@ -29,7 +29,7 @@ namespace scoring {
 // is a list of such, separated by commas, where "3-22" is a range.
 struct Choices {
     std::optional<std::string> score;
-    std::optional<std::string> id;
+    std::optional<std::string> id;  // one column or several, a list as items is
     std::optional<std::string> items;
     std::optional<std::string> sheet;   // a workbook's sheet: a name or a 1-based number
     std::optional<double> reliability;  // checked to lie in [0, 1]
@@ -53,6 +53,9 @@ struct Choices {
     encoding::Encoding legacy = encoding::Encoding::cp932;
     // The most records and cells read from a CSV file, and the longest cell.
     table::Limits limits;
+    // Columns carried through beside the results: a list as items is, or
+    // "all" for every column that is neither the score, an item nor an id.
+    std::optional<std::string> keep;
 
     friend bool operator==(const Choices&, const Choices&) = default;
 };
@@ -84,6 +87,7 @@ enum class Problem {
     date_cell,            // a date or time where a number should be (line, column, text)
     boolean_cell,         // TRUE or FALSE where a number should be (line, column, text)
     total_too_large,      // a row's item scores add up beyond a double (line; column: the first item's)
+    kept_taken,           // --keep takes in the score, an item or an id column (column, text: its name)
 };
 
 struct Error {

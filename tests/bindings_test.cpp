@@ -92,18 +92,18 @@ TEST(Bindings, ClassTableAndCsvInEitherLanguage)
         {Lang::ja,
          dot,
          "0.9",
-         {"受験者", "得点", "順位k", "一様分布 Mean", "一様分布 95%下限", "一様分布 95%上限", "正規分布 Mean",
-          "正規分布 95%下限", "正規分布 95%上限"},
-         "\xEF\xBB\xBF受験者,得点,順位k,",
+         {"受験者", "得点", "順位k（1＝最下位）", "一様分布 Mean", "一様分布 95%下限", "一様分布 95%上限",
+          "正規分布 Mean", "正規分布 95%下限", "正規分布 95%上限", "席次（1＝最高点）"},
+         "\xEF\xBB\xBF受験者,得点,順位k（1＝最下位）,",
          "受験者数N = 3"},
         // The reliability as a script writes it, in a German page.
         {Lang::en,
          german,
          "0.9",
-         {"Examinee", "Score", "Rank k", "Uniform Mean", "Uniform 95% lower", "Uniform 95% upper",
-          "Normal Mean", "Normal 95% lower", "Normal 95% upper"},
+         {"Examinee", "Score", "rank k (1 = lowest)", "Uniform Mean", "Uniform 95% lower", "Uniform 95% upper",
+          "Normal Mean", "Normal 95% lower", "Normal 95% upper", "place (1 = highest)"},
          "\xEF\xBB\xBF"
-         "Examinee;Score;Rank k;",
+         "Examinee;Score;rank k (1 = lowest);",
          "Examinees N = 3"},
         {Lang::en,
          german,
@@ -117,11 +117,12 @@ TEST(Bindings, ClassTableAndCsvInEitherLanguage)
         SCOPED_TRACE(c.reliability);
         const std::vector<std::string> out =
             web::score_class(small_class, "", "", "", c.reliability, c.fmt, c.lang);
-        ASSERT_GE(out.size(), 5U + 9 + 3 * 4);
+        ASSERT_GE(out.size(), 6U + 10 + 3 * 4);
         EXPECT_EQ(out[0], "ok");
-        EXPECT_EQ(out[4], "9");
+        EXPECT_EQ(out[4], "10");
+        EXPECT_EQ(out[5], "0");  // no column kept
         if (!c.headers.empty()) {
-            EXPECT_EQ(std::vector<std::string>(out.begin() + 5, out.begin() + 14), c.headers);
+            EXPECT_EQ(std::vector<std::string>(out.begin() + 6, out.begin() + 16), c.headers);
         }
         EXPECT_TRUE(out[1].starts_with(c.csv_start)) << out[1];
         // What was read, then the figures' summary.
@@ -141,9 +142,9 @@ TEST(Bindings, ClassTableAndCsvInEitherLanguage)
         // are the dialogue's for r = 0.9, N = 3, k = 1.  Each row comes as
         // its id, its score and its numbers, which row_cells turns into
         // the table's texts.
-        ASSERT_EQ(out.size(), 14U + 3 * 4);
+        ASSERT_EQ(out.size(), 16U + 3 * 4);
         const auto row = [&](std::size_t i) {
-            const auto at = out.begin() + 14 + 3 * static_cast<std::ptrdiff_t>(i);
+            const auto at = out.begin() + 16 + 3 * static_cast<std::ptrdiff_t>(i);
             std::vector<std::string> cells(at, at + 2);
             const std::vector<std::string> figures = web::row_cells(*(at + 2), c.fmt);
             cells.insert(cells.end(), figures.begin(), figures.end());
@@ -153,7 +154,11 @@ TEST(Bindings, ClassTableAndCsvInEitherLanguage)
         EXPECT_EQ(row(0)[2], "1");
         EXPECT_EQ(row(1)[2], half);
         EXPECT_EQ(row(2)[2], half);
-        EXPECT_EQ(row(3), (std::vector<std::string>{"D", "", "", "", "", "", "", "", ""}));
+        EXPECT_EQ(row(3), (std::vector<std::string>{"D", "", "", "", "", "", "", "", "", ""}));
+        // The places: B and C share the best, A is third.
+        EXPECT_EQ(row(0)[9], "3");
+        EXPECT_EQ(row(1)[9], "1");
+        EXPECT_EQ(row(2)[9], "1");
         const std::vector<std::string> lines =
             web::dialogue("0" + c.fmt.decimal + "9", "3", "1", c.fmt, c.lang);
         EXPECT_EQ(lines[3].substr(lines[3].find("Mean = ")),
@@ -172,7 +177,7 @@ TEST(Bindings, ClassFileLayout)
         std::vector<std::string> s;
         const std::size_t columns = std::stoul(out.at(4));
         // After the headers, each row: the id, the score, then its numbers.
-        for (std::size_t i = 5 + columns + 1; i < out.size(); i += 3) {
+        for (std::size_t i = 6 + columns + 1; i < out.size(); i += 3) {
             s.push_back(out[i]);
         }
         return s;
@@ -271,7 +276,7 @@ TEST(Bindings, ClassFileInTheBrowsersCodePage)
     const auto first_id = [&](std::string_view locale) {
         const std::vector<std::string> out =
             web::score_class(klasse, "", "", "", "0.9", dot, Lang::en, locale);
-        return out.size() > 6 && out[0] == "ok" ? out[5 + std::stoul(out[4])] : out.back();
+        return out.size() > 6 && out[0] == "ok" ? out[6 + std::stoul(out[4])] : out.back();
     };
     EXPECT_EQ(first_id("de-DE"), "Schäfer");
     EXPECT_EQ(first_id("ja"), "Sch臟er");

@@ -74,8 +74,8 @@ std::vector<std::string> split_commas(const std::string& text)
 // The columns after the id, and the dialogue's figures for r = 0.9 (from
 // build/truescore: T, its interval, M, its interval).
 const std::string columns =
-    "得点,順位k,一様分布 Mean,一様分布 95%下限,一様分布 95%上限,"
-    "正規分布 Mean,正規分布 95%下限,正規分布 95%上限\n";
+    "得点,順位k（1＝最下位）,一様分布 Mean,一様分布 95%下限,一様分布 95%上限,"
+    "正規分布 Mean,正規分布 95%下限,正規分布 95%上限,席次（1＝最高点）\n";
 const std::string middle = "50.0,43.8,56.2,50.0,44.1,55.9";  // p = 0.5: k = (N + 1) / 2
 const std::string n2_k1 = "43.3,37.1,49.5,43.9,38.0,49.8";
 const std::string n2_k2 = "56.7,50.5,62.9,56.1,50.2,62.0";
@@ -95,43 +95,43 @@ TEST(ClassRun, SmallClassesOnStandardOutput)
     const Args r = {"--reliability", "0.9"};
     const ClassCase cases[] = {
         {"ties share the mid-rank", "名前,得点\nA,10\nB,20\nC,20\nD,30\n", r,
-         "名前," + columns + "A,10,1," + n4_k1 + "\nB,20,2.5," + middle + "\nC,20,2.5," + middle +
-             "\nD,30,4," + n4_k4 + "\n"},
+         "名前," + columns + "A,10,1," + n4_k1 + ",4\nB,20,2.5," + middle + ",2\nC,20,2.5," + middle +
+             ",2\nD,30,4," + n4_k4 + ",1\n"},
         {"all scores equal, no header", "a,5\nb,5\nc,5\n", r,
-         "受験者," + columns + "a,5,2," + middle + "\nb,5,2," + middle + "\nc,5,2," + middle + "\n"},
-        {"one examinee, one column", "7\n", r, columns + "7,1," + middle + "\n"},
+         "受験者," + columns + "a,5,2," + middle + ",1\nb,5,2," + middle + ",1\nc,5,2," + middle + ",1\n"},
+        {"one examinee, one column", "7\n", r, columns + "7,1," + middle + ",1\n"},
         {"missing scores keep their rows", "id,score\na,10\nb,\nc, \nd,20\ne\n", r,
-         "id," + columns + "a,10,1," + n2_k1 + "\nb,,,,,,,,\nc,,,,,,,,\nd,20,2," + n2_k2 + "\ne,,,,,,,,\n"},
+         "id," + columns + "a,10,1," + n2_k1 + ",2\nb,,,,,,,,,\nc,,,,,,,,,\nd,20,2," + n2_k2 + ",1\ne,,,,,,,,,\n"},
         {"UTF-8 with BOM and CRLF", "\xEF\xBB\xBFid,score\r\na,1\r\nb,\"2\"\r\n", r,
-         "id," + columns + "a,1,1," + n2_k1 + "\nb,2,2," + n2_k2 + "\n"},
+         "id," + columns + "a,1,1," + n2_k1 + ",2\nb,2,2," + n2_k2 + ",1\n"},
         // 番号,得点 / ①,10 / ②,20 in CP932 (Microsoft's code page 932 chart).
         {"CP932 header and circled ids",
          "\x94\xD4\x8D\x86,\x93\xBE\x93\x5F\r\n\x87\x40,10\r\n\x87\x41,20\r\n", r,
-         "番号," + columns + "①,10,1," + n2_k1 + "\n②,20,2," + n2_k2 + "\n"},
+         "番号," + columns + "①,10,1," + n2_k1 + ",2\n②,20,2," + n2_k2 + ",1\n"},
         {"quoted fields holding the delimiter and quotes", "\"Doe, J\",10\n\"Roe, \"\"R\"\"\",20\n", r,
-         "受験者," + columns + "\"Doe, J\",10,1," + n2_k1 + "\n\"Roe, \"\"R\"\"\",20,2," + n2_k2 + "\n"},
+         "受験者," + columns + "\"Doe, J\",10,1," + n2_k1 + ",2\n\"Roe, \"\"R\"\"\",20,2," + n2_k2 + ",1\n"},
         {"--score and --id by number",
          "a,b,c,d\nx,1,99,p\ny,2,98,q\n",
          {"--reliability", "0.9", "--score", "2", "--id", "4"},
-         "d," + columns + "p,1,1," + n2_k1 + "\nq,2,2," + n2_k2 + "\n"},
+         "d," + columns + "p,1,1," + n2_k1 + ",2\nq,2,2," + n2_k2 + ",1\n"},
         {"--score by name",
          "id,国語,数学\nx,80,10\ny,70,20\n",
          {"--reliability", "0.9", "--score", "国語"},
-         "id," + columns + "x,80,2," + n2_k2 + "\ny,70,1," + n2_k1 + "\n"},
+         "id," + columns + "x,80,2," + n2_k2 + ",1\ny,70,1," + n2_k1 + ",2\n"},
         {"item totals tie as written: 0.1 + 0.2 = 0.3",
          "id,a,b\nx,0.1,0.2\ny,0.3,0\n",
          {"--reliability", "0.9", "--items", "2-3"},
-         "id," + columns + "x,0.3,1.5," + middle + "\ny,0.3,1.5," + middle + "\n"},
+         "id," + columns + "x,0.3,1.5," + middle + ",1\ny,0.3,1.5," + middle + ",1\n"},
         // Decimal commas, '.' groups, ';' between fields, a quoted ';', and
         // the reliability in either form.
         {"German: ';' and decimal commas",
          "Nr;Name;Punkte\n1;\"Muster; Max\";12,5\n2;Roth;7\n3;Zahn;1.012,5\n",
          {"--reliability", "0,9", "--id", "Name"},
-         "Name;得点;順位k;一様分布 Mean;一様分布 95%下限;一様分布 95%上限;正規分布 Mean;正規分布 95%下限;"
-         "正規分布 95%上限\n"
-         "\"Muster; Max\";12,5;2;50,0;43,8;56,2;50,0;44,1;55,9\n"
-         "Roth;7;1;40,3;34,1;46,5;41,2;35,3;47,1\n"
-         "Zahn;1.012,5;3;59,7;53,5;65,9;58,8;52,9;64,7\n",
+         "Name;得点;順位k（1＝最下位）;一様分布 Mean;一様分布 95%下限;一様分布 95%上限;正規分布 Mean;"
+         "正規分布 95%下限;正規分布 95%上限;席次（1＝最高点）\n"
+         "\"Muster; Max\";12,5;2;50,0;43,8;56,2;50,0;44,1;55,9;2\n"
+         "Roth;7;1;40,3;34,1;46,5;41,2;35,3;47,1;3\n"
+         "Zahn;1.012,5;3;59,7;53,5;65,9;58,8;52,9;64,7;1\n",
          german},
     };
     for (const ClassCase& c : cases) {
@@ -152,60 +152,61 @@ TEST(ClassRun, TablesReadAsTheSpreadsheetMeantThem)
     const ClassCase cases[] = {
         {"trailing empty columns and rows of commas left out",
          "氏名,合計,,\r\n山田,60,,\r\n田中,70,,\r\n,,,\r\n鈴木,80,,\r\n", r,
-         "氏名," + columns + "山田,60,1," + n3_k1 + "\n田中,70,2," + middle + "\n鈴木,80,3," + n3_k3 + "\n"},
+         "氏名," + columns + "山田,60,1," + n3_k1 + ",3\n田中,70,2," + middle + ",2\n鈴木,80,3," + n3_k3 + ",1\n"},
         {"CR-only line ends", "Name,Score\rAnn,60\rBob,70\rCid,80\r", r,
-         "Name," + columns + "Ann,60,1," + n3_k1 + "\nBob,70,2," + middle + "\nCid,80,3," + n3_k3 + "\n"},
+         "Name," + columns + "Ann,60,1," + n3_k1 + ",3\nBob,70,2," + middle + ",2\nCid,80,3," + n3_k3 + ",1\n"},
         {"a first examinee without a score is no header", "a,\nb,5\nc,6\n", r,
-         "受験者," + columns + "a,,,,,,,,\nb,5,1," + n2_k1 + "\nc,6,2," + n2_k2 + "\n"},
+         "受験者," + columns + "a,,,,,,,,,\nb,5,1," + n2_k1 + ",2\nc,6,2," + n2_k2 + ",1\n"},
         {"a numeric score title over numbered rows is a header", "番号,100\n1,80\n2,90\n", r,
-         "番号," + columns + "1,80,1," + n2_k1 + "\n2,90,2," + n2_k2 + "\n"},
+         "番号," + columns + "1,80,1," + n2_k1 + ",2\n2,90,2," + n2_k2 + ",1\n"},
         {"--header for a numeric score title over names",
          "氏名,100\n山田,80\n田中,90\n",
          {"--reliability", "0.9", "--header"},
-         "氏名," + columns + "山田,80,1," + n2_k1 + "\n田中,90,2," + n2_k2 + "\n"},
+         "氏名," + columns + "山田,80,1," + n2_k1 + ",2\n田中,90,2," + n2_k2 + ",1\n"},
         {"--no-header",
          "x,1\ny,2\n",
          {"--reliability", "0.9", "--no-header"},
-         "受験者," + columns + "x,1,1," + n2_k1 + "\ny,2,2," + n2_k2 + "\n"},
+         "受験者," + columns + "x,1,1," + n2_k1 + ",2\ny,2,2," + n2_k2 + ",1\n"},
         {"--header-row skips a title and a date",
          "期末テスト,,\n2024/7/1,,\n番号,氏名,得点\n1,A,10\n2,B,20\n",
          {"--reliability", "0.9", "--header-row", "3", "--id", "氏名"},
-         "氏名," + columns + "A,10,1," + n2_k1 + "\nB,20,2," + n2_k2 + "\n"},
+         "氏名," + columns + "A,10,1," + n2_k1 + ",2\nB,20,2," + n2_k2 + ",1\n"},
         {"a blank item counts 0; every item blank is absent",
          items,
          {"--reliability", "0.9", "--items", "2-4"},
-         "氏名," + columns + "山田,2,2," + middle + "\n田中,3,3," + n3_k3 + "\n佐藤,1,1," + n3_k1 +
-             "\n鈴木,,,,,,,,\n"},
+         "氏名," + columns + "山田,2,2," + middle + ",2\n田中,3,3," + n3_k3 + ",1\n佐藤,1,1," + n3_k1 +
+             ",3\n鈴木,,,,,,,,,\n"},
         {"--blank-items missing",
          items,
          {"--reliability", "0.9", "--items", "2-4", "--blank-items", "missing"},
-         "氏名," + columns + "山田,,,,,,,,\n田中,3,2," + n2_k2 + "\n佐藤,1,1," + n2_k1 + "\n鈴木,,,,,,,,\n"},
+         "氏名," + columns + "山田,,,,,,,,,\n田中,3,2," + n2_k2 + ",1\n佐藤,1,1," + n2_k1 + ",2\n鈴木,,,,,,,,,\n"},
         {"names match in full-width and without spaces",
          "氏　名,得点１\nA,10\nB,20\n",
          {"--reliability", "0.9", "--score", "得点1", "--id", "氏名"},
-         "氏　名," + columns + "A,10,1," + n2_k1 + "\nB,20,2," + n2_k2 + "\n"},
+         "氏　名," + columns + "A,10,1," + n2_k1 + ",2\nB,20,2," + n2_k2 + ",1\n"},
         {"ideographic and no-break spaces are blank", "id,score\na,\u3000\nb,10\u00A0\nc,20\n", r,
-         "id," + columns + "a,,,,,,,,\nb,10,1," + n2_k1 + "\nc,20,2," + n2_k2 + "\n"},
+         "id," + columns + "a,,,,,,,,,\nb,10,1," + n2_k1 + ",2\nc,20,2," + n2_k2 + ",1\n"},
         {"absence marks",
          "id,score\na,欠\nb,10\nc,－\nd,20\n",
          {"--reliability", "0.9", "--absent", "欠, －"},
-         "id," + columns + "a,,,,,,,,\nb,10,1," + n2_k1 + "\nc,,,,,,,,\nd,20,2," + n2_k2 + "\n"},
+         "id," + columns + "a,,,,,,,,,\nb,10,1," + n2_k1 + ",2\nc,,,,,,,,,\nd,20,2," + n2_k2 + ",1\n"},
         {"--decimal , on an English machine",
          "Name;Punkte\nA;12,5\nB;7\n",
          {"--reliability", "0.9", "--decimal", ","},
-         "Name," + columns + "A,\"12,5\",2," + n2_k2 + "\nB,7,1," + n2_k1 + "\n"},
+         "Name," + columns + "A,\"12,5\",2," + n2_k2 + ",1\nB,7,1," + n2_k1 + ",2\n"},
         {"--decimal . on a German machine",
          "Name,Points\nA,12.250\nB,13\n",
          {"--reliability", "0.9", "--decimal", "."},
-         "Name;得点;順位k;一様分布 Mean;一様分布 95%下限;一様分布 95%上限;正規分布 Mean;正規分布 95%下限;"
-         "正規分布 95%上限\nA;12.250;1;43,3;37,1;49,5;43,9;38,0;49,8\nB;13;2;56,7;50,5;62,9;56,1;50,2;62,0\n",
+         "Name;得点;順位k（1＝最下位）;一様分布 Mean;一様分布 95%下限;一様分布 95%上限;正規分布 Mean;"
+         "正規分布 95%下限;正規分布 95%上限;席次（1＝最高点）\n"
+         "A;12.250;1;43,3;37,1;49,5;43,9;38,0;49,8;2\nB;13;2;56,7;50,5;62,9;56,1;50,2;62,0;1\n",
          german},
         {"a last column named but empty below the header", "id,score,note\na,10,\nb,20,\n", r,
-         "id," + columns + "a,10,1," + n2_k1 + "\nb,20,2," + n2_k2 + "\n"},
+         "id," + columns + "a,10,1," + n2_k1 + ",2\nb,20,2," + n2_k2 + ",1\n"},
         {"the first examinee absent below a header", "氏名,得点\n山田,\n田中,10\n鈴木,20\n", r,
-         "氏名," + columns + "山田,,,,,,,,\n田中,10,1," + n2_k1 + "\n鈴木,20,2," + n2_k2 + "\n"},
+         "氏名," + columns + "山田,,,,,,,,,\n田中,10,1," + n2_k1 + ",2\n鈴木,20,2," + n2_k2 + ",1\n"},
         {"scores tie to 15 significant digits", "id,score\na,3.3000000000000003\nb,3.3\n", r,
-         "id," + columns + "a,3.3000000000000003,1.5," + middle + "\nb,3.3,1.5," + middle + "\n"},
+         "id," + columns + "a,3.3000000000000003,1.5," + middle + ",1\nb,3.3,1.5," + middle + ",1\n"},
     };
     for (const ClassCase& c : cases) {
         const Outcome o = run(c.input, c.args, c.fmt);
@@ -397,10 +398,10 @@ TEST(ClassRun, Kr20AndFeldtFromItems)
         EXPECT_EQ(o.status, truescore_class::exit_done) << items << "\n" << o.err;
         // r = 0.7552941176470588 in the dialogue for the best and the worst.
         EXPECT_EQ(o.out.substr(0, o.out.find('\n', o.out.find('\n') + 1) + 1),
-                  "氏名," + columns + "S1,6,10,66.4,56.8,76.1,63.2,54.5,71.9\n")
+                  "氏名," + columns + "S1,6,10,66.4,56.8,76.1,63.2,54.5,71.9,1\n")
             << items;
         EXPECT_NE(o.out.find("\nS2,5,8.5,"), std::string::npos) << items;
-        EXPECT_NE(o.out.find("\nS10,0,1,33.6,23.9,43.2,36.8,28.1,45.5\n"), std::string::npos) << items;
+        EXPECT_NE(o.out.find("\nS10,0,1,33.6,23.9,43.2,36.8,28.1,45.5,10\n"), std::string::npos) << items;
         EXPECT_EQ(figures_summary(o.err).rfind("受験者数N = 10\n信頼性係数r = 0.755（KR-20）\n", 0), 0U)
             << o.err;
         EXPECT_NE(o.err.find("（KR-20）\n" + kr20 + scores), std::string::npos) << o.err;
@@ -602,9 +603,9 @@ TEST(ClassRun, EnglishReportsAndMessages)
     const Outcome o = run("id,score\na,10\nb,\nc,20\n", {"--reliability", "0.9"}, {}, words::Lang::en);
     EXPECT_EQ(o.status, truescore_class::exit_done);
     EXPECT_EQ(o.out.substr(0, o.out.find('\n')),
-              "id,Score,Rank k,Uniform Mean,Uniform 95% lower,Uniform 95% upper,Normal Mean,Normal 95% lower,"
-              "Normal 95% upper");
-    EXPECT_NE(o.out.find("\na,10,1," + n2_k1 + "\n"), std::string::npos);
+              "id,Score,rank k (1 = lowest),Uniform Mean,Uniform 95% lower,Uniform 95% upper,Normal Mean,"
+              "Normal 95% lower,Normal 95% upper,place (1 = highest)");
+    EXPECT_NE(o.out.find("\na,10,1," + n2_k1 + ",2\n"), std::string::npos);
     EXPECT_EQ(figures_summary(o.err),
               "Examinees N = 2 (1 without a score)\n"
               "Reliability r = 0.9 (given)\n"
@@ -737,9 +738,9 @@ TEST_F(ClassFiles, CsvFileAndPicture)
     EXPECT_EQ(listing(), (std::vector<std::string>{"class.csv", "class.svg", "out.csv"}));
     std::string crlf_columns = columns;
     crlf_columns.insert(crlf_columns.size() - 1, "\r");
-    EXPECT_EQ(read("out.csv"), "\xEF\xBB\xBFid," + crlf_columns + "A,10,1," + n4_k1 + "\r\nB,20,2.5," +
-                                   middle + "\r\nC,20,2.5," + middle + "\r\nD,30,4," + n4_k4 +
-                                   "\r\nE,,,,,,,,\r\n");
+    EXPECT_EQ(read("out.csv"), "\xEF\xBB\xBFid," + crlf_columns + "A,10,1," + n4_k1 + ",4\r\nB,20,2.5," +
+                                   middle + ",2\r\nC,20,2.5," + middle + ",2\r\nD,30,4," + n4_k4 +
+                                   ",1\r\nE,,,,,,,,,\r\n");
     // One row group for each examinee with a score.
     const std::string svg = read("class.svg");
     std::size_t groups = 0;
@@ -778,10 +779,11 @@ TEST_F(ClassFiles, WorkbookHoldsThePrintedFigures)
         }
         return v;
     };
-    EXPECT_EQ(values(2), printed("10,1," + n4_k1));
-    EXPECT_EQ(values(3), printed("20,2.5," + middle));
-    EXPECT_EQ(values(4), printed("20,2.5," + middle));
-    EXPECT_EQ(values(5), printed("30,4," + n4_k4));
+    // Then the place: 4, 2, 2, 1 for 10, 20, 20, 30.
+    EXPECT_EQ(values(2), printed("10,1," + n4_k1 + ",4"));
+    EXPECT_EQ(values(3), printed("20,2.5," + middle + ",2"));
+    EXPECT_EQ(values(4), printed("20,2.5," + middle + ",2"));
+    EXPECT_EQ(values(5), printed("30,4," + n4_k4 + ",1"));
     EXPECT_EQ(values(6), std::vector<double>{});  // E has no score
 }
 
