@@ -67,7 +67,7 @@ struct RowParts {
     std::string_view id;
     std::string_view score_text;
     std::optional<double> rank;
-    const estimate::Estimate* figures = nullptr;  // nothing when the score is missing
+    const estimate::Estimate* figures = nullptr;   // nothing when the score is missing
     std::span<const std::string_view> more_ids{};  // the id columns after the first
     std::optional<std::uint32_t> place{};
     std::span<const std::string_view> kept{};

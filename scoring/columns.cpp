@@ -219,7 +219,8 @@ std::optional<std::size_t> keep_columns(Columns& columns, const std::vector<std:
 {
     const std::vector<std::size_t> ids = ids_of(columns);
     const auto used = [&](std::size_t c) {
-        return columns.score == c || std::find(columns.items.begin(), columns.items.end(), c) != columns.items.end() ||
+        return columns.score == c ||
+               std::find(columns.items.begin(), columns.items.end(), c) != columns.items.end() ||
                std::find(ids.begin(), ids.end(), c) != ids.end();
     };
     std::vector<std::size_t> kept;
@@ -331,8 +332,8 @@ std::variant<Columns, Error> choose_columns(const Choices& choices, const std::v
         }
     }
     if (choices.keep) {
-        const std::size_t last = std::max(last_filled(first).value_or(0),
-                                          next != nullptr ? last_filled(*next).value_or(0) : 0);
+        const std::size_t last =
+            std::max(last_filled(first).value_or(0), next != nullptr ? last_filled(*next).value_or(0) : 0);
         if (const std::optional<std::size_t> taken = keep_columns(columns, listed, keep_all, last)) {
             return refuse(Problem::kept_taken, *taken);
         }

@@ -158,8 +158,8 @@ void ClassReading::continue_after(const ClassReading& earlier)
 {
     columns_ = earlier.columns_;
     read_.has_id = earlier.read_.has_id;
-    for (const auto& [from, to] : {std::pair(&earlier.read_.more_ids, &read_.more_ids),
-                                   std::pair(&earlier.read_.kept, &read_.kept)}) {
+    for (const auto& [from, to] :
+         {std::pair(&earlier.read_.more_ids, &read_.more_ids), std::pair(&earlier.read_.kept, &read_.kept)}) {
         for (const CarriedColumn& column : *from) {
             to->push_back(CarriedColumn{column.header, column.number, {}});
         }
@@ -285,9 +285,8 @@ void ClassReading::choose()
         read_.id_header = trim(first[*columns_->id].text);
     }
     const auto carried = [&](std::size_t c) {
-        return CarriedColumn{columns_->header && c < first.size() ? std::string(trim(first[c].text)) : "",
-                             c + 1,
-                             {}};
+        return CarriedColumn{
+            columns_->header && c < first.size() ? std::string(trim(first[c].text)) : "", c + 1, {}};
     };
     std::transform(columns_->more_ids.begin(), columns_->more_ids.end(), std::back_inserter(read_.more_ids),
                    carried);

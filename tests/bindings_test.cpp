@@ -100,8 +100,8 @@ TEST(Bindings, ClassTableAndCsvInEitherLanguage)
         {Lang::en,
          german,
          "0.9",
-         {"Examinee", "Score", "rank k (1 = lowest)", "Uniform Mean", "Uniform 95% lower", "Uniform 95% upper",
-          "Normal Mean", "Normal 95% lower", "Normal 95% upper", "place (1 = highest)"},
+         {"Examinee", "Score", "rank k (1 = lowest)", "Uniform Mean", "Uniform 95% lower",
+          "Uniform 95% upper", "Normal Mean", "Normal 95% lower", "Normal 95% upper", "place (1 = highest)"},
          "\xEF\xBB\xBF"
          "Examinee;Score;rank k (1 = lowest);",
          "Examinees N = 3"},

@@ -154,7 +154,7 @@ TEST_F(ClassProgram, EveryRowIsTheDialogues)
         // The place: 1 + the scores above this one.
         const int score = scores[static_cast<std::size_t>(rows - 1)];
         EXPECT_EQ(cells[9], std::to_string(1 + std::count_if(scores.begin(), scores.end(),
-                                                               [score](int s) { return s > score; })))
+                                                             [score](int s) { return s > score; })))
             << line;
     }
     EXPECT_EQ(rows, 40);
@@ -246,7 +246,8 @@ TEST_F(ClassProgram, JapaneseFilesOnAnEucJpConsole)
         const Outcome o = run("LC_ALL=ja_JP.EUC-JP", std::string("--reliability 0.9 ") + args);
         EXPECT_EQ(o.status, 0) << args << "\n" << o.err;
         EXPECT_EQ(o.out.rfind("\xC8\xD6\xB9\xE6,\xC6\xC0\xC5\xC0,", 0), 0U) << args;
-        EXPECT_NE(o.out.find("\nA,10,1,43.3,37.1,49.5,43.9,38.0,49.8,2\nB,20,2,"), std::string::npos) << o.out;
+        EXPECT_NE(o.out.find("\nA,10,1,43.3,37.1,49.5,43.9,38.0,49.8,2\nB,20,2,"), std::string::npos)
+            << o.out;
     }
     // The CP932 file in EUC-JP: 0x94 begins no character there.
     const Outcome o = run("LC_ALL=ja_JP.EUC-JP", "--reliability 0.9 sjis.csv");

@@ -16,6 +16,7 @@
 #include "console/stream_console.hpp"
 #include "tests/zip_reader.hpp"
 #include "number_text/reader.hpp"
+#include "table/xlsx.hpp"
 
 #ifndef _WIN32
 #include <unistd.h>
@@ -101,7 +102,8 @@ TEST(ClassRun, SmallClassesOnStandardOutput)
          "受験者," + columns + "a,5,2," + middle + ",1\nb,5,2," + middle + ",1\nc,5,2," + middle + ",1\n"},
         {"one examinee, one column", "7\n", r, columns + "7,1," + middle + ",1\n"},
         {"missing scores keep their rows", "id,score\na,10\nb,\nc, \nd,20\ne\n", r,
-         "id," + columns + "a,10,1," + n2_k1 + ",2\nb,,,,,,,,,\nc,,,,,,,,,\nd,20,2," + n2_k2 + ",1\ne,,,,,,,,,\n"},
+         "id," + columns + "a,10,1," + n2_k1 + ",2\nb,,,,,,,,,\nc,,,,,,,,,\nd,20,2," + n2_k2 +
+             ",1\ne,,,,,,,,,\n"},
         {"UTF-8 with BOM and CRLF", "\xEF\xBB\xBFid,score\r\na,1\r\nb,\"2\"\r\n", r,
          "id," + columns + "a,1,1," + n2_k1 + ",2\nb,2,2," + n2_k2 + ",1\n"},
         // 番号,得点 / ①,10 / ②,20 in CP932 (Microsoft's code page 932 chart).
@@ -152,9 +154,11 @@ TEST(ClassRun, TablesReadAsTheSpreadsheetMeantThem)
     const ClassCase cases[] = {
         {"trailing empty columns and rows of commas left out",
          "氏名,合計,,\r\n山田,60,,\r\n田中,70,,\r\n,,,\r\n鈴木,80,,\r\n", r,
-         "氏名," + columns + "山田,60,1," + n3_k1 + ",3\n田中,70,2," + middle + ",2\n鈴木,80,3," + n3_k3 + ",1\n"},
+         "氏名," + columns + "山田,60,1," + n3_k1 + ",3\n田中,70,2," + middle + ",2\n鈴木,80,3," + n3_k3 +
+             ",1\n"},
         {"CR-only line ends", "Name,Score\rAnn,60\rBob,70\rCid,80\r", r,
-         "Name," + columns + "Ann,60,1," + n3_k1 + ",3\nBob,70,2," + middle + ",2\nCid,80,3," + n3_k3 + ",1\n"},
+         "Name," + columns + "Ann,60,1," + n3_k1 + ",3\nBob,70,2," + middle + ",2\nCid,80,3," + n3_k3 +
+             ",1\n"},
         {"a first examinee without a score is no header", "a,\nb,5\nc,6\n", r,
          "受験者," + columns + "a,,,,,,,,,\nb,5,1," + n2_k1 + ",2\nc,6,2," + n2_k2 + ",1\n"},
         {"a numeric score title over numbered rows is a header", "番号,100\n1,80\n2,90\n", r,
@@ -179,7 +183,8 @@ TEST(ClassRun, TablesReadAsTheSpreadsheetMeantThem)
         {"--blank-items missing",
          items,
          {"--reliability", "0.9", "--items", "2-4", "--blank-items", "missing"},
-         "氏名," + columns + "山田,,,,,,,,,\n田中,3,2," + n2_k2 + ",1\n佐藤,1,1," + n2_k1 + ",2\n鈴木,,,,,,,,,\n"},
+         "氏名," + columns + "山田,,,,,,,,,\n田中,3,2," + n2_k2 + ",1\n佐藤,1,1," + n2_k1 +
+             ",2\n鈴木,,,,,,,,,\n"},
         {"names match in full-width and without spaces",
          "氏　名,得点１\nA,10\nB,20\n",
          {"--reliability", "0.9", "--score", "得点1", "--id", "氏名"},
@@ -213,6 +218,60 @@ TEST(ClassRun, TablesReadAsTheSpreadsheetMeantThem)
         EXPECT_EQ(o.status, truescore_class::exit_done) << c.name << "\n" << o.err;
         EXPECT_EQ(o.out, c.out) << c.name;
     }
+}
+
+// A class as a school keeps it: two id columns and two more columns carried
+// through in the order given, after the place; 90, 80, 80, 70 and a missing
+// score take places 1, 2, 2, 4 and none (ties share the best place).
+const std::string school_class =
+    "出席番号,氏名,組,得点,備考\n1,山田,A,90,\n2,田中,B,80,遅刻\n3,佐藤,A,80,\n4,鈴木,B,70,\n5,高橋,A,,"
+    "欠席\n";
+
+TEST(ClassRun, SeveralIdsAndColumnsKeptAfterThePlace)
+{
+    const std::string figures_header =
+        "得点,順位k（1＝最下位）,一様分布 Mean,一様分布 95%下限,一様分布 95%上限,"
+        "正規分布 Mean,正規分布 95%下限,正規分布 95%上限,席次（1＝最高点）";
+    const std::string unscored = std::string(8, ',');  // the rank, the six figures and the place
+    const ClassCase cases[] = {
+        {"two ids, two columns kept",
+         school_class,
+         {"--reliability", "0.9", "--score", "得点", "--id", "出席番号,氏名", "--keep", "組,備考"},
+         "出席番号,氏名," + figures_header + ",組,備考\n" + "1,山田,90,4," + n4_k4 + ",1,A,\n" +
+             "2,田中,80,2.5," + middle + ",2,B,遅刻\n" + "3,佐藤,80,2.5," + middle + ",2,A,\n" +
+             "4,鈴木,70,1," + n4_k1 + ",4,B,\n" + "5,高橋," + unscored + ",A,欠席\n"},
+        {"ids in the order given, by number",
+         school_class,
+         {"--reliability", "0.9", "--score", "4", "--id", "2,1"},
+         "氏名,出席番号," + figures_header + "\n" + "山田,1,90,4," + n4_k4 + ",1\n" + "田中,2,80,2.5," +
+             middle + ",2\n" + "佐藤,3,80,2.5," + middle + ",2\n" + "鈴木,4,70,1," + n4_k1 + ",4\n" +
+             "高橋,5," + unscored + "\n"},
+        {"--keep all: every column but the score and the id, in file order",
+         school_class,
+         {"--reliability", "0.9", "--score", "得点", "--keep", "all"},
+         "出席番号," + figures_header + ",氏名,組,備考\n" + "1,90,4," + n4_k4 + ",1,山田,A,\n" + "2,80,2.5," +
+             middle + ",2,田中,B,遅刻\n" + "3,80,2.5," + middle + ",2,佐藤,A,\n" + "4,70,1," + n4_k1 +
+             ",4,鈴木,B,\n" + "5," + unscored + ",高橋,A,欠席\n"},
+        {"a kept column without a header named by its number",
+         "1,山田,90\n2,田中,80\n",
+         {"--reliability", "0.9", "--keep", "2"},
+         "受験者," + figures_header + ",2列目\n" + "1,90,2," + n2_k2 + ",1,山田\n2,80,1," + n2_k1 +
+             ",2,田中\n"},
+    };
+    for (const ClassCase& c : cases) {
+        const Outcome o = run(c.input, c.args, c.fmt);
+        EXPECT_EQ(o.status, truescore_class::exit_done) << c.name << "\n" << o.err;
+        EXPECT_EQ(o.out, c.out) << c.name;
+    }
+    // In English, the headers the file gives stay as they are.
+    const Outcome en = run(school_class, cases[0].args, {}, words::Lang::en);
+    EXPECT_EQ(en.out.substr(0, en.out.find('\n')),
+              "出席番号,氏名,Score,rank k (1 = lowest),Uniform Mean,Uniform 95% lower,Uniform 95% upper,"
+              "Normal Mean,Normal 95% lower,Normal 95% upper,place (1 = highest),組,備考");
+    const Outcome headless = run("1,山田,90\n2,田中,80\n", cases[3].args, {}, words::Lang::en);
+    EXPECT_TRUE(headless.out.starts_with("Examinee,Score,")) << headless.out;
+    EXPECT_EQ(headless.out.substr(headless.out.find(",place (1 = highest),")),
+              ",place (1 = highest),Column 2\n1,90,2," + n2_k2 + ",1,山田\n2,80,1," + n2_k1 + ",2,田中\n");
 }
 
 // Blank items scored 0 are counted in the summary, and alpha is taken over
@@ -356,6 +415,30 @@ TEST(ClassRun, ColumnsAndCellsRefusedInEitherLanguage)
          2,
          "--absent には欠席の印を「,」で区切って指定してください：欠,,-",
          "--absent takes marks separated by commas: 欠,,-"},
+        {"a kept column that is the score",
+         test,
+         {"--reliability", "0.9", "--keep", "問1,合計"},
+         2,
+         "--keep が4列目（合計）を含んでいます。この列は得点・項目得点・受験者を示す列として読んでいます。",
+         "--keep takes in column 4 (\"合計\"), which is already read as the score, an item or an id."},
+        {"a kept column that is the second id",
+         test,
+         {"--reliability", "0.9", "--id", "1,問1", "--keep", "2"},
+         2,
+         "--keep が2列目（問1）を含んでいます。この列は得点・項目得点・受験者を示す列として読んでいます。",
+         "--keep takes in column 2 (\"問1\"), which is already read as the score, an item or an id."},
+        {"--keep with a blank column",
+         "a,1\n",
+         {"--keep", "組, "},
+         2,
+         "列は見出しの名前か、1から数えた番号で指定してください：--keep 組, ",
+         "A column is a header name or a number counted from 1: --keep 組, "},
+        {"--id with a column 0",
+         "a,1\n",
+         {"--id", "1,0"},
+         2,
+         "列は見出しの名前か、1から数えた番号で指定してください：--id 1,0",
+         "A column is a header name or a number counted from 1: --id 1,0"},
     };
     for (const Case& c : cases) {
         for (const words::Lang lang : {words::Lang::ja, words::Lang::en}) {
@@ -785,6 +868,46 @@ TEST_F(ClassFiles, WorkbookHoldsThePrintedFigures)
     EXPECT_EQ(values(4), printed("20,2.5," + middle + ",2"));
     EXPECT_EQ(values(5), printed("30,4," + n4_k4 + ",1"));
     EXPECT_EQ(values(6), std::vector<double>{});  // E has no score
+}
+
+// The workbook's results carry the ids in the order given and the columns
+// kept after the place, as the CSV does; read back as a sheet is read.
+TEST_F(ClassFiles, WorkbookCarriesSeveralIdsAndKeptColumns)
+{
+    put("school.csv", school_class);
+    const Outcome o = run("", {"--reliability", "0.9", "--score", "得点", "--id", "出席番号,氏名", "--keep",
+                               "組,備考", at("school.csv"), "--output", at("out.xlsx")});
+    ASSERT_EQ(o.status, truescore_class::exit_done) << o.err;
+    std::vector<std::vector<std::string>> rows;
+    const std::string book = read("out.xlsx");
+    const auto sheet = table::for_each_sheet_row(book, table::SheetChoice{}, english,
+                                                 [&](const std::vector<table::Cell>& record) {
+                                                     std::vector<std::string> texts;
+                                                     for (const table::Cell& cell : record) {
+                                                         texts.push_back(cell.text);
+                                                     }
+                                                     rows.push_back(texts);
+                                                 });
+    ASSERT_TRUE(std::holds_alternative<table::Format>(sheet));
+    ASSERT_EQ(rows.size(), 6U);
+    const std::vector<std::string> header(rows[0].begin(), rows[0].end());
+    EXPECT_EQ(std::vector<std::string>(header.begin(), header.begin() + 4),
+              (std::vector<std::string>{"出席番号", "氏名", "得点", "順位k（1＝最下位）"}));
+    EXPECT_EQ(std::vector<std::string>(header.begin() + 10, header.end()),
+              (std::vector<std::string>{"席次（1＝最高点）", "組", "備考"}));
+    const auto cells = [&](std::size_t r, std::initializer_list<std::size_t> wanted) {
+        std::vector<std::string> picked;
+        for (const std::size_t c : wanted) {
+            picked.push_back(c < rows[r].size() ? rows[r][c] : "");
+        }
+        return picked;
+    };
+    // The ids, the score, k, the place and the kept texts of each row.
+    const std::initializer_list<std::size_t> carried = {0, 1, 2, 3, 10, 11, 12};
+    EXPECT_EQ(cells(1, carried), (std::vector<std::string>{"1", "山田", "90", "4", "1", "A", ""}));
+    EXPECT_EQ(cells(2, carried), (std::vector<std::string>{"2", "田中", "80", "2.5", "2", "B", "遅刻"}));
+    EXPECT_EQ(cells(4, carried), (std::vector<std::string>{"4", "鈴木", "70", "1", "4", "B", ""}));
+    EXPECT_EQ(cells(5, carried), (std::vector<std::string>{"5", "高橋", "", "", "", "A", "欠席"}));
 }
 
 TEST_F(ClassFiles, FilesThatCannotBeReadOrWrittenSayWhy)

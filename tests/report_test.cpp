@@ -60,8 +60,9 @@ ClassReport make_class(double r, const std::vector<Entry>& entries, bool has_id 
         if (row.rank) {
             row.figures = std::get<estimate::Estimate>(estimate::estimate(r, n, *row.rank));
             // The place by its definition: 1 + the scores above.
-            row.place = static_cast<std::uint32_t>(
-                1 + std::count_if(scores.begin(), scores.end(), [&](const auto& s) { return s > scores[i]; }));
+            row.place =
+                static_cast<std::uint32_t>(1 + std::count_if(scores.begin(), scores.end(),
+                                                             [&](const auto& s) { return s > scores[i]; }));
         }
         c.rows.push_back(row);
     }
@@ -212,10 +213,10 @@ TEST(Csv, FiguresAreTheDialoguesText)
         rows.push_back(split(csv.substr(at, csv.find('\n', at) - at), ';'));
     }
     ASSERT_EQ(rows.size(), 40u);
-    EXPECT_EQ(rows[0],
-              (std::vector<std::string>{"S100", "20", "1", "27,6", "21,4", "33,8", "29,6", "23,7", "35,5", "40"}));
-    EXPECT_EQ(rows[39],
-              (std::vector<std::string>{"S139", "59", "40", "72,4", "66,2", "78,6", "70,4", "64,5", "76,3", "1"}));
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"S100", "20", "1", "27,6", "21,4", "33,8", "29,6", "23,7",
+                                                 "35,5", "40"}));
+    EXPECT_EQ(rows[39], (std::vector<std::string>{"S139", "59", "40", "72,4", "66,2", "78,6", "70,4", "64,5",
+                                                  "76,3", "1"}));
 }
 
 // A fresh, empty folder for each test, removed afterwards.
@@ -464,15 +465,15 @@ TEST_F(Files, WorkbookHoldsThePrintedValues)
         {words::Lang::ja,
          "結果",
          "集計",
-         {"受験者", "得点", "順位k（1＝最下位）", "席次（1＝最高点）", "一様分布 Mean", "一様分布 95%下限", "正規分布 95%上限", "受験者数N",
-          "信頼性係数r", "得点の平均"},
+         {"受験者", "得点", "順位k（1＝最下位）", "席次（1＝最高点）", "一様分布 Mean", "一様分布 95%下限",
+          "正規分布 95%上限", "受験者数N", "信頼性係数r", "得点の平均"},
          "指定",
          "α係数の95%区間（Feldt）"},
         {words::Lang::en,
          "Results",
          "Summary",
-         {"Examinee", "Score", "rank k (1 = lowest)", "place (1 = highest)", "Uniform Mean", "Uniform 95% lower", "Normal 95% upper",
-          "Examinees N", "Reliability r", "Mean score"},
+         {"Examinee", "Score", "rank k (1 = lowest)", "place (1 = highest)", "Uniform Mean",
+          "Uniform 95% lower", "Normal 95% upper", "Examinees N", "Reliability r", "Mean score"},
          "given",
          "alpha's 95% interval (Feldt)"},
     };

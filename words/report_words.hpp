@@ -30,8 +30,9 @@ struct ReportWords {
     // The page's field of the columns kept, as its refusals name it.
     Text keep_field{"残す列", "The columns to keep"};
     // --keep refused (the option, and the page's field).
-    Text kept_taken{"--keep が{column}を含んでいます。この列は得点・項目得点・受験者を示す列として読んでいます。",
-                    "--keep takes in {column}, which is already read as the score, an item or an id."};
+    Text kept_taken{
+        "--keep が{column}を含んでいます。この列は得点・項目得点・受験者を示す列として読んでいます。",
+        "--keep takes in {column}, which is already read as the score, an item or an id."};
     Text kept_taken_fields{
         "残す列が{column}を含んでいます。この列は得点・項目得点・受験者を示す列として読んでいます。",
         "The columns to keep take in {column}, which is already read as the score, an item or an id."};

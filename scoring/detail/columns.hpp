@@ -19,9 +19,9 @@ namespace scoring {
 // The columns chosen, as 0-based indices into the records.
 struct Columns {
     std::optional<std::size_t> score;  // nothing: the sum of the items
-    std::optional<std::size_t> id;  // the first id column
+    std::optional<std::size_t> id;     // the first id column
     std::vector<std::size_t> items;
-    bool header = false;  // the first record names the columns
+    bool header = false;                  // the first record names the columns
     std::vector<std::size_t> more_ids{};  // the id columns after the first, in the order given
     std::vector<std::size_t> kept{};      // the columns carried through beside the results
 
