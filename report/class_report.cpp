@@ -1,5 +1,8 @@
 #include "report/class_report.hpp"
 
+#include <algorithm>
+#include <iterator>
+
 #include "words/report_words.hpp"
 
 namespace report {
@@ -9,11 +12,13 @@ namespace {
 std::vector<std::string> headers_of(const std::vector<scoring::CarriedColumn>& columns, words::Lang lang)
 {
     std::vector<std::string> headers;
-    for (const scoring::CarriedColumn& column : columns) {
-        headers.push_back(column.header.empty() ? words::fill(words::report_words.column(lang),
-                                                              {{"n", std::to_string(column.number)}})
-                                                : column.header);
-    }
+    headers.reserve(columns.size());
+    std::transform(columns.begin(), columns.end(), std::back_inserter(headers),
+                   [lang](const scoring::CarriedColumn& column) {
+                       return column.header.empty() ? words::fill(words::report_words.column(lang),
+                                                                  {{"n", std::to_string(column.number)}})
+                                                    : column.header;
+                   });
     return headers;
 }
 

@@ -160,9 +160,9 @@ void ClassReading::continue_after(const ClassReading& earlier)
     read_.has_id = earlier.read_.has_id;
     for (const auto& [from, to] :
          {std::pair(&earlier.read_.more_ids, &read_.more_ids), std::pair(&earlier.read_.kept, &read_.kept)}) {
-        for (const CarriedColumn& column : *from) {
-            to->push_back(CarriedColumn{column.header, column.number, {}});
-        }
+        std::transform(from->begin(), from->end(), std::back_inserter(*to), [](const CarriedColumn& column) {
+            return CarriedColumn{column.header, column.number, {}};
+        });
     }
 }
 

@@ -1,6 +1,8 @@
 #include "scoring/ranking.hpp"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -73,9 +75,9 @@ std::vector<std::uint32_t> places_of(const std::vector<std::uint32_t>& twice_ran
     std::vector<std::uint32_t> places;
     memory::reserve_large(places, twice_ranks.size());
     const auto top = static_cast<std::uint32_t>(N + 1);
-    for (const std::uint32_t twice : twice_ranks) {
-        places.push_back(twice == 0 ? 0 : top - (twice + ties[twice / 2] - 1) / 2);
-    }
+    std::transform(
+        twice_ranks.begin(), twice_ranks.end(), std::back_inserter(places),
+        [&](std::uint32_t twice) { return twice == 0 ? 0 : top - (twice + ties[twice / 2] - 1) / 2; });
     return places;
 }
 

@@ -883,6 +883,7 @@ TEST_F(ClassFiles, WorkbookCarriesSeveralIdsAndKeptColumns)
     const auto sheet = table::for_each_sheet_row(book, table::SheetChoice{}, english,
                                                  [&](const std::vector<table::Cell>& record) {
                                                      std::vector<std::string> texts;
+                                                     texts.reserve(record.size());
                                                      for (const table::Cell& cell : record) {
                                                          texts.push_back(cell.text);
                                                      }
