@@ -1,8 +1,6 @@
 #include "scoring/ranking.hpp"
 
-#include <algorithm>
 #include <cstdint>
-#include <iterator>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -10,7 +8,6 @@
 
 #include "estimate/ranks.hpp"
 #include "estimate/reliability.hpp"
-#include "memory/huge_pages.hpp"
 
 namespace scoring {
 
@@ -61,26 +58,6 @@ std::optional<Errors> reliability(const Examinees& examinees, const Choices& cho
     return std::nullopt;
 }
 
-// Each examinee's place from twice their mid-rank among N scores (0 where
-// the score is missing): a block of t ties whose mid-rank is k has
-// N - (k + (t - 1) / 2) scores above it, so its place is
-// N + 1 - (2k + t - 1) / 2.  The ties of each block are counted at the floor
-// of its mid-rank, which no other block's mid-rank shares.
-std::vector<std::uint32_t> places_of(const std::vector<std::uint32_t>& twice_ranks, std::size_t N)
-{
-    std::vector<std::uint32_t> ties(N + 1, 0);
-    for (const std::uint32_t twice : twice_ranks) {
-        ties[twice / 2] += twice != 0 ? 1 : 0;
-    }
-    std::vector<std::uint32_t> places;
-    memory::reserve_large(places, twice_ranks.size());
-    const auto top = static_cast<std::uint32_t>(N + 1);
-    std::transform(
-        twice_ranks.begin(), twice_ranks.end(), std::back_inserter(places),
-        [&](std::uint32_t twice) { return twice == 0 ? 0 : top - (twice + ties[twice / 2] - 1) / 2; });
-    return places;
-}
-
 }  // namespace
 
 std::variant<RankedClass, Errors> rank_examinees(Examinees examinees, const Choices& choices)
@@ -127,7 +104,6 @@ std::variant<RankedClass, Errors> rank_examinees(Examinees examinees, const Choi
     ranked.column_names = std::move(examinees.column_names);
     ranked.more_ids = std::move(examinees.more_ids);
     ranked.kept = std::move(examinees.kept);
-    ranked.places = places_of(ranked.twice_ranks, N);
     return ranked;
 }
 

@@ -13,9 +13,11 @@ void one_block(std::size_t n, const BlockBody& body)
     }
 }
 
-ScoredClass::ScoredClass(RankedClass ranked, const BlockLoop& loop)
-    : RankedClass(std::move(ranked)), z_at_(quantile_table(*this, loop))
+ScoredClass::ScoredClass(RankedClass ranked, const BlockLoop& loop) : RankedClass(std::move(ranked))
 {
+    RankTables tables = rank_tables(*this, loop);
+    z_at_ = std::move(tables.z_at);
+    place_at_ = std::move(tables.place_at);
 }
 
 Row ScoredClass::row(std::size_t i) const

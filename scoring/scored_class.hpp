@@ -83,10 +83,6 @@ struct RankedClass {
     std::vector<std::string> column_names;
     // The id columns after the first, and the columns kept, in order.
     std::vector<CarriedColumn> more_ids, kept;
-    // Each examinee's place as schools count it: 1 + the number of scores
-    // above theirs (so ties share the best place: 1, 2, 2, 4); 0 where the
-    // score is missing.
-    std::vector<std::uint32_t> places;
 
     std::size_t size() const { return scores.size(); }
     // Examinee i's mid-rank; nothing where the score is missing.
@@ -94,11 +90,6 @@ struct RankedClass {
     {
         return twice_ranks[i] == 0 ? std::nullopt
                                    : std::optional<double>(0.5 * static_cast<double>(twice_ranks[i]));
-    }
-    // Examinee i's place; nothing where the score is missing.
-    std::optional<std::uint32_t> place(std::size_t i) const
-    {
-        return places[i] == 0 ? std::nullopt : std::optional<std::uint32_t>(places[i]);
     }
 };
 
@@ -114,12 +105,13 @@ using BlockLoop = std::function<void(std::size_t n, const BlockBody& body)>;
 // The loop on the caller's thread: body(0, n) (nothing when n is 0).
 void one_block(std::size_t n, const BlockBody& body);
 
-// A ranked class with the quantile of every mid-rank it holds: complete
-// from the moment it is made, every examinee's figures in.
+// A ranked class with the quantile and the place of every mid-rank it
+// holds: complete from the moment it is made, every examinee's figures in.
 class ScoredClass : public RankedClass {
 public:
     // Computes the quantile of each distinct mid-rank of ranked once
-    // (estimate::rank_quantile), the blocks of those ranks by loop.  Assumes
+    // (estimate::rank_quantile), the blocks of those ranks by loop, and the
+    // place of each (detail/quantiles.hpp: rank_tables).  Assumes
     // ranked's twice_ranks are its examinees' mid-ranks among
     // summary.examinees scores, at least one (as scoring gives them).
     explicit ScoredClass(RankedClass ranked, const BlockLoop& loop = one_block);
@@ -138,7 +130,16 @@ public:
     {
         if (twice_ranks[i] != 0) {
             __builtin_prefetch(&z_at_[twice_ranks[i] / 2]);
+            __builtin_prefetch(&place_at_[twice_ranks[i] / 2]);
         }
+    }
+    // Examinee i's place as schools count it: 1 + the number of scores above
+    // theirs (so ties share the best place: 1, 2, 2, 4); nothing where the
+    // score is missing.
+    std::optional<std::uint32_t> place(std::size_t i) const
+    {
+        return twice_ranks[i] == 0 ? std::nullopt
+                                   : std::optional<std::uint32_t>(place_at_[twice_ranks[i] / 2]);
     }
 
 private:
@@ -147,6 +148,9 @@ private:
     // of ties whose mid-ranks they are would overlap).  NaN in the slots of
     // no mid-rank.
     std::vector<double> z_at_;
+    // The place of the mid-rank k at place_at_[floor(k)], 0 in the slots of
+    // no mid-rank: 4 bytes an examinee at most.
+    std::vector<std::uint32_t> place_at_;
 };
 
 }  // namespace scoring
