@@ -219,6 +219,37 @@ TEST(Bindings, ClassFileLayout)
         EXPECT_EQ(web::score_class(file, r.score, "", "", "0.9", dot, Lang::en, "", r.layout), r.en);
     }
 
+    // Several ids before the score and the columns kept after the packed
+    // numbers, as the page's table reads each row; a kept id refused.
+    {
+        const std::string_view school = "番号,氏名,組,得点\n1,山田,A,10\n2,田中,B,\n";
+        web::FileLayout layout;
+        layout.keep = "all";
+        const auto out = web::score_class(school, "", "1,2", "", "0.9", dot, Lang::en, "", layout);
+        ASSERT_EQ(out.at(0), "ok");
+        EXPECT_EQ(out.at(4), "12");
+        EXPECT_EQ(out.at(5), "1");
+        EXPECT_EQ(std::vector<std::string>(out.begin() + 6, out.begin() + 9),
+                  (std::vector<std::string>{"番号", "氏名", "Score"}));
+        EXPECT_EQ(out.at(6 + 10), "place (1 = highest)");
+        EXPECT_EQ(out.at(6 + 11), "組");
+        // Each row: two ids, the score, the numbers, the kept text.
+        ASSERT_EQ(out.size(), 6U + 12 + 2 * 5);
+        const auto row = out.begin() + 18;
+        EXPECT_EQ(std::vector<std::string>(row, row + 3), (std::vector<std::string>{"1", "山田", "10"}));
+        const std::vector<std::string> numbers = web::row_cells(*(row + 3), dot);
+        EXPECT_EQ(numbers.front(), "1");
+        EXPECT_EQ(numbers.back(), "1");  // the place
+        EXPECT_EQ(*(row + 4), "A");
+        EXPECT_EQ(std::vector<std::string>(row + 5, row + 10),
+                  (std::vector<std::string>{"2", "田中", "", "", "B"}));
+        layout.keep = "氏名";
+        EXPECT_EQ(web::score_class(school, "", "1,2", "", "0.9", dot, Lang::en, "", layout),
+                  (std::vector<std::string>{"error",
+                                            "The columns to keep take in column 2 (\"氏名\"), which is "
+                                            "already read as the score, an item or an id."}));
+    }
+
     // A workbook's second sheet, by its name or its number.
     std::ifstream in(std::string(TRUESCORE_TEST_DATA) + "/class.xlsx", std::ios::binary);
     const std::string book{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -753,6 +753,22 @@ TEST(Svg, OneEscapedRowPerExamineeSortedByT)
     EXPECT_TRUE(std::all_of(en.begin(), en.end(), [](char ch) { return (ch & 0x80) == 0; }));
 }
 
+// Several ids label a row joined by spaces, an empty one left out; a row
+// whose ids are all empty is labelled by its row number.
+TEST(Svg, SeveralIdsJoinedBySpaces)
+{
+    ClassReport c = make_class(0.8, {{"7", "60"}, {"8", "50"}, {"", "40"}});
+    c.more_id_headers = {"氏名", "組"};
+    c.rows[0].more_ids = {"山田 花子", "A"};
+    c.rows[1].more_ids = {"", "B"};
+    c.rows[2].more_ids = {"", ""};
+    const std::string svg = report::write_svg(c, english).value_or("");
+    EXPECT_NE(svg.find("<title>7 山田 花子 A\n"), std::string::npos) << svg;
+    EXPECT_NE(svg.find(">7 山田 花子 A</text>"), std::string::npos);
+    EXPECT_NE(svg.find("<title>8 B\n"), std::string::npos);
+    EXPECT_NE(svg.find("<title>3\n"), std::string::npos);
+}
+
 TEST(Svg, RowNumbersWithoutIdsAndTheSizeLimit)
 {
     const std::optional<std::string> svg = report::write_svg(forty(false), english);
