@@ -171,15 +171,15 @@ std::variant<std::vector<std::size_t>, Error> resolve_items(std::string_view spe
     return items;
 }
 
-// The columns of the list spec (resolve_items) into out, where it is given;
-// what is wrong with it.
-std::optional<Error> read_list(const std::optional<std::string>& spec, Resolver& resolve,
+// The columns of list (resolve_items) into out, where it is given; what is
+// wrong with it.
+std::optional<Error> read_list(const std::optional<std::string>& list, Resolver& resolve,
                                std::vector<std::size_t>& out)
 {
-    if (!spec) {
+    if (!list) {
         return std::nullopt;
     }
-    auto columns = resolve_items(*spec, resolve);
+    auto columns = resolve_items(*list, resolve);
     if (Error* e = std::get_if<Error>(&columns)) {
         return std::move(*e);
     }
