@@ -344,7 +344,11 @@ std::vector<std::string> reading_lines(const ScoredClass& scored, std::string_vi
         columns += says.score_is_total(lang);
     }
     if (scored.id_column) {
-        columns += fill(says.id_column(lang), {{"column", column_text(scored, *scored.id_column, lang)}});
+        std::string ids = column_text(scored, *scored.id_column, lang);
+        for (const CarriedColumn& more : scored.more_ids) {
+            ids += std::string(says.list_separator(lang)) + column_text(scored, more.number - 1, lang);
+        }
+        columns += fill(says.id_column(lang), {{"column", ids}});
     }
     lines.push_back(columns);
     if (!scored.item_columns.empty()) {

@@ -263,8 +263,13 @@ TEST(ClassRun, SeveralIdsAndColumnsKeptAfterThePlace)
         EXPECT_EQ(o.status, truescore_class::exit_done) << c.name << "\n" << o.err;
         EXPECT_EQ(o.out, c.out) << c.name;
     }
+    // What was read names every id column, in order.
+    const Outcome ja = run(school_class, cases[0].args);
+    EXPECT_NE(ja.err.find("得点の列：4「得点」　受験者の列：1「出席番号」、2「氏名」\n"), std::string::npos)
+        << ja.err;
     // In English, the headers the file gives stay as they are.
     const Outcome en = run(school_class, cases[0].args, {}, words::Lang::en);
+    EXPECT_NE(en.err.find("; examinee column: 1 \"出席番号\", 2 \"氏名\"\n"), std::string::npos) << en.err;
     EXPECT_EQ(en.out.substr(0, en.out.find('\n')),
               "出席番号,氏名,Score,rank k (1 = lowest),Uniform Mean,Uniform 95% lower,Uniform 95% upper,"
               "Normal Mean,Normal 95% lower,Normal 95% upper,place (1 = highest),組,備考");
