@@ -200,15 +200,11 @@ bool text_over_number(const std::vector<table::Cell>& first, const std::vector<t
     return false;
 }
 
-// Every id column, the first first.
-std::vector<std::size_t> ids_of(const Columns& columns)
+// Whether column c is an id column.
+bool is_id(const Columns& columns, std::size_t c)
 {
-    std::vector<std::size_t> ids;
-    if (columns.id) {
-        ids.push_back(*columns.id);
-    }
-    ids.insert(ids.end(), columns.more_ids.begin(), columns.more_ids.end());
-    return ids;
+    return columns.id == c ||
+           std::find(columns.more_ids.begin(), columns.more_ids.end(), c) != columns.more_ids.end();
 }
 
 // Sets columns.kept: every column up to last that is neither the score, an
@@ -217,11 +213,10 @@ std::vector<std::size_t> ids_of(const Columns& columns)
 std::optional<std::size_t> keep_columns(Columns& columns, const std::vector<std::size_t>& listed, bool all,
                                         std::size_t last)
 {
-    const std::vector<std::size_t> ids = ids_of(columns);
     const auto used = [&](std::size_t c) {
         return columns.score == c ||
                std::find(columns.items.begin(), columns.items.end(), c) != columns.items.end() ||
-               std::find(ids.begin(), ids.end(), c) != ids.end();
+               is_id(columns, c);
     };
     std::vector<std::size_t> kept;
     for (std::size_t c = 0; all && c <= last; ++c) {
@@ -324,11 +319,11 @@ std::variant<Columns, Error> choose_columns(const Choices& choices, const std::v
     if (columns.score && std::binary_search(sorted.begin(), sorted.end(), *columns.score)) {
         return refuse(Problem::items_take_score, *columns.score);
     }
-    if (choices.id) {
-        for (const std::size_t id : ids_of(columns)) {
-            if (std::binary_search(sorted.begin(), sorted.end(), id)) {
-                return refuse(Problem::items_take_id, id);
-            }
+    // The ids in their order: the first, then the others.
+    for (std::size_t i = 0; choices.id && i <= columns.more_ids.size(); ++i) {
+        const std::size_t id = i == 0 ? *columns.id : columns.more_ids[i - 1];
+        if (std::binary_search(sorted.begin(), sorted.end(), id)) {
+            return refuse(Problem::items_take_id, id);
         }
     }
     if (choices.keep) {

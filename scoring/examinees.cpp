@@ -160,9 +160,10 @@ void ClassReading::continue_after(const ClassReading& earlier)
     read_.has_id = earlier.read_.has_id;
     for (const auto& [from, to] :
          {std::pair(&earlier.read_.more_ids, &read_.more_ids), std::pair(&earlier.read_.kept, &read_.kept)}) {
-        std::transform(from->begin(), from->end(), std::back_inserter(*to), [](const CarriedColumn& column) {
-            return CarriedColumn{column.header, column.number, {}};
-        });
+        for (const CarriedColumn& column : *from) {
+            // cppcheck-suppress useStlAlgorithm ; the one push_back that choose uses too
+            to->push_back(CarriedColumn{column.header, column.number, {}});
+        }
     }
 }
 
@@ -288,9 +289,13 @@ void ClassReading::choose()
         return CarriedColumn{
             columns_->header && c < first.size() ? std::string(trim(first[c].text)) : "", c + 1, {}};
     };
-    std::transform(columns_->more_ids.begin(), columns_->more_ids.end(), std::back_inserter(read_.more_ids),
-                   carried);
-    std::transform(columns_->kept.begin(), columns_->kept.end(), std::back_inserter(read_.kept), carried);
+    for (const auto& [from, to] :
+         {std::pair(&columns_->more_ids, &read_.more_ids), std::pair(&columns_->kept, &read_.kept)}) {
+        for (const std::size_t c : *from) {
+            // cppcheck-suppress useStlAlgorithm ; the one push_back that continue_after uses too
+            to->push_back(carried(c));
+        }
+    }
     for (std::size_t r = columns_->header ? 1 : 0; r < held_.size(); ++r) {
         examinee(held_[r]);
     }

@@ -229,24 +229,29 @@ std::vector<std::string> score_class(std::string_view bytes, std::string_view sc
     out.reserve(out.size() + headers.size() + (texts + 1) * scored.size());
     out.insert(out.end(), headers.begin(), headers.end());
     for (std::size_t i = 0; i < scored.size(); ++i) {
-        scoring::Row row = scored.row(i);
         if (scored.has_id) {
-            out.push_back(std::move(row.id));
-            std::move(row.more_ids.begin(), row.more_ids.end(), std::back_inserter(out));
+            out.emplace_back(scored.ids[i]);
+            for (const scoring::CarriedColumn& column : scored.more_ids) {
+                // cppcheck-suppress useStlAlgorithm ; a row's texts in place, no copy of them
+                out.emplace_back(column.texts[i]);
+            }
         }
-        out.push_back(std::move(row.score_text));
+        out.emplace_back(scored.score_texts[i]);
         std::string packed;
-        if (row.rank && row.figures && row.place) {
+        if (const std::optional<double> k = scored.rank(i)) {
             std::array<double, 8> values{};
-            values[0] = *row.rank;
-            const std::array<double, 6> figures = report::figure_values(*row.figures);
+            values[0] = *k;
+            const std::array<double, 6> figures = report::figure_values(scored.figures(*k));
             std::copy(figures.begin(), figures.end(), values.begin() + 1);
-            values[7] = *row.place;
+            values[7] = scored.place(i).value_or(0);
             packed.resize(sizeof values);
             std::memcpy(packed.data(), values.data(), sizeof values);
         }
         out.push_back(std::move(packed));
-        std::move(row.kept.begin(), row.kept.end(), std::back_inserter(out));
+        for (const scoring::CarriedColumn& column : scored.kept) {
+            // cppcheck-suppress useStlAlgorithm ; as the ids
+            out.emplace_back(column.texts[i]);
+        }
     }
     return out;
 }
