@@ -100,6 +100,7 @@ const words::Text& choice_text(scoring::ChoiceRefusal::What what)
             return says.bad_encoding;
         case What::score:
         case What::id:
+        case What::keep:
             return says.bad_column;
         case What::header:  // the options state the header by --header or --no-header: never
         case What::header_and_row:

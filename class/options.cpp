@@ -193,6 +193,7 @@ scoring::ChoiceTexts choice_texts(const OptionValues& v)
     if (v.given(Option::all_rows)) {
         texts.all_rows = "yes";
     }
+    texts.keep = view(v[Option::keep]);
     return texts;
 }
 
@@ -214,6 +215,8 @@ std::string option_stating(scoring::ChoiceRefusal::What what, const OptionValues
             return name_of(Option::score);
         case What::id:
             return name_of(Option::id);
+        case What::keep:
+            return name_of(Option::keep);
         case What::header:
         case What::header_and_row:
             return name_of(v.given(Option::no_header) ? Option::no_header : Option::header_row);

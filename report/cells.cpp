@@ -36,12 +36,15 @@ std::vector<std::string> column_headers(const ClassReport& report)
     const words::Lang lang = report.lang;
     if (report.has_id) {
         h.push_back(report.id_header.empty() ? std::string(w.examinee(lang)) : report.id_header);
+        h.insert(h.end(), report.more_id_headers.begin(), report.more_id_headers.end());
     }
     const std::initializer_list<const words::Text*> rest = {
         &w.score,         &w.rank,        &w.uniform_mean, &w.uniform_lower,
         &w.uniform_upper, &w.normal_mean, &w.normal_lower, &w.normal_upper};
     std::transform(rest.begin(), rest.end(), std::back_inserter(h),
                    [lang](const words::Text* text) { return std::string((*text)(lang)); });
+    h.emplace_back(w.place(lang));
+    h.insert(h.end(), report.kept_headers.begin(), report.kept_headers.end());
     return h;
 }
 

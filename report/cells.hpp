@@ -16,7 +16,8 @@ namespace report {
 
 // The header row in report.lang: the id column (only when the class has
 // ids; the input's header, or words::report_words.examinee when it had
-// none), then the score, the rank k and the six figures.
+// none) and the id columns after it, then the score, the rank k, the six
+// figures, the place, and the columns kept.
 std::vector<std::string> column_headers(const ClassReport& report);
 
 // The six figures in column order: T and the uniform interval, then M and the

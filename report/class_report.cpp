@@ -1,6 +1,28 @@
 #include "report/class_report.hpp"
 
+#include <algorithm>
+#include <iterator>
+
+#include "words/report_words.hpp"
+
 namespace report {
+
+namespace {
+
+std::vector<std::string> headers_of(const std::vector<scoring::CarriedColumn>& columns, words::Lang lang)
+{
+    std::vector<std::string> headers;
+    headers.reserve(columns.size());
+    std::transform(columns.begin(), columns.end(), std::back_inserter(headers),
+                   [lang](const scoring::CarriedColumn& column) {
+                       return column.header.empty() ? words::fill(words::report_words.column(lang),
+                                                                  {{"n", std::to_string(column.number)}})
+                                                    : column.header;
+                   });
+    return headers;
+}
+
+}  // namespace
 
 ClassReport class_heading(const scoring::ScoredClass& scored, words::Lang lang)
 {
@@ -8,6 +30,8 @@ ClassReport class_heading(const scoring::ScoredClass& scored, words::Lang lang)
     r.lang = lang;
     r.has_id = scored.has_id;
     r.id_header = scored.id_header;
+    r.more_id_headers = headers_of(scored.more_ids, lang);
+    r.kept_headers = headers_of(scored.kept, lang);
     return r;
 }
 

@@ -22,10 +22,15 @@ struct ClassReport {
     std::vector<std::string> reading;  // what was read, a line each, for the workbook's summary
     std::vector<scoring::Row> rows;
     scoring::Summary summary;
+    // The headers of the id columns after the first and of the columns kept,
+    // in the order of each row's more_ids and kept: the input's header's
+    // text, or words::report_words.column with the column's number.
+    std::vector<std::string> more_id_headers, kept_headers;
 };
 
 // The report of scored without its rows and summary, headed in lang: what
-// the column headers need.
+// the column headers need (has_id, id_header, more_id_headers and
+// kept_headers).
 ClassReport class_heading(const scoring::ScoredClass& scored, words::Lang lang);
 
 // The report of scored, headed in lang: its summary and every examinee's

@@ -110,7 +110,11 @@ std::string csv_header(const ClassReport& report, const numbers::NumberFormat& f
 void append_csv_row(std::string& out, const scoring::Row& row, bool has_id, const numbers::NumberFormat& fmt,
                     const CsvStyle& style)
 {
-    append_csv_row(out, RowParts{row.id, row.score_text, row.rank, row.figures ? &*row.figures : nullptr},
+    const std::vector<std::string_view> more_ids(row.more_ids.begin(), row.more_ids.end());
+    const std::vector<std::string_view> kept(row.kept.begin(), row.kept.end());
+    append_csv_row(out,
+                   RowParts{row.id, row.score_text, row.rank, row.figures ? &*row.figures : nullptr, more_ids,
+                            row.place, kept},
                    has_id, fmt, style);
 }
 
@@ -121,6 +125,10 @@ void append_csv_row(std::string& out, const RowParts& row, bool has_id, const nu
     if (has_id) {
         append_text(out, row.id, delimiter, fmt);
         out.push_back(delimiter);
+        for (const std::string_view id : row.more_ids) {
+            append_text(out, id, delimiter, fmt);
+            out.push_back(delimiter);
+        }
     }
     append_text(out, row.score_text, delimiter, fmt);
     out.push_back(delimiter);
@@ -157,6 +165,15 @@ void append_csv_row(std::string& out, const RowParts& row, bool has_id, const nu
         }
     }
     out.append(buf, end);
+    out.push_back(delimiter);
+    if (row.place) {
+        char place[16];
+        out.append(place, std::to_chars(place, place + sizeof place, *row.place).ptr);
+    }
+    for (const std::string_view text : row.kept) {
+        out.push_back(delimiter);
+        append_text(out, text, delimiter, fmt);
+    }
     out += style.line_end;
 }
 
@@ -188,6 +205,9 @@ std::string csv_rows(const scoring::ScoredClass& scored, std::size_t begin, std:
     // Each row's figures are fetched a few rows ahead of it.
     constexpr std::size_t ahead = 16;
     const estimate::Spread spread = estimate::spread_of(scored.summary.reliability);
+    // The carried columns' texts of the row being written.
+    std::vector<std::string_view> more_ids(scored.more_ids.size());
+    std::vector<std::string_view> kept(scored.kept.size());
     for (std::size_t i = begin; i < end; ++i) {
         if (i + ahead < end) {
             scored.prefetch(i + ahead);
@@ -197,7 +217,15 @@ std::string csv_rows(const scoring::ScoredClass& scored, std::size_t begin, std:
         if (k) {
             figures = scored.figures(*k, spread);
         }
-        append_csv_row(rows, RowParts{scored.ids[i], scored.score_texts[i], k, k ? &figures : nullptr},
+        for (std::size_t c = 0; c < more_ids.size(); ++c) {
+            more_ids[c] = scored.more_ids[c].texts[i];
+        }
+        for (std::size_t c = 0; c < kept.size(); ++c) {
+            kept[c] = scored.kept[c].texts[i];
+        }
+        append_csv_row(rows,
+                       RowParts{scored.ids[i], scored.score_texts[i], k, k ? &figures : nullptr, more_ids,
+                                scored.place(i), kept},
                        scored.has_id, fmt, style);
     }
     return rows;

@@ -4,7 +4,9 @@
 
 #include <cstddef>
 #include <functional>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -31,11 +33,13 @@ CsvStyle csv_file_style(const numbers::NumberFormat& fmt);
 CsvStyle csv_stream_style(const numbers::NumberFormat& fmt);
 
 // The results table: a header row, then one row per examinee in input order.
-// Columns: the id (only when report.has_id), the score as typed, the rank k
-// (its shortest decimal form, never an exponent, with fmt's decimal
-// separator) and the six figures in F1 (numbers::format_f1 with fmt), exactly
-// as the dialogue prints them.  A row without a score keeps its id and score
-// text; its other cells are empty.
+// Columns: the ids (only when report.has_id: the id, then the id columns
+// after it), the score as typed, the rank k (its shortest decimal form,
+// never an exponent, with fmt's decimal separator), the six figures in F1
+// (numbers::format_f1 with fmt), exactly as the dialogue prints them, the
+// place (a whole number), and the texts of the columns kept.  A row without
+// a score keeps its ids, score text and kept texts; its other cells are
+// empty.
 //
 // A field is quoted when it holds the delimiter, a quote, CR or LF (quotes
 // doubled).  An id or score text that is not a number (numbers::parse_decimal
@@ -63,7 +67,10 @@ struct RowParts {
     std::string_view id;
     std::string_view score_text;
     std::optional<double> rank;
-    const estimate::Estimate* figures = nullptr;  // nothing when the score is missing
+    const estimate::Estimate* figures = nullptr;   // nothing when the score is missing
+    std::span<const std::string_view> more_ids{};  // the id columns after the first
+    std::optional<std::uint32_t> place{};
+    std::span<const std::string_view> kept{};
 };
 void append_csv_row(std::string& out, const RowParts& row, bool has_id, const numbers::NumberFormat& fmt,
                     const CsvStyle& style);

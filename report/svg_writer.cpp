@@ -125,6 +125,23 @@ struct Layout {
     double plot_bottom() const { return row_top(std::max<std::size_t>(order.size(), 1) - 1) + row_height; }
 };
 
+// Row i's name: its ids joined by spaces (the empty ones left out), or
+// without any, its row number from 1.
+std::string label_of(const ClassReport& report, std::size_t i)
+{
+    const scoring::Row& row = report.rows[i];
+    std::string name;
+    if (report.has_id) {
+        name = row.id;
+        for (const std::string& id : row.more_ids) {
+            if (!id.empty()) {
+                name += (name.empty() ? "" : " ") + id;
+            }
+        }
+    }
+    return name.empty() ? std::to_string(i + 1) : name;
+}
+
 // The layout of report's examinees with figures, sorted (stable) by T: the
 // scale holds 20 to 80 and every interval, in whole tens.
 Layout layout_of(const ClassReport& report, std::vector<std::size_t> order)
@@ -137,7 +154,7 @@ Layout layout_of(const ClassReport& report, std::vector<std::size_t> order)
     double lo = 20, hi = 80;
     for (const std::size_t i : order) {
         const scoring::Row& row = report.rows[i];
-        layout.names.push_back(report.has_id && !row.id.empty() ? row.id : std::to_string(i + 1));
+        layout.names.push_back(label_of(report, i));
         layout.labels.push_back(shorten(layout.names.back(), label_columns));
         widest = std::max(widest, display_width(layout.labels.back()));
         const estimate::Estimate& e = *row.figures;

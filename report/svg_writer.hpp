@@ -17,9 +17,9 @@ namespace report {
 inline constexpr std::size_t svg_max_examinees = 2000;
 
 // The examinees with a score, one row each, sorted by T (ascending; ties keep
-// their input order).  Each row is labelled with the examinee's id (or, when
-// the class has no ids or the id is empty, the examinee's row number in the
-// input, 1 for the first) and shows two horizontal bars, the uniform
+// their input order).  Each row is labelled with the examinee's ids joined by
+// spaces (or, when the class has no ids or they are empty, the examinee's
+// row number in the input, 1 for the first) and shows two horizontal bars, the uniform
 // distribution's 95% interval above the normal prior's, with T and M as
 // points on them; hovering shows the figures as the dialogue prints them.  A
 // dashed vertical line marks T = 50; a T axis with a tick every 10, top and

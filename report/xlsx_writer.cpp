@@ -135,6 +135,62 @@ struct Formats {
     lxw_format* two_decimals;
 };
 
+// Row r of the results sheet, row: its texts (ids, a score that is not a
+// number, the columns kept) checked or written; its numbers only written.
+void write_row(Sheet& sheet, lxw_row_t r, const scoring::Row& row, bool has_id, const Formats& formats,
+               Widths& widths)
+{
+    const bool writing = sheet.writing();
+    lxw_col_t c = 0;
+    const auto text = [&](std::string_view t) {
+        if (!t.empty()) {
+            sheet.text(r, c, t, nullptr);
+        }
+        if (writing) {
+            widths.fit(c, t);
+        }
+        ++c;
+    };
+    if (has_id) {
+        text(row.id);
+        std::for_each(row.more_ids.begin(), row.more_ids.end(), text);
+    }
+    if (row.score && std::isfinite(*row.score)) {
+        sheet.number(r, c, *row.score, nullptr);
+    } else if (!row.score_text.empty()) {
+        sheet.text(r, c, row.score_text, nullptr);
+    }
+    if (writing) {
+        widths.fit(c, row.score_text);
+    }
+    // The rank, the six figures and the place, then the columns kept.
+    const lxw_col_t rank = c + 1;
+    const lxw_col_t place = rank + 7;
+    c = place + 1;
+    std::for_each(row.kept.begin(), row.kept.end(), text);
+    if (!writing) {
+        return;  // the rest are numbers
+    }
+    if (row.rank) {
+        sheet.number(r, rank, *row.rank, nullptr);
+        widths.fit(rank, numbers::format_shortest(*row.rank, plain_format));
+    }
+    if (row.figures) {
+        lxw_col_t f = rank + 1;
+        for (const double v : figure_values(*row.figures)) {
+            if (const std::optional<double> shown = printed_value(v)) {
+                sheet.number(r, f, *shown, formats.one_decimal);
+                widths.fit(f, numbers::format_f1(v, plain_format));
+            }
+            ++f;
+        }
+    }
+    if (row.place) {
+        sheet.number(r, place, static_cast<double>(*row.place), nullptr);
+        widths.fit(place, std::to_string(*row.place));
+    }
+}
+
 void write_results(Sheet& sheet, const ClassReport& report, const Formats& formats)
 {
     Widths widths;
@@ -145,48 +201,12 @@ void write_results(Sheet& sheet, const ClassReport& report, const Formats& forma
     }
     sheet.freeze_first_row();
 
-    const bool writing = sheet.writing();
     const std::size_t rows = std::min(report.rows.size(), std::size_t{LXW_ROW_MAX} - 1);
     if (rows < report.rows.size()) {
         sheet.fail(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE);
     }
     for (std::size_t i = 0; i < rows; ++i) {
-        const scoring::Row& row = report.rows[i];
-        const auto r = static_cast<lxw_row_t>(i + 1);
-        lxw_col_t c = 0;
-        if (report.has_id) {
-            if (!row.id.empty()) {
-                sheet.text(r, c, row.id, nullptr);
-            }
-            if (writing) {
-                widths.fit(c, row.id);
-            }
-            ++c;
-        }
-        if (row.score && std::isfinite(*row.score)) {
-            sheet.number(r, c, *row.score, nullptr);
-        } else if (!row.score_text.empty()) {
-            sheet.text(r, c, row.score_text, nullptr);
-        }
-        if (!writing) {
-            continue;  // the rest are numbers
-        }
-        widths.fit(c, row.score_text);
-        ++c;
-        if (row.rank) {
-            sheet.number(r, c, *row.rank, nullptr);
-            widths.fit(c, numbers::format_shortest(*row.rank, plain_format));
-        }
-        ++c;
-        if (row.figures) {
-            for (const double v : figure_values(*row.figures)) {
-                if (const std::optional<double> shown = printed_value(v)) {
-                    sheet.number(r, c, *shown, formats.one_decimal);
-                    widths.fit(c, numbers::format_f1(v, plain_format));
-                }
-                ++c;
-            }
-        }
+        write_row(sheet, static_cast<lxw_row_t>(i + 1), report.rows[i], report.has_id, formats, widths);
     }
     widths.apply(sheet);
 }

@@ -31,6 +31,21 @@ bool column_ok(std::string_view text)
     return text.substr(begin, end - begin + 1).find_first_not_of('0') != std::string_view::npos;
 }
 
+// Each column of a list separated by commas as column_ok takes it.
+bool columns_ok(std::string_view text)
+{
+    for (;;) {
+        const std::size_t comma = text.find(',');
+        if (!column_ok(text.substr(0, comma))) {
+            return false;
+        }
+        if (comma == std::string_view::npos) {
+            return true;
+        }
+        text.remove_prefix(comma + 1);
+    }
+}
+
 // A text's own copy.
 std::optional<std::string> owned(const std::optional<std::string_view>& text)
 {
@@ -98,11 +113,15 @@ std::optional<ChoiceRefusal> read_layout(const ChoiceTexts& texts, Choices& choi
     choices.id = owned(texts.id);
     choices.items = owned(texts.items);
     choices.sheet = owned(texts.sheet);
+    choices.keep = owned(texts.keep);
     if (texts.score && !column_ok(*texts.score)) {
         return ChoiceRefusal{What::score, std::string(*texts.score)};
     }
-    if (texts.id && !column_ok(*texts.id)) {
+    if (texts.id && !columns_ok(*texts.id)) {
         return ChoiceRefusal{What::id, std::string(*texts.id)};
+    }
+    if (texts.keep && !columns_ok(*texts.keep)) {
+        return ChoiceRefusal{What::keep, std::string(*texts.keep)};
     }
     if (texts.header && *texts.header != "guess") {
         if (*texts.header != "yes" && *texts.header != "no") {

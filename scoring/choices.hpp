@@ -21,7 +21,7 @@ namespace scoring {
 // its text must say something.)
 struct ChoiceTexts {
     std::optional<std::string_view> score;        // a column: a header name or a number from 1
-    std::optional<std::string_view> id;           // a column, as score
+    std::optional<std::string_view> id;           // columns, as items, each as score
     std::optional<std::string_view> items;        // columns, read with the file (choose_columns)
     std::optional<std::string_view> sheet;        // a workbook's sheet: a name or a number from 1
     std::optional<std::string_view> reliability;  // a number from 0 to 1
@@ -47,7 +47,8 @@ struct ChoiceRefusal {
         max_cells,       // not a whole number from 1
         encoding,        // not a name of an encoding read
         score,           // blank, or the column number 0
-        id,              // blank, or the column number 0
+        id,              // a column blank, or the column number 0
+        keep,            // the same
         header,          // none of "yes", "no", "guess"
         header_and_row,  // the header stated, and its line given too (value: the line)
         header_row,      // not a whole number from 1
@@ -66,8 +67,9 @@ struct ChoiceRefusal {
 // choice refused, in the order of ChoiceRefusal::What.  Whole numbers are
 // read by numbers::parse_int32, reliability by estimate::read_r_either in fmt
 // ('.' or fmt's separator), marks without the spaces around them (trim).
-// score and id are refused only when blank or all zeros, and kept as typed
-// for choose_columns, as items and sheet are.
+// score, and each column of the lists id and keep, are refused only when
+// blank or all zeros, and kept as typed for choose_columns, as items and
+// sheet are.
 std::variant<Choices, ChoiceRefusal> read_choices(const ChoiceTexts& texts, const numbers::NumberFormat& fmt);
 
 }  // namespace scoring

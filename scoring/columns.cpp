@@ -171,6 +171,22 @@ std::variant<std::vector<std::size_t>, Error> resolve_items(std::string_view spe
     return items;
 }
 
+// The columns of list (resolve_items) into out, where it is given; what is
+// wrong with it.
+std::optional<Error> read_list(const std::optional<std::string>& list, Resolver& resolve,
+                               std::vector<std::size_t>& out)
+{
+    if (!list) {
+        return std::nullopt;
+    }
+    auto columns = resolve_items(*list, resolve);
+    if (Error* e = std::get_if<Error>(&columns)) {
+        return std::move(*e);
+    }
+    out = std::get<std::vector<std::size_t>>(std::move(columns));
+    return std::nullopt;
+}
+
 // Whether first holds text that is not a number where next holds a number.
 bool text_over_number(const std::vector<table::Cell>& first, const std::vector<table::Cell>& next,
                       const CellReader& cells)
@@ -201,6 +217,42 @@ std::optional<std::pair<std::string, std::size_t>> numbered(std::string_view nam
     const std::size_t number = *column_number(std::string_view(folded).substr(folded.size() - digits));
     folded.resize(folded.size() - digits);
     return std::pair{std::move(folded), number};
+}
+
+// Whether column c is an id column.
+bool is_id(const Columns& columns, std::size_t c)
+{
+    return columns.id == c ||
+           std::find(columns.more_ids.begin(), columns.more_ids.end(), c) != columns.more_ids.end();
+}
+
+// Sets columns.kept: every column up to last that is neither the score, an
+// item nor an id where all, else listed in order, each once.  Gives the
+// first listed column that is the score, an item or an id, kept nothing.
+std::optional<std::size_t> keep_columns(Columns& columns, const std::vector<std::size_t>& listed, bool all,
+                                        std::size_t last)
+{
+    const auto used = [&](std::size_t c) {
+        return columns.score == c ||
+               std::find(columns.items.begin(), columns.items.end(), c) != columns.items.end() ||
+               is_id(columns, c);
+    };
+    std::vector<std::size_t> kept;
+    for (std::size_t c = 0; all && c <= last; ++c) {
+        if (!used(c)) {
+            kept.push_back(c);
+        }
+    }
+    for (const std::size_t c : listed) {
+        if (used(c)) {
+            return c;
+        }
+        if (std::find(kept.begin(), kept.end(), c) == kept.end()) {
+            kept.push_back(c);
+        }
+    }
+    columns.kept = std::move(kept);
+    return std::nullopt;
 }
 
 }  // namespace
@@ -243,12 +295,8 @@ std::variant<Columns, Error> choose_columns(const Choices& choices, const std::v
 {
     Columns columns;
     Resolver resolve(first, std::max(first.size(), next != nullptr ? next->size() : 0));
-    if (choices.items) {
-        auto items = resolve_items(*choices.items, resolve);
-        if (const Error* e = std::get_if<Error>(&items)) {
-            return *e;
-        }
-        columns.items = std::get<std::vector<std::size_t>>(std::move(items));
+    if (std::optional<Error> e = read_list(choices.items, resolve, columns.items)) {
+        return *std::move(e);
     }
     if (choices.score) {
         const auto score = resolve(*choices.score);
@@ -264,22 +312,29 @@ std::variant<Columns, Error> choose_columns(const Choices& choices, const std::v
         columns.score = *last_column;
     }
     if (choices.id) {
-        const auto id = resolve(*choices.id);
-        if (const Error* e = std::get_if<Error>(&id)) {
-            return *e;
+        if (std::optional<Error> e = read_list(choices.id, resolve, columns.more_ids)) {
+            return *std::move(e);
         }
-        columns.id = std::get<std::size_t>(id);
+        columns.id = columns.more_ids.front();
+        columns.more_ids.erase(columns.more_ids.begin());
     } else if (columns.score != 0 &&
                std::find(columns.items.begin(), columns.items.end(), 0) == columns.items.end()) {
         columns.id = 0;
     }
 
+    std::vector<std::size_t> listed;  // the columns choices.keep lists
+    const bool keep_all = choices.keep && trim(*choices.keep) == "all";
+    if (std::optional<Error> e = read_list(keep_all ? std::nullopt : choices.keep, resolve, listed)) {
+        return *std::move(e);
+    }
+
     const bool stated = choices.header != Choices::Header::guess || choices.header_row > 0;
     if (stated) {
         if (resolve.named() && choices.header == Choices::Header::no) {
-            return error(Problem::no_header, std::string(choices.score ? *choices.score
-                                                         : choices.id  ? *choices.id
-                                                                       : *choices.items));
+            return error(Problem::no_header, std::string(choices.score   ? *choices.score
+                                                         : choices.id    ? *choices.id
+                                                         : choices.items ? *choices.items
+                                                                         : *choices.keep));
         }
         columns.header = choices.header != Choices::Header::no;
     } else {
@@ -305,8 +360,19 @@ std::variant<Columns, Error> choose_columns(const Choices& choices, const std::v
     if (columns.score && std::binary_search(sorted.begin(), sorted.end(), *columns.score)) {
         return refuse(Problem::items_take_score, *columns.score);
     }
-    if (choices.id && std::binary_search(sorted.begin(), sorted.end(), *columns.id)) {
-        return refuse(Problem::items_take_id, *columns.id);
+    // The ids in their order: the first, then the others.
+    for (std::size_t i = 0; choices.id && i <= columns.more_ids.size(); ++i) {
+        const std::size_t id = i == 0 ? *columns.id : columns.more_ids[i - 1];
+        if (std::binary_search(sorted.begin(), sorted.end(), id)) {
+            return refuse(Problem::items_take_id, id);
+        }
+    }
+    if (choices.keep) {
+        const std::size_t last =
+            std::max(last_filled(first).value_or(0), next != nullptr ? last_filled(*next).value_or(0) : 0);
+        if (const std::optional<std::size_t> taken = keep_columns(columns, listed, keep_all, last)) {
+            return refuse(Problem::kept_taken, *taken);
+        }
     }
     return columns;
 }

@@ -168,6 +168,13 @@ void ClassReading::continue_after(const ClassReading& earlier)
     counted_ = earlier.counted_;
     label_columns_ = earlier.label_columns_;
     read_.layout.item_maxima = earlier.read_.layout.item_maxima;
+    for (const auto& [from, to] :
+         {std::pair(&earlier.read_.more_ids, &read_.more_ids), std::pair(&earlier.read_.kept, &read_.kept)}) {
+        for (const CarriedColumn& column : *from) {
+            // cppcheck-suppress useStlAlgorithm ; the one push_back that choose uses too
+            to->push_back(CarriedColumn{column.header, column.number, {}});
+        }
+    }
 }
 
 void ClassReading::append(std::span<ClassReading* const> later, const BlockLoop& loop)
@@ -268,6 +275,16 @@ void ClassReading::append_parts(std::span<ClassReading* const> later, const Bloc
                 runs.clear();
             }
         },
+        [&] {
+            for (ClassReading* more : later) {
+                for (std::size_t c = 0; c < read_.more_ids.size(); ++c) {
+                    read_.more_ids[c].texts.append(std::move(more->read_.more_ids[c].texts));
+                }
+                for (std::size_t c = 0; c < read_.kept.size(); ++c) {
+                    read_.kept[c].texts.append(std::move(more->read_.kept[c].texts));
+                }
+            }
+        },
     };
     loop(std::size(columns), [&](std::size_t begin, std::size_t end) {
         std::for_each(columns + begin, columns + end, [](const std::function<void()>& column) { column(); });
@@ -356,6 +373,17 @@ void ClassReading::choose()
     read_.has_id = columns_->id.has_value();
     if (columns_->header && columns_->id && *columns_->id < first.size()) {
         read_.id_header = trim(first[*columns_->id].text);
+    }
+    const auto carried = [&](std::size_t c) {
+        return CarriedColumn{
+            columns_->header && c < first.size() ? std::string(trim(first[c].text)) : "", c + 1, {}};
+    };
+    for (const auto& [from, to] :
+         {std::pair(&columns_->more_ids, &read_.more_ids), std::pair(&columns_->kept, &read_.kept)}) {
+        for (const std::size_t c : *from) {
+            // cppcheck-suppress useStlAlgorithm ; the one push_back that continue_after uses too
+            to->push_back(carried(c));
+        }
     }
     if (columns_->header && !start) {
         read_.layout.header_first = read_.layout.header_last = first.front().line;
@@ -470,6 +498,9 @@ void ClassReading::pupil(const std::vector<table::Cell>& record)
     const Columns& chosen = *columns_;
     const auto cell = [&](std::size_t c) { return c < record.size() ? &record[c] : nullptr; };
     read_.ids.push_back(chosen.id && cell(*chosen.id) != nullptr ? trim(cell(*chosen.id)->text) : "");
+    if (!read_.more_ids.empty() || !read_.kept.empty()) {
+        carry(record);
+    }
     ItemSum sum;
     if (!chosen.items.empty()) {
         sum = items(record);
@@ -522,6 +553,17 @@ void ClassReading::check_total(const table::Cell& total, double value, double su
     e.column = *columns_->score + 1;
     e.in_sheet = in_sheet_;
     add_error(std::move(e));
+}
+
+// Adds a record's cells in the carried columns (blank where it is short).
+void ClassReading::carry(const std::vector<table::Cell>& record)
+{
+    for (std::vector<CarriedColumn>* columns : {&read_.more_ids, &read_.kept}) {
+        for (CarriedColumn& column : *columns) {
+            const std::size_t c = column.number - 1;
+            column.texts.push_back(c < record.size() ? trim(record[c].text) : std::string_view());
+        }
+    }
 }
 
 // Reads a row's item scores into item_cells and gives their total: nothing

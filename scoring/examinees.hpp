@@ -48,6 +48,9 @@ struct Examinees {
     ScoreSource score_source = ScoreSource::given;  // as RankedClass's
     std::vector<std::size_t> total_columns;         // as RankedClass's
     Layout layout;
+    // The id columns after the first (columns.more_ids), and the columns
+    // kept (columns.kept), in order.
+    std::vector<CarriedColumn> more_ids, kept;
 };
 
 // How many records are read before the columns are chosen.
@@ -156,6 +159,7 @@ private:
     // Fills in each cell error's header, and whether it is every cell of its
     // column, from first.
     void name_cell_errors();
+    void carry(const std::vector<table::Cell>& record);
 
     const Choices& choices_;
     const numbers::NumberFormat& fmt_;

@@ -9,6 +9,7 @@
 #include "scoring/detail/column_messages.hpp"
 #include "words/class_words.hpp"
 #include "words/layout_words.hpp"
+#include "words/report_words.hpp"
 #include "number_text/shortest.hpp"
 
 namespace scoring {
@@ -232,6 +233,10 @@ std::string describe(const Error& error, const numbers::NumberFormat& fmt, Lang 
             return fill(name.items_take_score(lang), {{"column", column_label(error, lang)}});
         case Problem::items_take_id:
             return fill(name.items_take_id(lang), {{"column", column_label(error, lang)}});
+        case Problem::kept_taken:
+            return fill((wording == Wording::fields ? words::report_words.kept_taken_fields
+                                                    : words::report_words.kept_taken)(lang),
+                        {{"column", column_label(error, lang)}});
         case Problem::ambiguous_column: {
             std::string columns;
             for (const std::size_t c : error.columns) {
@@ -415,7 +420,11 @@ std::vector<std::string> reading_lines(const ScoredClass& scored, std::string_vi
     }
     columns += score_source_note(scored, lang);
     if (scored.id_column) {
-        columns += fill(says.id_column(lang), {{"column", column_text(scored, *scored.id_column, lang)}});
+        std::string ids = column_text(scored, *scored.id_column, lang);
+        for (const CarriedColumn& more : scored.more_ids) {
+            ids += std::string(says.list_separator(lang)) + column_text(scored, more.number - 1, lang);
+        }
+        columns += fill(says.id_column(lang), {{"column", ids}});
     }
     lines.push_back(columns);
     if (!scored.item_columns.empty()) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 #include "estimate/estimate.hpp"
 #include "memory/huge_pages.hpp"
@@ -32,9 +33,26 @@ std::vector<std::uint32_t> distinct_twice_ranks(const std::vector<std::uint32_t>
     return distinct;
 }
 
+// The place of each distinct mid-rank (twice, lowest first) among N scores
+// at [floor(k)]: the block of ties at twice rank h with below scores under
+// it holds t = h - 2 below - 1 of them, and N - below - t scores lie above.
+std::vector<std::uint32_t> place_table(const std::vector<std::uint32_t>& distinct, std::size_t N)
+{
+    std::vector<std::uint32_t> place_at;
+    memory::reserve_large(place_at, N + 1);
+    place_at.assign(N + 1, 0);
+    std::size_t below = 0;
+    for (const std::uint32_t h : distinct) {
+        const std::size_t ties = h - 2 * below - 1;
+        place_at[h / 2] = static_cast<std::uint32_t>(N - below - ties + 1);
+        below += ties;
+    }
+    return place_at;
+}
+
 }  // namespace
 
-std::vector<double> quantile_table(const RankedClass& ranked, const BlockLoop& loop)
+RankTables rank_tables(const RankedClass& ranked, const BlockLoop& loop)
 {
     const std::size_t N = ranked.summary.examinees;
     const std::vector<std::uint32_t> distinct = distinct_twice_ranks(ranked.twice_ranks, N);
@@ -48,7 +66,7 @@ std::vector<double> quantile_table(const RankedClass& ranked, const BlockLoop& l
             z_at[h / 2] = estimate::rank_quantile(0.5 * static_cast<double>(h), count);
         }
     });
-    return z_at;
+    return RankTables{std::move(z_at), place_table(distinct, N)};
 }
 
 }  // namespace scoring

@@ -105,6 +105,8 @@ std::variant<RankedClass, Errors> rank_examinees(Examinees examinees, const Choi
     ranked.score_source = examinees.score_source;
     ranked.total_columns = std::move(examinees.total_columns);
     ranked.layout = std::move(examinees.layout);
+    ranked.more_ids = std::move(examinees.more_ids);
+    ranked.kept = std::move(examinees.kept);
     return ranked;
 }
 

@@ -13,9 +13,11 @@ void one_block(std::size_t n, const BlockBody& body)
     }
 }
 
-ScoredClass::ScoredClass(RankedClass ranked, const BlockLoop& loop)
-    : RankedClass(std::move(ranked)), z_at_(quantile_table(*this, loop))
+ScoredClass::ScoredClass(RankedClass ranked, const BlockLoop& loop) : RankedClass(std::move(ranked))
 {
+    RankTables tables = rank_tables(*this, loop);
+    z_at_ = std::move(tables.z_at);
+    place_at_ = std::move(tables.place_at);
 }
 
 Row ScoredClass::row(std::size_t i) const
@@ -27,6 +29,13 @@ Row ScoredClass::row(std::size_t i) const
     row.rank = rank(i);
     if (row.rank) {
         row.figures = figures(*row.rank);
+    }
+    for (const CarriedColumn& column : more_ids) {
+        row.more_ids.emplace_back(column.texts[i]);
+    }
+    row.place = place(i);
+    for (const CarriedColumn& column : kept) {
+        row.kept.emplace_back(column.texts[i]);
     }
     return row;
 }

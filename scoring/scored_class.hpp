@@ -25,6 +25,9 @@ struct Row {
     std::optional<double> score;  // nothing when the score is missing
     std::optional<double> rank;   // k, a mid-rank for ties; nothing when the score is missing
     std::optional<estimate::Estimate> figures;  // nothing when the score is missing
+    std::vector<std::string> more_ids{};        // the texts of the id columns after the first
+    std::optional<std::uint32_t> place{};       // 1 for the highest score; nothing when it is missing
+    std::vector<std::string> kept{};            // the texts of the columns kept (--keep)
 };
 
 // Where the reliability coefficient came from.
@@ -88,6 +91,15 @@ struct Layout {
 
 inline constexpr std::size_t max_left_out_shown = 5;
 
+// A column of the input carried through as its texts: its header's text
+// (empty without a header), its 1-based number in the input, and each
+// examinee's cell, trimmed.
+struct CarriedColumn {
+    std::string header;
+    std::size_t number = 0;
+    TextColumn texts;
+};
+
 // A class read and ranked: one entry per examinee (a data record), in file
 // order, and the summary; every figure but the quantiles of the ranks.
 struct RankedClass {
@@ -114,6 +126,8 @@ struct RankedClass {
     ScoreSource score_source = ScoreSource::given;
     std::vector<std::size_t> total_columns;
     Layout layout;
+    // The id columns after the first, and the columns kept, in order.
+    std::vector<CarriedColumn> more_ids, kept;
 
     std::size_t size() const { return scores.size(); }
     // Examinee i's mid-rank; nothing where the score is missing.
@@ -136,12 +150,13 @@ using BlockLoop = std::function<void(std::size_t n, const BlockBody& body)>;
 // The loop on the caller's thread: body(0, n) (nothing when n is 0).
 void one_block(std::size_t n, const BlockBody& body);
 
-// A ranked class with the quantile of every mid-rank it holds: complete
-// from the moment it is made, every examinee's figures in.
+// A ranked class with the quantile and the place of every mid-rank it
+// holds: complete from the moment it is made, every examinee's figures in.
 class ScoredClass : public RankedClass {
 public:
     // Computes the quantile of each distinct mid-rank of ranked once
-    // (estimate::rank_quantile), the blocks of those ranks by loop.  Assumes
+    // (estimate::rank_quantile), the blocks of those ranks by loop, and the
+    // place of each (detail/quantiles.hpp: rank_tables).  Assumes
     // ranked's twice_ranks are its examinees' mid-ranks among
     // summary.examinees scores, at least one (as scoring gives them).
     explicit ScoredClass(RankedClass ranked, const BlockLoop& loop = one_block);
@@ -160,7 +175,16 @@ public:
     {
         if (twice_ranks[i] != 0) {
             __builtin_prefetch(&z_at_[twice_ranks[i] / 2]);
+            __builtin_prefetch(&place_at_[twice_ranks[i] / 2]);
         }
+    }
+    // Examinee i's place as schools count it: 1 + the number of scores above
+    // theirs (so ties share the best place: 1, 2, 2, 4); nothing where the
+    // score is missing.
+    std::optional<std::uint32_t> place(std::size_t i) const
+    {
+        return twice_ranks[i] == 0 ? std::nullopt
+                                   : std::optional<std::uint32_t>(place_at_[twice_ranks[i] / 2]);
     }
 
 private:
@@ -169,6 +193,9 @@ private:
     // of ties whose mid-ranks they are would overlap).  NaN in the slots of
     // no mid-rank.
     std::vector<double> z_at_;
+    // The place of the mid-rank k at place_at_[floor(k)], 0 in the slots of
+    // no mid-rank: 4 bytes an examinee at most.
+    std::vector<std::uint32_t> place_at_;
 };
 
 }  // namespace scoring

@@ -29,7 +29,7 @@ namespace scoring {
 // is a list of such, separated by commas, where "3-22" is a range.
 struct Choices {
     std::optional<std::string> score;
-    std::optional<std::string> id;
+    std::optional<std::string> id;  // one column or several, a list as items is
     std::optional<std::string> items;
     std::optional<std::string> sheet;   // a workbook's sheet: a name or a 1-based number
     std::optional<double> reliability;  // checked to lie in [0, 1]
@@ -59,6 +59,9 @@ struct Choices {
     // Whether the rows that are not pupils (summaries of the class, the
     // items' points) are scored as examinees, not left out.
     bool all_rows = false;
+    // Columns carried through beside the results: a list as items is, or
+    // "all" for every column that is neither the score, an item nor an id.
+    std::optional<std::string> keep;
 
     friend bool operator==(const Choices&, const Choices&) = default;
 };
@@ -100,6 +103,7 @@ enum class Problem {
                           // (cells: the blank cells; limit: the rows that hold them;
                           // names: the lowest and the highest item score, written)
     above_maximum,        // an item score above the item's points (line, column, text; value: the points)
+    kept_taken,           // --keep takes in the score, an item or an id column (column, text: its name)
 };
 
 // Why the column the score would be read from is not taken without --score.

@@ -92,18 +92,18 @@ TEST(Bindings, ClassTableAndCsvInEitherLanguage)
         {Lang::ja,
          dot,
          "0.9",
-         {"受験者", "得点", "順位k", "一様分布 Mean", "一様分布 95%下限", "一様分布 95%上限", "正規分布 Mean",
-          "正規分布 95%下限", "正規分布 95%上限"},
-         "\xEF\xBB\xBF受験者,得点,順位k,",
+         {"受験者", "得点", "順位k（1＝最下位）", "一様分布 Mean", "一様分布 95%下限", "一様分布 95%上限",
+          "正規分布 Mean", "正規分布 95%下限", "正規分布 95%上限", "席次（1＝最高点）"},
+         "\xEF\xBB\xBF受験者,得点,順位k（1＝最下位）,",
          "受験者数N = 3"},
         // The reliability as a script writes it, in a German page.
         {Lang::en,
          german,
          "0.9",
-         {"Examinee", "Score", "Rank k", "Uniform Mean", "Uniform 95% lower", "Uniform 95% upper",
-          "Normal Mean", "Normal 95% lower", "Normal 95% upper"},
+         {"Examinee", "Score", "rank k (1 = lowest)", "Uniform Mean", "Uniform 95% lower",
+          "Uniform 95% upper", "Normal Mean", "Normal 95% lower", "Normal 95% upper", "place (1 = highest)"},
          "\xEF\xBB\xBF"
-         "Examinee;Score;Rank k;",
+         "Examinee;Score;rank k (1 = lowest);",
          "Examinees N = 3"},
         {Lang::en,
          german,
@@ -117,11 +117,12 @@ TEST(Bindings, ClassTableAndCsvInEitherLanguage)
         SCOPED_TRACE(c.reliability);
         const std::vector<std::string> out =
             web::score_class(small_class, "", "", "", c.reliability, c.fmt, c.lang);
-        ASSERT_GE(out.size(), 5U + 9 + 3 * 4);
+        ASSERT_GE(out.size(), 6U + 10 + 3 * 4);
         EXPECT_EQ(out[0], "ok");
-        EXPECT_EQ(out[4], "9");
+        EXPECT_EQ(out[4], "10");
+        EXPECT_EQ(out[5], "0");  // no column kept
         if (!c.headers.empty()) {
-            EXPECT_EQ(std::vector<std::string>(out.begin() + 5, out.begin() + 14), c.headers);
+            EXPECT_EQ(std::vector<std::string>(out.begin() + 6, out.begin() + 16), c.headers);
         }
         EXPECT_TRUE(out[1].starts_with(c.csv_start)) << out[1];
         // What was read, then the figures' summary.
@@ -141,9 +142,9 @@ TEST(Bindings, ClassTableAndCsvInEitherLanguage)
         // are the dialogue's for r = 0.9, N = 3, k = 1.  Each row comes as
         // its id, its score and its numbers, which row_cells turns into
         // the table's texts.
-        ASSERT_EQ(out.size(), 14U + 3 * 4);
+        ASSERT_EQ(out.size(), 16U + 3 * 4);
         const auto row = [&](std::size_t i) {
-            const auto at = out.begin() + 14 + 3 * static_cast<std::ptrdiff_t>(i);
+            const auto at = out.begin() + 16 + 3 * static_cast<std::ptrdiff_t>(i);
             std::vector<std::string> cells(at, at + 2);
             const std::vector<std::string> figures = web::row_cells(*(at + 2), c.fmt);
             cells.insert(cells.end(), figures.begin(), figures.end());
@@ -153,7 +154,11 @@ TEST(Bindings, ClassTableAndCsvInEitherLanguage)
         EXPECT_EQ(row(0)[2], "1");
         EXPECT_EQ(row(1)[2], half);
         EXPECT_EQ(row(2)[2], half);
-        EXPECT_EQ(row(3), (std::vector<std::string>{"D", "", "", "", "", "", "", "", ""}));
+        EXPECT_EQ(row(3), (std::vector<std::string>{"D", "", "", "", "", "", "", "", "", ""}));
+        // The places: B and C share the best, A is third.
+        EXPECT_EQ(row(0)[9], "3");
+        EXPECT_EQ(row(1)[9], "1");
+        EXPECT_EQ(row(2)[9], "1");
         const std::vector<std::string> lines =
             web::dialogue("0" + c.fmt.decimal + "9", "3", "1", c.fmt, c.lang);
         EXPECT_EQ(lines[3].substr(lines[3].find("Mean = ")),
@@ -172,7 +177,7 @@ TEST(Bindings, ClassFileLayout)
         std::vector<std::string> s;
         const std::size_t columns = std::stoul(out.at(4));
         // After the headers, each row: the id, the score, then its numbers.
-        for (std::size_t i = 5 + columns + 1; i < out.size(); i += 3) {
+        for (std::size_t i = 6 + columns + 1; i < out.size(); i += 3) {
             s.push_back(out[i]);
         }
         return s;
@@ -212,6 +217,37 @@ TEST(Bindings, ClassFileLayout)
     for (const Refused& r : refused) {
         EXPECT_EQ(web::score_class(file, r.score, "", "", "0.9", dot, Lang::ja, "", r.layout), r.ja);
         EXPECT_EQ(web::score_class(file, r.score, "", "", "0.9", dot, Lang::en, "", r.layout), r.en);
+    }
+
+    // Several ids before the score and the columns kept after the packed
+    // numbers, as the page's table reads each row; a kept id refused.
+    {
+        const std::string_view school = "番号,氏名,組,得点\n1,山田,A,10\n2,田中,B,\n";
+        web::FileLayout layout;
+        layout.keep = "all";
+        const auto out = web::score_class(school, "", "1,2", "", "0.9", dot, Lang::en, "", layout);
+        ASSERT_EQ(out.at(0), "ok");
+        EXPECT_EQ(out.at(4), "12");
+        EXPECT_EQ(out.at(5), "1");
+        EXPECT_EQ(std::vector<std::string>(out.begin() + 6, out.begin() + 9),
+                  (std::vector<std::string>{"番号", "氏名", "Score"}));
+        EXPECT_EQ(out.at(6 + 10), "place (1 = highest)");
+        EXPECT_EQ(out.at(6 + 11), "組");
+        // Each row: two ids, the score, the numbers, the kept text.
+        ASSERT_EQ(out.size(), 6U + 12 + 2 * 5);
+        const auto row = out.begin() + 18;
+        EXPECT_EQ(std::vector<std::string>(row, row + 3), (std::vector<std::string>{"1", "山田", "10"}));
+        const std::vector<std::string> numbers = web::row_cells(*(row + 3), dot);
+        EXPECT_EQ(numbers.front(), "1");
+        EXPECT_EQ(numbers.back(), "1");  // the place
+        EXPECT_EQ(*(row + 4), "A");
+        EXPECT_EQ(std::vector<std::string>(row + 5, row + 10),
+                  (std::vector<std::string>{"2", "田中", "", "", "B"}));
+        layout.keep = "氏名";
+        EXPECT_EQ(web::score_class(school, "", "1,2", "", "0.9", dot, Lang::en, "", layout),
+                  (std::vector<std::string>{"error",
+                                            "The columns to keep take in column 2 (\"氏名\"), which is "
+                                            "already read as the score, an item or an id."}));
     }
 
     // A workbook's second sheet, by its name or its number.
@@ -288,7 +324,7 @@ TEST(Bindings, ClassFileInTheBrowsersCodePage)
     const auto first_id = [&](std::string_view locale) {
         const std::vector<std::string> out =
             web::score_class(klasse, "", "", "", "0.9", dot, Lang::en, locale);
-        return out.size() > 6 && out[0] == "ok" ? out[5 + std::stoul(out[4])] : out.back();
+        return out.size() > 6 && out[0] == "ok" ? out[6 + std::stoul(out[4])] : out.back();
     };
     EXPECT_EQ(first_id("de-DE"), "Schäfer");
     EXPECT_EQ(first_id("ja"), "Schäfer");
@@ -301,7 +337,7 @@ TEST(Bindings, ClassFileInTheBrowsersCodePage)
     const std::vector<std::string> katakana =
         web::score_class(names, "", "", "", "0.9", dot, Lang::en, "en-US");
     ASSERT_EQ(katakana.at(0), "ok");
-    EXPECT_EQ(katakana.at(5 + std::stoul(katakana.at(4))), "サトウ");
+    EXPECT_EQ(katakana.at(6 + std::stoul(katakana.at(4))), "サトウ");
 
     // 山田 alone: level 1 kanji in CP932, a letter and a quote inside a word in
     // Windows-1252; too little to override either language's code page.

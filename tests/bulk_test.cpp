@@ -66,13 +66,18 @@ std::string class_csv(std::size_t n)
 // What scoring a class gives: the pieces of its CSV as put is handed them,
 // or its messages (one piece).  threads 0: the one-pass rule
 // (scoring::score_class, report::write_csv); else bulk's on that many.
+// --id and --keep as id and keep give them.
 std::vector<std::string> outcome(const std::string& bytes, unsigned threads,
-                                 std::size_t max_rows = table::Limits{}.rows)
+                                 std::size_t max_rows = table::Limits{}.rows,
+                                 std::optional<std::string> id = std::nullopt,
+                                 std::optional<std::string> keep = std::nullopt)
 {
     const numbers::NumberFormat fmt;
     scoring::Choices choices;
     choices.reliability = 0.8;
     choices.limits.rows = max_rows;
+    choices.id = std::move(id);
+    choices.keep = std::move(keep);
     auto result = threads == 0 ? scoring::score_class(bytes, choices, fmt)
                                : bulk::score_class(bytes, choices, fmt, threads);
     if (const auto* errors = std::get_if<scoring::Errors>(&result)) {
@@ -132,6 +137,43 @@ std::string first_difference(const std::string& a, const std::string& b)
         return s.substr(std::min(begin, s.size()), s.find('\n', begin) - begin);
     };
     return "line " + digits(line) + ": \"" + text(a) + "\" against \"" + text(b) + "\"";
+}
+
+// Every examinee's place is 1 + the number of scores above theirs, counted
+// here from the scores sorted: over 20,000 scores with ties of ten or so and
+// some missing, read on one thread and on three.
+TEST(Bulk, ThePlaceIsOnePlusTheScoresAbove)
+{
+    const std::string csv = class_csv(20'000);
+    const numbers::NumberFormat fmt;
+    scoring::Choices choices;
+    choices.reliability = 0.8;
+    for (const unsigned threads : {0U, 3U}) {
+        auto result = threads == 0 ? scoring::score_class(csv, choices, fmt)
+                                   : bulk::score_class(csv, choices, fmt, threads);
+        const auto& scored = std::get<scoring::ScoredClass>(result);
+        std::vector<double> sorted;
+        for (const std::optional<double>& v : scored.scores) {
+            if (v) {
+                sorted.push_back(*v);
+            }
+        }
+        std::sort(sorted.begin(), sorted.end());
+        std::size_t missing = 0;
+        for (std::size_t i = 0; i < scored.size(); ++i) {
+            const std::optional<double> v = scored.scores[i];
+            if (!v) {
+                EXPECT_FALSE(scored.place(i)) << i;
+                ++missing;
+                continue;
+            }
+            const auto above =
+                static_cast<std::size_t>(sorted.end() - std::upper_bound(sorted.begin(), sorted.end(), *v));
+            ASSERT_EQ(scored.place(i), std::optional<std::uint32_t>(static_cast<std::uint32_t>(1 + above)))
+                << i;
+        }
+        EXPECT_EQ(missing, 20'000U / 97);
+    }
 }
 
 // The same pieces in the same order on any number of threads, and the bytes
@@ -297,6 +339,27 @@ TEST(Bulk, ALargeFileReadInPartsReadsAsInOnePass)
     EXPECT_EQ(what_was_read(cases.back().csv, 8).size(), 2U);  // the file and the columns: nothing left out
     const std::vector<std::string> rows = outcome(cases[7].csv, 3);
     EXPECT_NE(joined(rows).find("\n,50,"), std::string::npos);
+
+    // Several ids, and a column kept, carried through every part in order.
+    struct Carried {
+        std::optional<std::string> id, keep;
+        std::string header;
+    };
+    for (const Carried& c : {Carried{"氏名,番号", std::nullopt, "\xEF\xBB\xBF氏名,番号,得点,"},
+                             Carried{std::nullopt, "all", "\xEF\xBB\xBF番号,得点,"}}) {
+        SCOPED_TRACE(c.header);
+        const std::vector<std::string> one = outcome(cases[0].csv, 0, table::Limits{}.rows, c.id, c.keep);
+        ASSERT_TRUE(one.front().starts_with(c.header)) << one.front();
+        if (c.keep) {
+            EXPECT_TRUE(one.front().ends_with(",席次（1＝最高点）,氏名\r\n")) << one.front();
+        }
+        for (const unsigned threads : thread_counts) {
+            SCOPED_TRACE(digits(threads) + " threads");
+            const std::vector<std::string> many =
+                outcome(cases[0].csv, threads, table::Limits{}.rows, c.id, c.keep);
+            EXPECT_TRUE(one == many) << first_difference(joined(one), joined(many));
+        }
+    }
 }
 
 // A writer that fails part of the way: the failure comes out of

@@ -142,6 +142,18 @@ TEST(Choices, TheProgramAndThePageReadThemAlike)
         // Column numbers count from 1.
         {{"--score", "0"}, {.score = "0"}, ChoiceRefusal{What::score, "0"}},
         {{"--id", " 00 "}, {.id = " 00 "}, ChoiceRefusal{What::id, " 00 "}},
+        // Several ids, and the columns kept, as typed; each column of them
+        // counts from 1 and none is blank.
+        {{"--id", "出席番号,氏名"}, {.id = "出席番号,氏名"}, chosen([](Choices& c) {
+             c.id = "出席番号,氏名";
+         })},
+        {{"--id", "1,0"}, {.id = "1,0"}, ChoiceRefusal{What::id, "1,0"}},
+        {{"--keep", "all"}, {.layout = {.keep = "all"}}, chosen([](Choices& c) { c.keep = "all"; })},
+        {{"--keep", "組, 備考"}, {.layout = {.keep = "組, 備考"}}, chosen([](Choices& c) {
+             c.keep = "組, 備考";
+         })},
+        {{"--keep", "組,"}, {.layout = {.keep = "組,"}}, ChoiceRefusal{What::keep, "組,"}},
+        {{"--keep", " , "}, {.layout = {.keep = " , "}}, ChoiceRefusal{What::keep, " , "}},
         // Of two refusals, the first in the order of ChoiceRefusal::What.
         {{"--absent", ",", "--max-rows", "0"},
          {.layout = {.absent = ",", .max_rows = "0"}},

@@ -121,8 +121,10 @@ protected:
 TEST_F(ClassProgram, EveryRowIsTheDialogues)
 {
     std::string csv = "番号,得点\n";
+    std::vector<int> scores;
     for (int i = 1; i <= 40; ++i) {
-        csv += "S" + std::to_string(i) + "," + std::to_string(i == 1 ? 3 : 10 + (i * 37) % 23) + "\n";
+        scores.push_back(i == 1 ? 3 : 10 + (i * 37) % 23);
+        csv += "S" + std::to_string(i) + "," + std::to_string(scores.back()) + "\n";
     }
     put("class.csv", csv);
     const Outcome o = run("LC_ALL=C.UTF-8", "--reliability 0.9 class.csv");
@@ -130,14 +132,15 @@ TEST_F(ClassProgram, EveryRowIsTheDialogues)
     std::istringstream lines(o.out);
     std::string line;
     std::getline(lines, line);
-    EXPECT_EQ(line.rfind("番号,得点,順位k,", 0), 0U);
+    EXPECT_EQ(line.rfind("番号,得点,順位k（1＝最下位）,", 0), 0U);
+    EXPECT_EQ(line.substr(line.rfind(',')), ",席次（1＝最高点）");
     std::map<std::string, std::vector<std::string>> dialogue;  // by k
     int rows = 0;
     bool tied = false;
     while (std::getline(lines, line)) {
         ++rows;
         const std::vector<std::string> cells = split(line, ',');
-        ASSERT_EQ(cells.size(), 9U) << line;
+        ASSERT_EQ(cells.size(), 10U) << line;
         EXPECT_EQ(cells[0], "S" + std::to_string(rows));
         const std::string& k = cells[2];
         tied = tied || k.find('.') != std::string::npos;
@@ -147,12 +150,17 @@ TEST_F(ClassProgram, EveryRowIsTheDialogues)
             dialogue[k] = f1_numbers(d.out.substr(d.out.find("一様分布")));
             ASSERT_EQ(dialogue[k].size(), 6U) << d.out;
         }
-        EXPECT_EQ(std::vector<std::string>(cells.begin() + 3, cells.end()), dialogue[k]) << line;
+        EXPECT_EQ(std::vector<std::string>(cells.begin() + 3, cells.begin() + 9), dialogue[k]) << line;
+        // The place: 1 + the scores above this one.
+        const int score = scores[static_cast<std::size_t>(rows - 1)];
+        EXPECT_EQ(cells[9], std::to_string(1 + std::count_if(scores.begin(), scores.end(),
+                                                             [score](int s) { return s > score; })))
+            << line;
     }
     EXPECT_EQ(rows, 40);
     EXPECT_TRUE(tied);
     // The lowest alone, as in the README's worked example.
-    EXPECT_NE(o.out.find("\nS1,3,1,27.6,21.4,33.8,29.6,23.7,35.5\n"), std::string::npos);
+    EXPECT_NE(o.out.find("\nS1,3,1,27.6,21.4,33.8,29.6,23.7,35.5,40\n"), std::string::npos);
     EXPECT_NE(o.err.find("\n受験者数N = 40\n信頼性係数r = 0.9（指定）\n"), std::string::npos) << o.err;
 }
 
@@ -161,15 +169,15 @@ TEST_F(ClassProgram, GermanLocale)
 {
     put("klasse.csv", "Nr;Punkte\n1;12,5\n2;7\n3;1.012,5\n");
     const std::string rows =
-        "1;12,5;2;50,0;43,8;56,2;50,0;44,1;55,9\r\n"
-        "2;7;1;40,3;34,1;46,5;41,2;35,3;47,1\r\n"
-        "3;1.012,5;3;59,7;53,5;65,9;58,8;52,9;64,7\r\n";
+        "1;12,5;2;50,0;43,8;56,2;50,0;44,1;55,9;2\r\n"
+        "2;7;1;40,3;34,1;46,5;41,2;35,3;47,1;3\r\n"
+        "3;1.012,5;3;59,7;53,5;65,9;58,8;52,9;64,7;1\r\n";
     for (const char* r : {"0,9", "0.9"}) {
         const Outcome o =
             run("LC_ALL=de_DE.UTF-8", std::string("--reliability ") + r + " --output aus.csv klasse.csv");
         EXPECT_EQ(o.status, 0) << r << "\n" << o.err;
         const std::string written = slurp(dir_ / "aus.csv");
-        EXPECT_EQ(written.rfind("\xEF\xBB\xBFNr;Score;Rank k;", 0), 0U) << r;
+        EXPECT_EQ(written.rfind("\xEF\xBB\xBFNr;Score;rank k (1 = lowest);", 0), 0U) << r;
         EXPECT_EQ(written.substr(written.find('\n') + 1), rows) << r;
         EXPECT_NE(o.err.find("Reliability r = 0,9 (given)\nScores: mean = 344,00"), std::string::npos)
             << o.err;
@@ -238,7 +246,8 @@ TEST_F(ClassProgram, JapaneseFilesOnAnEucJpConsole)
         const Outcome o = run("LC_ALL=ja_JP.EUC-JP", std::string("--reliability 0.9 ") + args);
         EXPECT_EQ(o.status, 0) << args << "\n" << o.err;
         EXPECT_EQ(o.out.rfind("\xC8\xD6\xB9\xE6,\xC6\xC0\xC5\xC0,", 0), 0U) << args;
-        EXPECT_NE(o.out.find("\nA,10,1,43.3,37.1,49.5,43.9,38.0,49.8\nB,20,2,"), std::string::npos) << o.out;
+        EXPECT_NE(o.out.find("\nA,10,1,43.3,37.1,49.5,43.9,38.0,49.8,2\nB,20,2,"), std::string::npos)
+            << o.out;
     }
     // The CP932 file in EUC-JP: 0x94 begins no character there.
     const Outcome o = run("LC_ALL=ja_JP.EUC-JP", "--reliability 0.9 sjis.csv");

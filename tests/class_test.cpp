@@ -16,6 +16,7 @@
 #include "console/stream_console.hpp"
 #include "tests/zip_reader.hpp"
 #include "number_text/reader.hpp"
+#include "table/xlsx.hpp"
 
 #ifndef _WIN32
 #include <unistd.h>
@@ -74,8 +75,8 @@ std::vector<std::string> split_commas(const std::string& text)
 // The columns after the id, and the dialogue's figures for r = 0.9 (from
 // build/truescore: T, its interval, M, its interval).
 const std::string columns =
-    "得点,順位k,一様分布 Mean,一様分布 95%下限,一様分布 95%上限,"
-    "正規分布 Mean,正規分布 95%下限,正規分布 95%上限\n";
+    "得点,順位k（1＝最下位）,一様分布 Mean,一様分布 95%下限,一様分布 95%上限,"
+    "正規分布 Mean,正規分布 95%下限,正規分布 95%上限,席次（1＝最高点）\n";
 const std::string middle = "50.0,43.8,56.2,50.0,44.1,55.9";  // p = 0.5: k = (N + 1) / 2
 const std::string n2_k1 = "43.3,37.1,49.5,43.9,38.0,49.8";
 const std::string n2_k2 = "56.7,50.5,62.9,56.1,50.2,62.0";
@@ -95,43 +96,44 @@ TEST(ClassRun, SmallClassesOnStandardOutput)
     const Args r = {"--reliability", "0.9"};
     const ClassCase cases[] = {
         {"ties share the mid-rank", "名前,得点\nA,10\nB,20\nC,20\nD,30\n", r,
-         "名前," + columns + "A,10,1," + n4_k1 + "\nB,20,2.5," + middle + "\nC,20,2.5," + middle +
-             "\nD,30,4," + n4_k4 + "\n"},
+         "名前," + columns + "A,10,1," + n4_k1 + ",4\nB,20,2.5," + middle + ",2\nC,20,2.5," + middle +
+             ",2\nD,30,4," + n4_k4 + ",1\n"},
         {"all scores equal, no header", "a,5\nb,5\nc,5\n", r,
-         "受験者," + columns + "a,5,2," + middle + "\nb,5,2," + middle + "\nc,5,2," + middle + "\n"},
-        {"one examinee, one column", "7\n", r, columns + "7,1," + middle + "\n"},
+         "受験者," + columns + "a,5,2," + middle + ",1\nb,5,2," + middle + ",1\nc,5,2," + middle + ",1\n"},
+        {"one examinee, one column", "7\n", r, columns + "7,1," + middle + ",1\n"},
         {"missing scores keep their rows", "id,score\na,10\nb,\nc, \nd,20\ne\n", r,
-         "id," + columns + "a,10,1," + n2_k1 + "\nb,,,,,,,,\nc,,,,,,,,\nd,20,2," + n2_k2 + "\ne,,,,,,,,\n"},
+         "id," + columns + "a,10,1," + n2_k1 + ",2\nb,,,,,,,,,\nc,,,,,,,,,\nd,20,2," + n2_k2 +
+             ",1\ne,,,,,,,,,\n"},
         {"UTF-8 with BOM and CRLF", "\xEF\xBB\xBFid,score\r\na,1\r\nb,\"2\"\r\n", r,
-         "id," + columns + "a,1,1," + n2_k1 + "\nb,2,2," + n2_k2 + "\n"},
+         "id," + columns + "a,1,1," + n2_k1 + ",2\nb,2,2," + n2_k2 + ",1\n"},
         // 番号,得点 / ①,10 / ②,20 in CP932 (Microsoft's code page 932 chart).
         {"CP932 header and circled ids",
          "\x94\xD4\x8D\x86,\x93\xBE\x93\x5F\r\n\x87\x40,10\r\n\x87\x41,20\r\n", r,
-         "番号," + columns + "①,10,1," + n2_k1 + "\n②,20,2," + n2_k2 + "\n"},
+         "番号," + columns + "①,10,1," + n2_k1 + ",2\n②,20,2," + n2_k2 + ",1\n"},
         {"quoted fields holding the delimiter and quotes", "\"Doe, J\",10\n\"Roe, \"\"R\"\"\",20\n", r,
-         "受験者," + columns + "\"Doe, J\",10,1," + n2_k1 + "\n\"Roe, \"\"R\"\"\",20,2," + n2_k2 + "\n"},
+         "受験者," + columns + "\"Doe, J\",10,1," + n2_k1 + ",2\n\"Roe, \"\"R\"\"\",20,2," + n2_k2 + ",1\n"},
         {"--score and --id by number",
          "a,b,c,d\nx,1,99,p\ny,2,98,q\n",
          {"--reliability", "0.9", "--score", "2", "--id", "4"},
-         "d," + columns + "p,1,1," + n2_k1 + "\nq,2,2," + n2_k2 + "\n"},
+         "d," + columns + "p,1,1," + n2_k1 + ",2\nq,2,2," + n2_k2 + ",1\n"},
         {"--score by name",
          "id,国語,数学\nx,80,10\ny,70,20\n",
          {"--reliability", "0.9", "--score", "国語"},
-         "id," + columns + "x,80,2," + n2_k2 + "\ny,70,1," + n2_k1 + "\n"},
+         "id," + columns + "x,80,2," + n2_k2 + ",1\ny,70,1," + n2_k1 + ",2\n"},
         {"item totals tie as written: 0.1 + 0.2 = 0.3",
          "id,a,b\nx,0.1,0.2\ny,0.3,0\n",
          {"--reliability", "0.9", "--items", "2-3"},
-         "id," + columns + "x,0.3,1.5," + middle + "\ny,0.3,1.5," + middle + "\n"},
+         "id," + columns + "x,0.3,1.5," + middle + ",1\ny,0.3,1.5," + middle + ",1\n"},
         // Decimal commas, '.' groups, ';' between fields, a quoted ';', and
         // the reliability in either form.
         {"German: ';' and decimal commas",
          "Nr;Name;Punkte\n1;\"Muster; Max\";12,5\n2;Roth;7\n3;Zahn;1.012,5\n",
          {"--reliability", "0,9", "--id", "Name"},
-         "Name;得点;順位k;一様分布 Mean;一様分布 95%下限;一様分布 95%上限;正規分布 Mean;正規分布 95%下限;"
-         "正規分布 95%上限\n"
-         "\"Muster; Max\";12,5;2;50,0;43,8;56,2;50,0;44,1;55,9\n"
-         "Roth;7;1;40,3;34,1;46,5;41,2;35,3;47,1\n"
-         "Zahn;1.012,5;3;59,7;53,5;65,9;58,8;52,9;64,7\n",
+         "Name;得点;順位k（1＝最下位）;一様分布 Mean;一様分布 95%下限;一様分布 95%上限;正規分布 Mean;"
+         "正規分布 95%下限;正規分布 95%上限;席次（1＝最高点）\n"
+         "\"Muster; Max\";12,5;2;50,0;43,8;56,2;50,0;44,1;55,9;2\n"
+         "Roth;7;1;40,3;34,1;46,5;41,2;35,3;47,1;3\n"
+         "Zahn;1.012,5;3;59,7;53,5;65,9;58,8;52,9;64,7;1\n",
          german},
     };
     for (const ClassCase& c : cases) {
@@ -152,66 +154,129 @@ TEST(ClassRun, TablesReadAsTheSpreadsheetMeantThem)
     const ClassCase cases[] = {
         {"trailing empty columns and rows of commas left out",
          "氏名,合計,,\r\n山田,60,,\r\n田中,70,,\r\n,,,\r\n鈴木,80,,\r\n", r,
-         "氏名," + columns + "山田,60,1," + n3_k1 + "\n田中,70,2," + middle + "\n鈴木,80,3," + n3_k3 + "\n"},
+         "氏名," + columns + "山田,60,1," + n3_k1 + ",3\n田中,70,2," + middle + ",2\n鈴木,80,3," + n3_k3 +
+             ",1\n"},
         {"CR-only line ends", "Name,Score\rAnn,60\rBob,70\rCid,80\r", r,
-         "Name," + columns + "Ann,60,1," + n3_k1 + "\nBob,70,2," + middle + "\nCid,80,3," + n3_k3 + "\n"},
+         "Name," + columns + "Ann,60,1," + n3_k1 + ",3\nBob,70,2," + middle + ",2\nCid,80,3," + n3_k3 +
+             ",1\n"},
         {"a first examinee without a score is no header", "a,\nb,5\nc,6\n", r,
-         "受験者," + columns + "a,,,,,,,,\nb,5,1," + n2_k1 + "\nc,6,2," + n2_k2 + "\n"},
+         "受験者," + columns + "a,,,,,,,,,\nb,5,1," + n2_k1 + ",2\nc,6,2," + n2_k2 + ",1\n"},
         {"a numeric score title over numbered rows is a header", "番号,100\n1,80\n2,90\n", r,
-         "番号," + columns + "1,80,1," + n2_k1 + "\n2,90,2," + n2_k2 + "\n"},
+         "番号," + columns + "1,80,1," + n2_k1 + ",2\n2,90,2," + n2_k2 + ",1\n"},
         {"--header for a numeric score title over names",
          "氏名,100\n山田,80\n田中,90\n",
          {"--reliability", "0.9", "--header"},
-         "氏名," + columns + "山田,80,1," + n2_k1 + "\n田中,90,2," + n2_k2 + "\n"},
+         "氏名," + columns + "山田,80,1," + n2_k1 + ",2\n田中,90,2," + n2_k2 + ",1\n"},
         {"--no-header",
          "x,1\ny,2\n",
          {"--reliability", "0.9", "--no-header"},
-         "受験者," + columns + "x,1,1," + n2_k1 + "\ny,2,2," + n2_k2 + "\n"},
+         "受験者," + columns + "x,1,1," + n2_k1 + ",2\ny,2,2," + n2_k2 + ",1\n"},
         {"--header-row skips a title and a date",
          "期末テスト,,\n2024/7/1,,\n番号,氏名,得点\n1,A,10\n2,B,20\n",
          {"--reliability", "0.9", "--header-row", "3", "--id", "氏名"},
-         "氏名," + columns + "A,10,1," + n2_k1 + "\nB,20,2," + n2_k2 + "\n"},
+         "氏名," + columns + "A,10,1," + n2_k1 + ",2\nB,20,2," + n2_k2 + ",1\n"},
         {"a blank item counts 0; every item blank is absent",
          items,
          {"--reliability", "0.9", "--items", "2-4"},
-         "氏名," + columns + "山田,2,2," + middle + "\n田中,3,3," + n3_k3 + "\n佐藤,1,1," + n3_k1 +
-             "\n鈴木,,,,,,,,\n"},
+         "氏名," + columns + "山田,2,2," + middle + ",2\n田中,3,3," + n3_k3 + ",1\n佐藤,1,1," + n3_k1 +
+             ",3\n鈴木,,,,,,,,,\n"},
         {"--blank-items missing",
          items,
          {"--reliability", "0.9", "--items", "2-4", "--blank-items", "missing"},
-         "氏名," + columns + "山田,,,,,,,,\n田中,3,2," + n2_k2 + "\n佐藤,1,1," + n2_k1 + "\n鈴木,,,,,,,,\n"},
+         "氏名," + columns + "山田,,,,,,,,,\n田中,3,2," + n2_k2 + ",1\n佐藤,1,1," + n2_k1 +
+             ",2\n鈴木,,,,,,,,,\n"},
         {"names match in full-width and without spaces",
          "氏　名,得点１\nA,10\nB,20\n",
          {"--reliability", "0.9", "--score", "得点1", "--id", "氏名"},
-         "氏　名," + columns + "A,10,1," + n2_k1 + "\nB,20,2," + n2_k2 + "\n"},
+         "氏　名," + columns + "A,10,1," + n2_k1 + ",2\nB,20,2," + n2_k2 + ",1\n"},
         {"ideographic and no-break spaces are blank", "id,score\na,\u3000\nb,10\u00A0\nc,20\n", r,
-         "id," + columns + "a,,,,,,,,\nb,10,1," + n2_k1 + "\nc,20,2," + n2_k2 + "\n"},
+         "id," + columns + "a,,,,,,,,,\nb,10,1," + n2_k1 + ",2\nc,20,2," + n2_k2 + ",1\n"},
         {"absence marks",
          "id,score\na,欠\nb,10\nc,－\nd,20\n",
          {"--reliability", "0.9", "--absent", "欠, －"},
-         "id," + columns + "a,,,,,,,,\nb,10,1," + n2_k1 + "\nc,,,,,,,,\nd,20,2," + n2_k2 + "\n"},
+         "id," + columns + "a,,,,,,,,,\nb,10,1," + n2_k1 + ",2\nc,,,,,,,,,\nd,20,2," + n2_k2 + ",1\n"},
         {"--decimal , on an English machine",
          "Name;Punkte\nA;12,5\nB;7\n",
          {"--reliability", "0.9", "--decimal", ","},
-         "Name," + columns + "A,\"12,5\",2," + n2_k2 + "\nB,7,1," + n2_k1 + "\n"},
+         "Name," + columns + "A,\"12,5\",2," + n2_k2 + ",1\nB,7,1," + n2_k1 + ",2\n"},
         {"--decimal . on a German machine",
          "Name,Points\nA,12.250\nB,13\n",
          {"--reliability", "0.9", "--decimal", "."},
-         "Name;得点;順位k;一様分布 Mean;一様分布 95%下限;一様分布 95%上限;正規分布 Mean;正規分布 95%下限;"
-         "正規分布 95%上限\nA;12.250;1;43,3;37,1;49,5;43,9;38,0;49,8\nB;13;2;56,7;50,5;62,9;56,1;50,2;62,0\n",
+         "Name;得点;順位k（1＝最下位）;一様分布 Mean;一様分布 95%下限;一様分布 95%上限;正規分布 Mean;"
+         "正規分布 95%下限;正規分布 95%上限;席次（1＝最高点）\n"
+         "A;12.250;1;43,3;37,1;49,5;43,9;38,0;49,8;2\nB;13;2;56,7;50,5;62,9;56,1;50,2;62,0;1\n",
          german},
         {"a last column named but empty below the header", "id,score,note\na,10,\nb,20,\n", r,
-         "id," + columns + "a,10,1," + n2_k1 + "\nb,20,2," + n2_k2 + "\n"},
+         "id," + columns + "a,10,1," + n2_k1 + ",2\nb,20,2," + n2_k2 + ",1\n"},
         {"the first examinee absent below a header", "氏名,得点\n山田,\n田中,10\n鈴木,20\n", r,
-         "氏名," + columns + "山田,,,,,,,,\n田中,10,1," + n2_k1 + "\n鈴木,20,2," + n2_k2 + "\n"},
+         "氏名," + columns + "山田,,,,,,,,,\n田中,10,1," + n2_k1 + ",2\n鈴木,20,2," + n2_k2 + ",1\n"},
         {"scores tie to 15 significant digits", "id,score\na,3.3000000000000003\nb,3.3\n", r,
-         "id," + columns + "a,3.3000000000000003,1.5," + middle + "\nb,3.3,1.5," + middle + "\n"},
+         "id," + columns + "a,3.3000000000000003,1.5," + middle + ",1\nb,3.3,1.5," + middle + ",1\n"},
     };
     for (const ClassCase& c : cases) {
         const Outcome o = run(c.input, c.args, c.fmt);
         EXPECT_EQ(o.status, truescore_class::exit_done) << c.name << "\n" << o.err;
         EXPECT_EQ(o.out, c.out) << c.name;
     }
+}
+
+// A class as a school keeps it: two id columns and two more columns carried
+// through in the order given, after the place; 90, 80, 80, 70 and a missing
+// score take places 1, 2, 2, 4 and none (ties share the best place).
+const std::string school_class =
+    "出席番号,氏名,組,得点,備考\n1,山田,A,90,\n2,田中,B,80,遅刻\n3,佐藤,A,80,\n4,鈴木,B,70,\n5,高橋,A,,"
+    "欠席\n";
+
+TEST(ClassRun, SeveralIdsAndColumnsKeptAfterThePlace)
+{
+    const std::string figures_header =
+        "得点,順位k（1＝最下位）,一様分布 Mean,一様分布 95%下限,一様分布 95%上限,"
+        "正規分布 Mean,正規分布 95%下限,正規分布 95%上限,席次（1＝最高点）";
+    const std::string unscored = std::string(8, ',');  // the rank, the six figures and the place
+    const ClassCase cases[] = {
+        {"two ids, two columns kept",
+         school_class,
+         {"--reliability", "0.9", "--score", "得点", "--id", "出席番号,氏名", "--keep", "組,備考"},
+         "出席番号,氏名," + figures_header + ",組,備考\n" + "1,山田,90,4," + n4_k4 + ",1,A,\n" +
+             "2,田中,80,2.5," + middle + ",2,B,遅刻\n" + "3,佐藤,80,2.5," + middle + ",2,A,\n" +
+             "4,鈴木,70,1," + n4_k1 + ",4,B,\n" + "5,高橋," + unscored + ",A,欠席\n"},
+        {"ids in the order given, by number",
+         school_class,
+         {"--reliability", "0.9", "--score", "4", "--id", "2,1"},
+         "氏名,出席番号," + figures_header + "\n" + "山田,1,90,4," + n4_k4 + ",1\n" + "田中,2,80,2.5," +
+             middle + ",2\n" + "佐藤,3,80,2.5," + middle + ",2\n" + "鈴木,4,70,1," + n4_k1 + ",4\n" +
+             "高橋,5," + unscored + "\n"},
+        {"--keep all: every column but the score and the id, in file order",
+         school_class,
+         {"--reliability", "0.9", "--score", "得点", "--keep", "all"},
+         "出席番号," + figures_header + ",氏名,組,備考\n" + "1,90,4," + n4_k4 + ",1,山田,A,\n" + "2,80,2.5," +
+             middle + ",2,田中,B,遅刻\n" + "3,80,2.5," + middle + ",2,佐藤,A,\n" + "4,70,1," + n4_k1 +
+             ",4,鈴木,B,\n" + "5," + unscored + ",高橋,A,欠席\n"},
+        {"a kept column without a header named by its number",
+         "1,山田,90\n2,田中,80\n",
+         {"--reliability", "0.9", "--keep", "2"},
+         "受験者," + figures_header + ",2列目\n" + "1,90,2," + n2_k2 + ",1,山田\n2,80,1," + n2_k1 +
+             ",2,田中\n"},
+    };
+    for (const ClassCase& c : cases) {
+        const Outcome o = run(c.input, c.args, c.fmt);
+        EXPECT_EQ(o.status, truescore_class::exit_done) << c.name << "\n" << o.err;
+        EXPECT_EQ(o.out, c.out) << c.name;
+    }
+    // What was read names every id column, in order.
+    const Outcome ja = run(school_class, cases[0].args);
+    EXPECT_NE(ja.err.find("得点の列：4「得点」　受験者の列：1「出席番号」、2「氏名」\n"), std::string::npos)
+        << ja.err;
+    // In English, the headers the file gives stay as they are.
+    const Outcome en = run(school_class, cases[0].args, {}, words::Lang::en);
+    EXPECT_NE(en.err.find("; examinee column: 1 \"出席番号\", 2 \"氏名\"\n"), std::string::npos) << en.err;
+    EXPECT_EQ(en.out.substr(0, en.out.find('\n')),
+              "出席番号,氏名,Score,rank k (1 = lowest),Uniform Mean,Uniform 95% lower,Uniform 95% upper,"
+              "Normal Mean,Normal 95% lower,Normal 95% upper,place (1 = highest),組,備考");
+    const Outcome headless = run("1,山田,90\n2,田中,80\n", cases[3].args, {}, words::Lang::en);
+    EXPECT_TRUE(headless.out.starts_with("Examinee,Score,")) << headless.out;
+    EXPECT_EQ(headless.out.substr(headless.out.find(",place (1 = highest),")),
+              ",place (1 = highest),Column 2\n1,90,2," + n2_k2 + ",1,山田\n2,80,1," + n2_k1 + ",2,田中\n");
 }
 
 // Blank items scored 0 are counted in the summary, and alpha is taken over
@@ -355,6 +420,30 @@ TEST(ClassRun, ColumnsAndCellsRefusedInEitherLanguage)
          2,
          "--absent には欠席の印を「,」で区切って指定してください：欠,,-",
          "--absent takes marks separated by commas: 欠,,-"},
+        {"a kept column that is the score",
+         test,
+         {"--reliability", "0.9", "--keep", "問1,合計"},
+         2,
+         "--keep が4列目（合計）を含んでいます。この列は得点・項目得点・受験者を示す列として読んでいます。",
+         "--keep takes in column 4 (\"合計\"), which is already read as the score, an item or an id."},
+        {"a kept column that is the second id",
+         test,
+         {"--reliability", "0.9", "--id", "1,問1", "--keep", "2"},
+         2,
+         "--keep が2列目（問1）を含んでいます。この列は得点・項目得点・受験者を示す列として読んでいます。",
+         "--keep takes in column 2 (\"問1\"), which is already read as the score, an item or an id."},
+        {"--keep with a blank column",
+         "a,1\n",
+         {"--keep", "組, "},
+         2,
+         "列は見出しの名前か、1から数えた番号で指定してください：--keep 組, ",
+         "A column is a header name or a number counted from 1: --keep 組, "},
+        {"--id with a column 0",
+         "a,1\n",
+         {"--id", "1,0"},
+         2,
+         "列は見出しの名前か、1から数えた番号で指定してください：--id 1,0",
+         "A column is a header name or a number counted from 1: --id 1,0"},
     };
     for (const Case& c : cases) {
         for (const words::Lang lang : {words::Lang::ja, words::Lang::en}) {
@@ -397,10 +486,10 @@ TEST(ClassRun, Kr20AndFeldtFromItems)
         EXPECT_EQ(o.status, truescore_class::exit_done) << items << "\n" << o.err;
         // r = 0.7552941176470588 in the dialogue for the best and the worst.
         EXPECT_EQ(o.out.substr(0, o.out.find('\n', o.out.find('\n') + 1) + 1),
-                  "氏名," + columns + "S1,6,10,66.4,56.8,76.1,63.2,54.5,71.9\n")
+                  "氏名," + columns + "S1,6,10,66.4,56.8,76.1,63.2,54.5,71.9,1\n")
             << items;
         EXPECT_NE(o.out.find("\nS2,5,8.5,"), std::string::npos) << items;
-        EXPECT_NE(o.out.find("\nS10,0,1,33.6,23.9,43.2,36.8,28.1,45.5\n"), std::string::npos) << items;
+        EXPECT_NE(o.out.find("\nS10,0,1,33.6,23.9,43.2,36.8,28.1,45.5,10\n"), std::string::npos) << items;
         EXPECT_EQ(figures_summary(o.err).rfind("受験者数N = 10\n信頼性係数r = 0.755（KR-20）\n", 0), 0U)
             << o.err;
         EXPECT_NE(o.err.find("（KR-20）\n" + kr20 + scores), std::string::npos) << o.err;
@@ -605,9 +694,9 @@ TEST(ClassRun, EnglishReportsAndMessages)
     const Outcome o = run("id,score\na,10\nb,\nc,20\n", {"--reliability", "0.9"}, {}, words::Lang::en);
     EXPECT_EQ(o.status, truescore_class::exit_done);
     EXPECT_EQ(o.out.substr(0, o.out.find('\n')),
-              "id,Score,Rank k,Uniform Mean,Uniform 95% lower,Uniform 95% upper,Normal Mean,Normal 95% lower,"
-              "Normal 95% upper");
-    EXPECT_NE(o.out.find("\na,10,1," + n2_k1 + "\n"), std::string::npos);
+              "id,Score,rank k (1 = lowest),Uniform Mean,Uniform 95% lower,Uniform 95% upper,Normal Mean,"
+              "Normal 95% lower,Normal 95% upper,place (1 = highest)");
+    EXPECT_NE(o.out.find("\na,10,1," + n2_k1 + ",2\n"), std::string::npos);
     EXPECT_EQ(figures_summary(o.err),
               "Examinees N = 2 (1 without a score)\n"
               "Reliability r = 0.9 (given)\n"
@@ -756,9 +845,9 @@ TEST_F(ClassFiles, CsvFileAndPicture)
     EXPECT_EQ(listing(), (std::vector<std::string>{"class.csv", "class.svg", "out.csv"}));
     std::string crlf_columns = columns;
     crlf_columns.insert(crlf_columns.size() - 1, "\r");
-    EXPECT_EQ(read("out.csv"), "\xEF\xBB\xBFid," + crlf_columns + "A,10,1," + n4_k1 + "\r\nB,20,2.5," +
-                                   middle + "\r\nC,20,2.5," + middle + "\r\nD,30,4," + n4_k4 +
-                                   "\r\nE,,,,,,,,\r\n");
+    EXPECT_EQ(read("out.csv"), "\xEF\xBB\xBFid," + crlf_columns + "A,10,1," + n4_k1 + ",4\r\nB,20,2.5," +
+                                   middle + ",2\r\nC,20,2.5," + middle + ",2\r\nD,30,4," + n4_k4 +
+                                   ",1\r\nE,,,,,,,,,\r\n");
     // One row group for each examinee with a score.
     const std::string svg = read("class.svg");
     std::size_t groups = 0;
@@ -797,11 +886,53 @@ TEST_F(ClassFiles, WorkbookHoldsThePrintedFigures)
         }
         return v;
     };
-    EXPECT_EQ(values(2), printed("10,1," + n4_k1));
-    EXPECT_EQ(values(3), printed("20,2.5," + middle));
-    EXPECT_EQ(values(4), printed("20,2.5," + middle));
-    EXPECT_EQ(values(5), printed("30,4," + n4_k4));
+    // Then the place: 4, 2, 2, 1 for 10, 20, 20, 30.
+    EXPECT_EQ(values(2), printed("10,1," + n4_k1 + ",4"));
+    EXPECT_EQ(values(3), printed("20,2.5," + middle + ",2"));
+    EXPECT_EQ(values(4), printed("20,2.5," + middle + ",2"));
+    EXPECT_EQ(values(5), printed("30,4," + n4_k4 + ",1"));
     EXPECT_EQ(values(6), std::vector<double>{});  // E has no score
+}
+
+// The workbook's results carry the ids in the order given and the columns
+// kept after the place, as the CSV does; read back as a sheet is read.
+TEST_F(ClassFiles, WorkbookCarriesSeveralIdsAndKeptColumns)
+{
+    put("school.csv", school_class);
+    const Outcome o = run("", {"--reliability", "0.9", "--score", "得点", "--id", "出席番号,氏名", "--keep",
+                               "組,備考", at("school.csv"), "--output", at("out.xlsx")});
+    ASSERT_EQ(o.status, truescore_class::exit_done) << o.err;
+    std::vector<std::vector<std::string>> rows;
+    const std::string book = read("out.xlsx");
+    const auto sheet = table::for_each_sheet_row(book, table::SheetChoice{}, english,
+                                                 [&](const std::vector<table::Cell>& record) {
+                                                     std::vector<std::string> texts;
+                                                     texts.reserve(record.size());
+                                                     for (const table::Cell& cell : record) {
+                                                         texts.push_back(cell.text);
+                                                     }
+                                                     rows.push_back(texts);
+                                                 });
+    ASSERT_TRUE(std::holds_alternative<table::Format>(sheet));
+    ASSERT_EQ(rows.size(), 6U);
+    const std::vector<std::string> header(rows[0].begin(), rows[0].end());
+    EXPECT_EQ(std::vector<std::string>(header.begin(), header.begin() + 4),
+              (std::vector<std::string>{"出席番号", "氏名", "得点", "順位k（1＝最下位）"}));
+    EXPECT_EQ(std::vector<std::string>(header.begin() + 10, header.end()),
+              (std::vector<std::string>{"席次（1＝最高点）", "組", "備考"}));
+    const auto cells = [&](std::size_t r, std::initializer_list<std::size_t> wanted) {
+        std::vector<std::string> picked;
+        for (const std::size_t c : wanted) {
+            picked.push_back(c < rows[r].size() ? rows[r][c] : "");
+        }
+        return picked;
+    };
+    // The ids, the score, k, the place and the kept texts of each row.
+    const std::initializer_list<std::size_t> carried = {0, 1, 2, 3, 10, 11, 12};
+    EXPECT_EQ(cells(1, carried), (std::vector<std::string>{"1", "山田", "90", "4", "1", "A", ""}));
+    EXPECT_EQ(cells(2, carried), (std::vector<std::string>{"2", "田中", "80", "2.5", "2", "B", "遅刻"}));
+    EXPECT_EQ(cells(4, carried), (std::vector<std::string>{"4", "鈴木", "70", "1", "4", "B", ""}));
+    EXPECT_EQ(cells(5, carried), (std::vector<std::string>{"5", "高橋", "", "", "", "A", "欠席"}));
 }
 
 TEST_F(ClassFiles, FilesThatCannotBeReadOrWrittenSayWhy)

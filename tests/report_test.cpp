@@ -59,6 +59,10 @@ ClassReport make_class(double r, const std::vector<Entry>& entries, bool has_id 
         scoring::Row row{has_id ? entries[i].id : "", entries[i].score_text, scores[i], ranks.rank[i], {}};
         if (row.rank) {
             row.figures = std::get<estimate::Estimate>(estimate::estimate(r, n, *row.rank));
+            // The place by its definition: 1 + the scores above.
+            row.place =
+                static_cast<std::uint32_t>(1 + std::count_if(scores.begin(), scores.end(),
+                                                             [&](const auto& s) { return s > scores[i]; }));
         }
         c.rows.push_back(row);
     }
@@ -83,26 +87,26 @@ ClassReport small_class()
 TEST(Csv, SmallClassBytes)
 {
     const std::string header =
-        "氏名,得点,順位k,一様分布 Mean,一様分布 95%下限,一様分布 95%上限,"
-        "正規分布 Mean,正規分布 95%下限,正規分布 95%上限";
+        "氏名,得点,順位k（1＝最下位）,一様分布 Mean,一様分布 95%下限,一様分布 95%上限,"
+        "正規分布 Mean,正規分布 95%下限,正規分布 95%上限,席次（1＝最高点）";
     const std::string expected = "\xEF\xBB\xBF" + header +
                                  "\r\n"
-                                 "A01,70,3.5,56.7,48.0,65.5,55.6,47.6,63.6\r\n"
-                                 "\"B, \"\"x\"\"\",55,2,46.8,38.0,55.6,47.3,39.3,55.3\r\n"
-                                 "'=cmd(),70,3.5,56.7,48.0,65.5,55.6,47.6,63.6\r\n"
-                                 "-5,,,,,,,,\r\n"
-                                 "E05,40,1,38.5,29.7,47.3,40.4,32.4,48.4\r\n";
+                                 "A01,70,3.5,56.7,48.0,65.5,55.6,47.6,63.6,1\r\n"
+                                 "\"B, \"\"x\"\"\",55,2,46.8,38.0,55.6,47.3,39.3,55.3,3\r\n"
+                                 "'=cmd(),70,3.5,56.7,48.0,65.5,55.6,47.6,63.6,1\r\n"
+                                 "-5,,,,,,,,,\r\n"
+                                 "E05,40,1,38.5,29.7,47.3,40.4,32.4,48.4,4\r\n";
     EXPECT_EQ(report::write_csv(small_class(), english, report::csv_file_style(english)), expected);
 
     std::string german_header = header;
     std::replace(german_header.begin(), german_header.end(), ',', ';');
     const std::string expected_german = german_header +
                                         "\n"
-                                        "A01;70;3,5;56,7;48,0;65,5;55,6;47,6;63,6\n"
-                                        "\"B, \"\"x\"\"\";55;2;46,8;38,0;55,6;47,3;39,3;55,3\n"
-                                        "'=cmd();70;3,5;56,7;48,0;65,5;55,6;47,6;63,6\n"
-                                        "-5;;;;;;;;\n"
-                                        "E05;40;1;38,5;29,7;47,3;40,4;32,4;48,4\n";
+                                        "A01;70;3,5;56,7;48,0;65,5;55,6;47,6;63,6;1\n"
+                                        "\"B, \"\"x\"\"\";55;2;46,8;38,0;55,6;47,3;39,3;55,3;3\n"
+                                        "'=cmd();70;3,5;56,7;48,0;65,5;55,6;47,6;63,6;1\n"
+                                        "-5;;;;;;;;;\n"
+                                        "E05;40;1;38,5;29,7;47,3;40,4;32,4;48,4;4\n";
     EXPECT_EQ(report::write_csv(small_class(), german, report::csv_stream_style(german)), expected_german);
 
     // Decimal commas in a file of commas: every figure, the half rank too,
@@ -110,10 +114,10 @@ TEST(Csv, SmallClassBytes)
     // a made-up one of nine) written whole.
     const std::string row_b = "\"B, \"\"x\"\"\",55,2,";
     const std::string quoted = report::write_csv(small_class(), german, report::CsvStyle{',', false, "\n"});
-    EXPECT_NE(quoted.find("\nA01,70,\"3,5\",\"56,7\",\"48,0\",\"65,5\",\"55,6\",\"47,6\",\"63,6\"\n"),
+    EXPECT_NE(quoted.find("\nA01,70,\"3,5\",\"56,7\",\"48,0\",\"65,5\",\"55,6\",\"47,6\",\"63,6\",1\n"),
               std::string::npos)
         << quoted;
-    EXPECT_NE(quoted.find("\n" + row_b + "\"46,8\",\"38,0\",\"55,6\",\"47,3\",\"39,3\",\"55,3\"\n"),
+    EXPECT_NE(quoted.find("\n" + row_b + "\"46,8\",\"38,0\",\"55,6\",\"47,3\",\"39,3\",\"55,3\",3\n"),
               std::string::npos)
         << quoted;
     for (const std::string decimal : {"\xD9\xAB", "<decimal>"}) {
@@ -122,7 +126,7 @@ TEST(Csv, SmallClassBytes)
             report::write_csv(small_class(), long_decimal, report::CsvStyle{';', false, "\n"});
         const std::string d = decimal;
         EXPECT_NE(csv.find("\nE05;40;1;38" + d + "5;29" + d + "7;47" + d + "3;40" + d + "4;32" + d + "4;48" +
-                           d + "4\n"),
+                           d + "4;4\n"),
                   std::string::npos)
             << csv;
     }
@@ -155,7 +159,7 @@ TEST(Csv, TextThatWouldRunAsAFormulaIsDefused)
         cr.id_header = c.text;
         const std::string csv = report::write_csv(cr, english, report::CsvStyle{',', false, "\n"});
         const std::string row = csv.substr(csv.find('\n') + 1);
-        EXPECT_EQ(row, c.written + "," + c.written + ",,,,,,,\n") << c.text;
+        EXPECT_EQ(row, c.written + "," + c.written + ",,,,,,,,\n") << c.text;
         EXPECT_EQ(csv.substr(0, csv.find(",得点,")), c.written) << c.text;
     }
 }
@@ -168,7 +172,7 @@ TEST(Csv, RanksInShortestFormWithoutExponent)
     }
     const std::string csv = report::write_csv(cr, german, report::CsvStyle{';', false, "\n"});
     EXPECT_EQ(csv.substr(csv.find('\n') + 1),
-              "1;1;;;;;;\n1;100,5;;;;;;\n1;2147483647;;;;;;\n1;2147483647,5;;;;;;\n");
+              "1;1;;;;;;;\n1;100,5;;;;;;;\n1;2147483647;;;;;;;\n1;2147483647,5;;;;;;;\n");
 }
 
 // Forty distinct scores, the lowest first; r = 0.9.
@@ -209,10 +213,10 @@ TEST(Csv, FiguresAreTheDialoguesText)
         rows.push_back(split(csv.substr(at, csv.find('\n', at) - at), ';'));
     }
     ASSERT_EQ(rows.size(), 40u);
-    EXPECT_EQ(rows[0],
-              (std::vector<std::string>{"S100", "20", "1", "27,6", "21,4", "33,8", "29,6", "23,7", "35,5"}));
-    EXPECT_EQ(rows[39],
-              (std::vector<std::string>{"S139", "59", "40", "72,4", "66,2", "78,6", "70,4", "64,5", "76,3"}));
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"S100", "20", "1", "27,6", "21,4", "33,8", "29,6", "23,7",
+                                                 "35,5", "40"}));
+    EXPECT_EQ(rows[39], (std::vector<std::string>{"S139", "59", "40", "72,4", "66,2", "78,6", "70,4", "64,5",
+                                                  "76,3", "1"}));
 }
 
 // A fresh, empty folder for each test, removed afterwards.
@@ -461,15 +465,15 @@ TEST_F(Files, WorkbookHoldsThePrintedValues)
         {words::Lang::ja,
          "結果",
          "集計",
-         {"受験者", "得点", "順位k", "一様分布 Mean", "一様分布 95%下限", "正規分布 95%上限", "受験者数N",
-          "信頼性係数r", "得点の平均"},
+         {"受験者", "得点", "順位k（1＝最下位）", "席次（1＝最高点）", "一様分布 Mean", "一様分布 95%下限",
+          "正規分布 95%上限", "受験者数N", "信頼性係数r", "得点の平均"},
          "指定",
          "α係数の95%区間（Feldt）"},
         {words::Lang::en,
          "Results",
          "Summary",
-         {"Examinee", "Score", "Rank k", "Uniform Mean", "Uniform 95% lower", "Normal 95% upper",
-          "Examinees N", "Reliability r", "Mean score"},
+         {"Examinee", "Score", "rank k (1 = lowest)", "place (1 = highest)", "Uniform Mean",
+          "Uniform 95% lower", "Normal 95% upper", "Examinees N", "Reliability r", "Mean score"},
          "given",
          "alpha's 95% interval (Feldt)"},
     };
@@ -513,7 +517,7 @@ TEST_F(Files, WorkbookHoldsThePrintedValues)
             values += second.substr(at + 3, second.find("</v>", at) - at - 3) + " ";
         }
         // After the id S100 (a shared string's index).
-        EXPECT_EQ(values.substr(values.find(' ') + 1), "20 1 27.6 21.4 33.8 29.6 23.7 35.5 ");
+        EXPECT_EQ(values.substr(values.find(' ') + 1), "20 1 27.6 21.4 33.8 29.6 23.7 35.5 40 ");
         EXPECT_NE(sheet.find("ySplit=\"1\""), std::string::npos);  // the header row stays in view
 
         std::string summary = member("xl/worksheets/sheet2.xml");
@@ -747,6 +751,22 @@ TEST(Svg, OneEscapedRowPerExamineeSortedByT)
         EXPECT_NE(en.find(text), std::string::npos) << text;
     }
     EXPECT_TRUE(std::all_of(en.begin(), en.end(), [](char ch) { return (ch & 0x80) == 0; }));
+}
+
+// Several ids label a row joined by spaces, an empty one left out; a row
+// whose ids are all empty is labelled by its row number.
+TEST(Svg, SeveralIdsJoinedBySpaces)
+{
+    ClassReport c = make_class(0.8, {{"7", "60"}, {"8", "50"}, {"", "40"}});
+    c.more_id_headers = {"氏名", "組"};
+    c.rows[0].more_ids = {"山田 花子", "A"};
+    c.rows[1].more_ids = {"", "B"};
+    c.rows[2].more_ids = {"", ""};
+    const std::string svg = report::write_svg(c, english).value_or("");
+    EXPECT_NE(svg.find("<title>7 山田 花子 A\n"), std::string::npos) << svg;
+    EXPECT_NE(svg.find(">7 山田 花子 A</text>"), std::string::npos);
+    EXPECT_NE(svg.find("<title>8 B\n"), std::string::npos);
+    EXPECT_NE(svg.find("<title>3\n"), std::string::npos);
 }
 
 TEST(Svg, RowNumbersWithoutIdsAndTheSizeLimit)

@@ -206,6 +206,66 @@ TEST(ScoringColumns, ChoosesColumnsAndTellsAHeader)
     EXPECT_EQ(numbered.column, 4U);
 }
 
+// --id listing several columns (the first is id, the rest more_ids, in the
+// order given) and --keep: listed columns once each in order, or "all"
+// columns that are neither the score, an item nor an id; a kept column that
+// is one of those refused, as the options' fault.
+TEST(ScoringColumns, SeveralIdsAndColumnsKept)
+{
+    using P = std::pair<Problem, std::string>;
+    struct Carried {
+        const char* name;
+        std::optional<std::string> score, id, items, keep;
+        std::variant<Columns, P> expected;
+        bool no_header = false;
+    };
+    const Carried cases[] = {
+        {"two ids in order", {}, "氏名,番号", {}, {}, Columns{5, 1, {}, true, {0}, {}}},
+        {"ids by a range of numbers", {}, "1-2", {}, {}, Columns{5, 0, {}, true, {1}, {}}},
+        {"all: every column not used", {}, {}, {}, "all", Columns{5, 0, {}, true, {}, {1, 2, 3, 4}}},
+        {"all beside items: the total column is kept",
+         {},
+         {},
+         "3-5",
+         " all ",
+         Columns{{}, 0, {2, 3, 4}, true, {}, {1, 5}}},
+        {"listed in order, once each", {}, {}, {}, "問3,氏名,2", Columns{5, 0, {}, true, {}, {4, 1}}},
+        {"all beside several ids", {}, "番号,氏名", "3-4", "all", Columns{{}, 0, {2, 3}, true, {1}, {4, 5}}},
+        {"kept score", {}, {}, {}, "合計", P{Problem::kept_taken, "合計"}},
+        {"kept id", {}, "氏名", {}, "2", P{Problem::kept_taken, "氏名"}},
+        {"kept default id", {}, {}, {}, "氏名,番号", P{Problem::kept_taken, "番号"}},
+        {"kept item", "合計", {}, "3-5", "問2", P{Problem::kept_taken, "問2"}},
+        {"kept unknown", {}, {}, {}, "備考", P{Problem::unknown_column, "備考"}},
+        {"a second id among the items", {}, "1,2", "2-5", {}, P{Problem::items_take_id, "氏名"}},
+        {"kept by name without a header", {}, {}, {}, "氏名", P{Problem::no_header, "氏名"}, true},
+    };
+    for (const Carried& c : cases) {
+        scoring::Choices choices;
+        choices.score = c.score;
+        choices.id = c.id;
+        choices.items = c.items;
+        choices.keep = c.keep;
+        choices.header = c.no_header ? scoring::Choices::Header::no : scoring::Choices::Header::guess;
+        const auto chosen =
+            scoring::choose_columns(choices, record(header), nullptr, scoring::CellReader(choices, {}));
+        if (const auto* expected = std::get_if<Columns>(&c.expected)) {
+            ASSERT_TRUE(std::holds_alternative<Columns>(chosen)) << c.name;
+            const Columns& got = std::get<Columns>(chosen);
+            EXPECT_EQ(got, *expected) << c.name;
+            EXPECT_EQ(got.more_ids, expected->more_ids) << c.name;
+            EXPECT_EQ(got.kept, expected->kept) << c.name;
+        } else {
+            const auto& [problem, text] = std::get<P>(c.expected);
+            ASSERT_TRUE(std::holds_alternative<scoring::Error>(chosen)) << c.name;
+            const scoring::Error& e = std::get<scoring::Error>(chosen);
+            EXPECT_EQ(e.problem, problem) << c.name;
+            EXPECT_EQ(e.text, text) << c.name;
+            EXPECT_EQ(e.in_choices, problem == Problem::kept_taken || problem == Problem::items_take_id)
+                << c.name;
+        }
+    }
+}
+
 TEST(ScoringColumns, AScoreIsANumberInTheFilesFormat)
 {
     const numbers::NumberFormat german{",", ".", "\3\3"};

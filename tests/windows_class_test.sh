@@ -71,17 +71,18 @@ dialogue() {
 # A class as Excel saves it on Japanese Windows: a header, Japanese ids, a
 # tie (two 55s share the mid-rank 1.5) and a missing score.  N = 5.
 printf '氏名,得点\r\n青木,72\r\n伊藤,55\r\n上田,55\r\n江口,\r\n大野,90\r\n加藤,61\r\n' | cp932 >"$dir/クラス.csv"
-expected='氏名,得点,順位k,一様分布 Mean,一様分布 95%下限,一様分布 95%上限,正規分布 Mean,正規分布 95%下限,正規分布 95%上限
+expected='氏名,得点,順位k（1＝最下位）,一様分布 Mean,一様分布 95%下限,一様分布 95%上限,正規分布 Mean,正規分布 95%下限,正規分布 95%上限,席次（1＝最高点）
 '
-for row in 青木,72,4 伊藤,55,1.5 上田,55,1.5 江口 大野,90,5 加藤,61,3; do
-    IFS=, read -r id score k <<<"$row"
+# Each row: the id, the score, k and the place (1 + the scores above).
+for row in 青木,72,4,2 伊藤,55,1.5,4 上田,55,1.5,4 江口 大野,90,5,1 加藤,61,3,3; do
+    IFS=, read -r id score k place <<<"$row"
     if [ -z "${k:-}" ]; then
-        expected+="$id,,,,,,,,"$'\n'
+        expected+="$id,,,,,,,,,"$'\n'
         continue
     fi
     figures=$(dialogue 5 "$k")
     [ "$(tr -cd , <<<"$figures")" = ",,,,," ] || fail "dialogue for k = $k gave \"$figures\""
-    expected+="$id,$score,$k,$figures"$'\n'
+    expected+="$id,$score,$k,$figures,$place"$'\n'
 done
 # Mean 333/5 = 66.6; sample variance (5.4² + 2·11.6² + 23.4² + 5.6²)/4 = 219.3,
 # standard deviation 14.81; both to two decimals.
@@ -165,7 +166,7 @@ same "path beginning with /" "$dir/out" "$dir/want-out"
 # decimal comma; in the CSV file decimal commas and ';' between cells.
 rm -f "$dir/結果.csv"
 english=${expected//,/;}
-english=${english/得点;順位k;一様分布 Mean;一様分布 95%下限;一様分布 95%上限;正規分布 Mean;正規分布 95%下限;正規分布 95%上限/Score;Rank k;Uniform Mean;Uniform 95% lower;Uniform 95% upper;Normal Mean;Normal 95% lower;Normal 95% upper}
+english=${english/得点;順位k（1＝最下位）;一様分布 Mean;一様分布 95%下限;一様分布 95%上限;正規分布 Mean;正規分布 95%下限;正規分布 95%上限;席次（1＝最高点）/Score;rank k (1 = lowest);Uniform Mean;Uniform 95% lower;Uniform 95% upper;Normal Mean;Normal 95% lower;Normal 95% upper;place (1 = highest)}
 { printf '%s' "$bom"; crlf "${english//./,}"; } >"$dir/want-csv"
 crlf 'Examinees N = 5 (1 without a score)
 Reliability r = 0,9 (given)

@@ -20,6 +20,7 @@
 #include "report/svg_writer.hpp"
 #include "words/choice_words.hpp"
 #include "words/page_words.hpp"
+#include "words/report_words.hpp"
 #include "words/words.hpp"
 #include "number_text/f1.hpp"
 #include "number_text/reader.hpp"
@@ -66,6 +67,8 @@ std::string refusal_message(const scoring::ChoiceRefusal& refused, const numbers
             return with(says.bad_column, words::page_words.score);
         case What::id:
             return with(says.bad_column, words::page_words.id);
+        case What::keep:
+            return with(says.bad_column, words::report_words.keep_field);
         case What::header:
             return with(says.bad_header);
         case What::header_and_row:
@@ -215,42 +218,56 @@ std::vector<std::string> score_class(std::string_view bytes, std::string_view sc
         svg = report::write_svg(report::class_report(scored, lang), fmt).value_or("");
     }
     const std::vector<std::string> headers = report::column_headers(report::class_heading(scored, lang));
-    std::vector<std::string> out{"ok", std::move(csv), std::move(svg),
-                                 summary(scored, layout.file, fmt, lang), std::to_string(headers.size())};
+    std::vector<std::string> out{"ok",
+                                 std::move(csv),
+                                 std::move(svg),
+                                 summary(scored, layout.file, fmt, lang),
+                                 std::to_string(headers.size()),
+                                 std::to_string(scored.kept.size())};
     // Room for every row at once: a year group's list would otherwise move
     // a dozen times as it grows.
-    out.reserve(out.size() + headers.size() + 3 * scored.size());
+    const std::size_t texts = headers.size() - 8;
+    out.reserve(out.size() + headers.size() + (texts + 1) * scored.size());
     out.insert(out.end(), headers.begin(), headers.end());
     for (std::size_t i = 0; i < scored.size(); ++i) {
-        const scoring::Row row = scored.row(i);
         if (scored.has_id) {
-            out.push_back(row.id);
+            out.emplace_back(scored.ids[i]);
+            for (const scoring::CarriedColumn& column : scored.more_ids) {
+                // cppcheck-suppress useStlAlgorithm ; a row's texts in place, no copy of them
+                out.emplace_back(column.texts[i]);
+            }
         }
-        out.push_back(row.score_text);
+        out.emplace_back(scored.score_texts[i]);
         std::string packed;
-        if (row.rank && row.figures) {
-            std::array<double, 7> values{};
-            values[0] = *row.rank;
-            const std::array<double, 6> figures = report::figure_values(*row.figures);
+        if (const std::optional<double> k = scored.rank(i)) {
+            std::array<double, 8> values{};
+            values[0] = *k;
+            const std::array<double, 6> figures = report::figure_values(scored.figures(*k));
             std::copy(figures.begin(), figures.end(), values.begin() + 1);
+            values[7] = scored.place(i).value_or(0);
             packed.resize(sizeof values);
             std::memcpy(packed.data(), values.data(), sizeof values);
         }
         out.push_back(std::move(packed));
+        for (const scoring::CarriedColumn& column : scored.kept) {
+            // cppcheck-suppress useStlAlgorithm ; as the ids
+            out.emplace_back(column.texts[i]);
+        }
     }
     return out;
 }
 
 std::vector<std::string> row_cells(std::string_view packed, const numbers::NumberFormat& fmt)
 {
-    std::array<double, 7> values{};
+    std::array<double, 8> values{};
     if (packed.size() != sizeof values) {
         return std::vector<std::string>(values.size());
     }
     std::memcpy(values.data(), packed.data(), sizeof values);
     std::vector<std::string> cells{numbers::format_shortest(values[0], fmt)};
-    std::transform(values.begin() + 1, values.end(), std::back_inserter(cells),
+    std::transform(values.begin() + 1, values.end() - 1, std::back_inserter(cells),
                    [&fmt](double v) { return numbers::format_f1(v, fmt); });
+    cells.push_back(std::to_string(static_cast<std::uint32_t>(values[7])));
     return cells;
 }
 

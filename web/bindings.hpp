@@ -41,11 +41,13 @@ std::string from_query(std::string_view text, bool integer, const numbers::Numbe
 // writes (report::write_csv with report::csv_file_style of fmt), the SVG
 // picture (empty beyond report::svg_max_examinees), the summary
 // (scoring::reading_lines, then scoring::summary_lines, joined by '\n'),
-// the number of columns, the header's cells, and then each row: the id
-// (where the file names examinees), the score as the file gives it, and
-// the rank and the six figures as seven doubles (their bytes as the machine
-// holds them; nothing for a row without a score), which row_cells turns
-// into the table's texts as the page draws the row.  Every text in lang.
+// the number of columns, the number of them kept (--keep), the header's
+// cells, and then each row: the ids (where the file names examinees), the
+// score as the file gives it, the rank, the six figures and the place as
+// eight doubles (their bytes as the machine holds them; nothing for a row
+// without a score), which row_cells turns into the table's texts as the
+// page draws the row, and the texts of the columns kept.  Every text in
+// lang.
 // How the file is laid out and read, as truescore-class's options say it:
 // header "yes", "no" or "guess" (--header, --no-header), header_row
 // (--header-row), blank_items "zero" or "missing" (--blank-items), decimal
@@ -65,7 +67,7 @@ struct FileLayout {
     std::string_view encoding{};
     std::string_view max_rows{};
     std::string_view max_cells{};
-    std::string_view keep{};
+    std::string_view keep{};  // --keep: columns carried into the table, or "all"
     std::string_view all_rows{};
 };
 
@@ -84,10 +86,10 @@ std::variant<scoring::Choices, scoring::ChoiceRefusal> read_fields(
     std::string_view score, std::string_view id, std::string_view items, std::string_view reliability,
     const FileLayout& layout, const numbers::NumberFormat& fmt, std::string_view locale = {});
 
-// The rank and the six figures of a row, as score_class packs them, as the
-// table's texts: the rank as truescore-class writes it, the figures to one
-// decimal as the dialogue prints them, in fmt.  Seven empty texts for a row
-// without a score.
+// The rank, the six figures and the place of a row, as score_class packs
+// them, as the table's texts: the rank as truescore-class writes it, the
+// figures to one decimal as the dialogue prints them, in fmt, the place a
+// whole number.  Eight empty texts for a row without a score.
 std::vector<std::string> row_cells(std::string_view packed, const numbers::NumberFormat& fmt);
 
 // Calcz::calc_z_normal(0.5 / 2147483647), the costliest rank's quantile,

@@ -105,7 +105,7 @@ EMSCRIPTEN_KEEPALIVE unsigned char* ts_score_class(
                                  layout));
 }
 
-// packed: a row's 56 bytes from ts_score_class, which the caller allocated.
+// packed: a row's 64 bytes from ts_score_class, which the caller allocated.
 EMSCRIPTEN_KEEPALIVE unsigned char* ts_row_cells(const char* packed, int size, const char* decimal,
                                                  const char* group, const char* grouping)
 {

@@ -342,16 +342,18 @@
     csv = item(1);
     $("summary").textContent = decoder.decode(item(3));
     const columns = Number(decoder.decode(item(4)));
-    // Each row: its texts (the id where there is one, the score), then its
-    // rank and figures as numbers, formatted as the row is drawn.
-    const textColumns = columns - 7;
-    table = { item, columns, texts: textColumns, rows: (count - 5 - columns) / (textColumns + 1), keys: null,
-              found: [], at: 0 };
+    const kept = Number(decoder.decode(item(5)));
+    // Each row: its texts (the ids where there are any, the score), then its
+    // rank, figures and place as numbers, formatted as the row is drawn, then
+    // the texts of the columns kept.
+    const textColumns = columns - 8;
+    table = { item, columns, texts: textColumns, lead: textColumns - kept,
+              rows: (count - 6 - columns) / (textColumns + 1), keys: null, found: [], at: 0 };
     const head = document.createElement("tr");
     for (let c = 0; c < columns; c++) {
       const th = document.createElement("th");
       th.scope = "col";
-      th.textContent = decoder.decode(item(5 + c));
+      th.textContent = decoder.decode(item(6 + c));
       head.appendChild(th);
     }
     $("table").tHead.replaceChildren(head);
@@ -377,27 +379,32 @@
     }
     $("save").disabled = false;
   }
-  const rowAt = (r) => 5 + table.columns + r * (table.texts + 1);
-  const text = (r, c) => decoder.decode(table.item(rowAt(r) + c));
-  // The rank and the six figures of row r as the table shows them, by the
-  // page's own instance of the module (ts_row_cells), in the reader's format.
-  const numbersAt = api._malloc(56);
+  const rowAt = (r) => 6 + table.columns + r * (table.texts + 1);
+  // Text c of row r: the leading ones before its numbers, the kept after.
+  const text = (r, c) => decoder.decode(table.item(rowAt(r) + c + (c < table.lead ? 0 : 1)));
+  // The rank, the six figures and the place of row r as the table shows
+  // them, by the page's own instance of the module (ts_row_cells), in the
+  // reader's format.
+  const numbersAt = api._malloc(64);
   function figures(r) {
-    const packed = table.item(rowAt(r) + table.texts);
-    if (packed.length !== 56) return Array(7).fill("");
+    const packed = table.item(rowAt(r) + table.lead);
+    if (packed.length !== 64) return Array(8).fill("");
     api.HEAPU8.set(packed, numbersAt);
-    return texts(call("ts_row_cells", ["number", "number", ...strings(3)], [numbersAt, 56, ...format]));
+    return texts(call("ts_row_cells", ["number", "number", ...strings(3)], [numbersAt, 64, ...format]));
   }
 
   function draw(first, last) {
     const gap = (n) => n > 0 ? `<tr class="gap" aria-hidden="true" style="height:${n * rowHeight}px"></tr>` : "";
-    const firstNumber = table.columns - 8;  // the score, after the id when there is one
+    // The score (after the ids where there are any) to the place.
+    const firstNumber = table.lead - 1;
+    const lastNumber = table.lead + 7;
     let html = gap(first);
     for (let r = first; r < last; r++) {
       html += `<tr aria-rowindex="${r + 2}"${r === marked ? ' class="found"' : ""}>`;
-      const cells = [...Array.from({ length: table.texts }, (_, c) => text(r, c)), ...figures(r)];
+      const cells = [...Array.from({ length: table.lead }, (_, c) => text(r, c)), ...figures(r),
+                     ...Array.from({ length: table.texts - table.lead }, (_, c) => text(r, table.lead + c))];
       cells.forEach((cell, c) => {
-        html += `<td${c >= firstNumber ? ' class="num"' : ""}>${escape(cell)}</td>`;
+        html += `<td${c >= firstNumber && c <= lastNumber ? ' class="num"' : ""}>${escape(cell)}</td>`;
       });
       html += "</tr>";
     }

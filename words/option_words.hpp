@@ -21,6 +21,7 @@ enum class Option : unsigned char {
     items,
     score,
     id,
+    keep,
     header,
     no_header,
     header_row,
@@ -83,10 +84,20 @@ inline constexpr std::array option_texts{
                 "whether full-width or half-width, with or without spaces"}},
     OptionText{Option::id,
                "--id",
-               {"列", "COLUMN"},
-               {"受験者を示す列（既定：得点の列でなければ1列目）",
+               {"列", "COLUMNS"},
+               {"受験者を示す列（既定：得点の列でなければ1列目）。「出席番号,氏名」の\n"
+                "ように複数の列を指定すると、その順にすべて結果に載せます",
                 "the column naming the examinee (default: the first, when\n"
-                "it is not the score)"}},
+                "it is not the score); several, such as No,Name, are all\n"
+                "carried into the results in that order"}},
+    OptionText{Option::keep,
+               "--keep",
+               {"列", "COLUMNS"},
+               {"結果の最後にそのまま載せる列（例：組,備考）。all なら得点・項目\n"
+                "得点・受験者を示す列のほかのすべての列",
+                "columns carried into the results as they are, after the\n"
+                "figures (Class,Notes, say); all: every column that is\n"
+                "not the score, an item or an id"}},
     OptionText{Option::header, "--header", {"", ""}, {"1行目は見出しです", "the first row is the header"}},
     OptionText{Option::no_header,
                "--no-header",

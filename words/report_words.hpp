@@ -2,7 +2,8 @@
 
 // The words of a class's results as files: the table's column headers (CSV,
 // workbook and the page's table), the workbook's sheets and summary labels,
-// and the picture's title and legend.
+// the picture's title and legend; and the refusal of columns kept that are
+// already read.
 
 #include "words/language.hpp"
 
@@ -13,13 +14,28 @@ struct ReportWords {
     // header of its own.
     Text examinee{"受験者", "Examinee"};
     Text score{"得点", "Score"};
-    Text rank{"順位k", "Rank k"};
+    Text rank{"順位k（1＝最下位）", "rank k (1 = lowest)"};
     Text uniform_mean{"一様分布 Mean", "Uniform Mean"};
     Text uniform_lower{"一様分布 95%下限", "Uniform 95% lower"};
     Text uniform_upper{"一様分布 95%上限", "Uniform 95% upper"};
     Text normal_mean{"正規分布 Mean", "Normal Mean"};
     Text normal_lower{"正規分布 95%下限", "Normal 95% lower"};
     Text normal_upper{"正規分布 95%上限", "Normal 95% upper"};
+    // After the figures: the place as schools count it, then the columns
+    // carried through.  column heads a carried column (an id after the
+    // first, or one kept) that the input's header leaves unnamed.
+    Text place{"席次（1＝最高点）", "place (1 = highest)"};
+    Text column{"{n}列目", "Column {n}"};
+
+    // The page's field of the columns kept, as its refusals name it.
+    Text keep_field{"残す列", "The columns to keep"};
+    // --keep refused (the option, and the page's field).
+    Text kept_taken{
+        "--keep が{column}を含んでいます。この列は得点・項目得点・受験者を示す列として読んでいます。",
+        "--keep takes in {column}, which is already read as the score, an item or an id."};
+    Text kept_taken_fields{
+        "残す列が{column}を含んでいます。この列は得点・項目得点・受験者を示す列として読んでいます。",
+        "The columns to keep take in {column}, which is already read as the score, an item or an id."};
 
     // The workbook.
     Text results_sheet{"結果", "Results"};

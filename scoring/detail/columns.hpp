@@ -19,9 +19,11 @@ namespace scoring {
 // The columns chosen, as 0-based indices into the records.
 struct Columns {
     std::optional<std::size_t> score;  // nothing: the sum of the items
-    std::optional<std::size_t> id;
+    std::optional<std::size_t> id;     // the first id column
     std::vector<std::size_t> items;
-    bool header = false;  // the first record names the columns
+    bool header = false;                  // the first record names the columns
+    std::vector<std::size_t> more_ids{};  // the id columns after the first, in the order given
+    std::vector<std::size_t> kept{};      // the columns carried through beside the results
 
     friend bool operator==(const Columns&, const Columns&) = default;
 };
@@ -47,8 +49,12 @@ std::optional<std::size_t> last_filled(const std::vector<table::Cell>& record);
 // and items that take in the score column or a given id column are refused.  Without a score column, the
 // score is the sum of the items where items are given, else last_column: the last column that holds data
 // below the first record, as the caller found it (ClassReading: in the records it reads before it chooses),
-// or without it, the last one that holds data in first or next.  Without an id column, the id is the first
-// column when it holds neither the score nor an item.
+// or without it, the last one that holds data in first or next.  choices.id is a list as items is: its
+// first column is id, the others more_ids, in order.  Without an id column, the id is the first column
+// when it holds neither the score nor an item.  choices.keep is a list as items is, or "all": every
+// column up to the last that holds something in first or next that is neither the score, an item nor an
+// id; a column it lists twice is kept once, one that is the score, an item or an id is refused
+// (Problem::kept_taken).
 //
 // Whether first is a header: as choices.header or choices.header_row say;
 // else yes when a column was named in it, when its cell in the score column
