@@ -191,9 +191,14 @@ inline constexpr std::array page_texts{
     PageText{"all_rows", page_field_words.all_rows},
     PageText{"header_row_hint", option_text(Option::header_row).help},
     PageText{"absent_hint", option_text(Option::absent).help},
+    PageText{"encoding_hint", option_text(Option::encoding).help},
+    PageText{"decimal_hint", option_text(Option::decimal).help},
+    PageText{"blank_items_hint", option_text(Option::blank_items).help},
+    PageText{"keep_hint", option_text(Option::keep).help},
+    PageText{"all_rows_hint", option_text(Option::all_rows).help},
 };
 static_assert(page_texts.size() ==
-                  sizeof(PageWords) / sizeof(Text) + 3 + sizeof(PageFieldWords) / sizeof(Text) + 2,
+                  sizeof(PageWords) / sizeof(Text) + 3 + sizeof(PageFieldWords) / sizeof(Text) + 7,
               "every text of PageWords and PageFieldWords has a name");
 
 }  // namespace words

@@ -28,7 +28,7 @@ struct ReportWords {
     Text column{"{n}列目", "Column {n}"};
 
     // The page's field of the columns kept, as its refusals name it.
-    Text keep_field{"残す列", "The columns to keep"};
+    Text keep_field{"結果に加える列", "Columns kept in the results"};
     // --keep refused (the option, and the page's field).
     Text kept_taken{
         "--keep が{column}を含んでいます。この列は得点・項目得点・受験者を示す列として読んでいます。",

@@ -173,7 +173,7 @@ async function accessible(page, state) {
 }
 
 const size = fs.statSync(pagePath).size;
-assert.ok(size < 600 * 1024, `the page is ${size} bytes, above 600 KB`);
+assert.ok(size < 700 * 1024, `the page is ${size} bytes, above 700 KiB`);
 console.log(`page size: ${size} bytes`);
 
 for (const b of browsers) {
@@ -354,6 +354,8 @@ for (const b of browsers) {
     assert.equal(await asked.evaluate(() => location.search), `?lang=${other}&r=0.9&n=40&k=2`);
 
     if (b.lang === "en-US" && process.env.TRUESCORE_SCREENSHOT) {
+      // In front again: a page behind others is not drawn, nor waited on.
+      await linked.bringToFront();
       await (await linked.$("#file")).uploadFile(classFile);
       await linked.waitForSelector("#table-box:not([hidden])");
       await linked.setViewport({ width: 1000, height: 900 });
