@@ -5,7 +5,10 @@ Writes a cohort of ROWS examinees to a scratch folder: with SCORES
 "distinct", bench/class_bench's (every score different, so the quantiles
 weigh most), with "few", scores of one decimal from 0.0 to 100.0 (1,001
 values, so reading and writing weigh most).  Checks that both programs
-write the same bytes for "--reliability 0.9 cohort.csv --output out.csv",
+write the same bytes for "--reliability 0.9 cohort.csv --output out.csv"
+(or that one's rows begin with the other's, the header aside: a build
+that adds columns after the earlier one's, and says how many more bytes
+it writes),
 then runs them alternately (A, B, A, B, ...) so that both see the same
 machine load, and prints each round's median wall and CPU time of each and
 B's ratio to A.  With OUTPUT "stdout", both write to standard output (a
@@ -69,7 +72,17 @@ with tempfile.TemporaryDirectory() as folder:
         with open(out, "rb") as f:
             outputs.append(f.read())
     if outputs[0] != outputs[1]:
-        sys.exit("the two programs do not write the same bytes")
+        # A later build may name its columns otherwise and add columns after
+        # the earlier one's: its rows must still begin with the earlier rows.
+        rows = [o.splitlines() for o in outputs]
+        short, long = (0, 1) if len(outputs[0]) < len(outputs[1]) else (1, 0)
+        extends = len(rows[0]) == len(rows[1]) and all(
+            b.startswith(a + b",") for a, b in zip(rows[short][1:], rows[long][1:]))
+        if not extends:
+            sys.exit("the two programs do not write the same rows")
+        print(f"{'AB'[long]} writes {len(outputs[long]) / len(outputs[short]):.3f} times "
+              f"{'AB'[short]}'s bytes: its header differs and it adds columns after the other's, "
+              "whose cells are the same")
 
     out = os.path.join(folder, "out.csv")
     for _ in range(ROUNDS):

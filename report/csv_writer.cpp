@@ -145,7 +145,9 @@ void append_csv_row(std::string& out, const RowParts& row, bool has_id, const nu
     // as a text of its own.
     constexpr std::size_t short_decimal = 8;
     const bool buffered = plain && fmt.decimal.size() <= short_decimal;
-    char buf[values.size() * (1 + numbers::most_f1_bytes(short_decimal))];
+    // The figures, then the delimiter and the place (at most 10 digits).
+    constexpr std::size_t place_bytes = 1 + 10;
+    char buf[values.size() * (1 + numbers::most_f1_bytes(short_decimal)) + place_bytes];
     char* end = buf;
     for (const double v : values) {
         *end++ = delimiter;
@@ -164,12 +166,11 @@ void append_csv_row(std::string& out, const RowParts& row, bool has_id, const nu
             append_field(out, numbers::format_f1(v, fmt), delimiter);
         }
     }
-    out.append(buf, end);
-    out.push_back(delimiter);
+    *end++ = delimiter;
     if (row.place) {
-        char place[16];
-        out.append(place, std::to_chars(place, place + sizeof place, *row.place).ptr);
+        end = std::to_chars(end, end + place_bytes - 1, *row.place).ptr;
     }
+    out.append(buf, end);
     for (const std::string_view text : row.kept) {
         out.push_back(delimiter);
         append_text(out, text, delimiter, fmt);

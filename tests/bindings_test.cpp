@@ -382,7 +382,7 @@ TEST(PageTexts, ClassFieldsAgreeWithTheClassProgramsHelp)
     const std::vector<Case> cases = {
         {page.reliability_hint, "0以上1以下。小数点は「.」か地域設定の記号",
          "decimal point \".\" or your locale's"},
-        {page.items, "項目得点の列（例：3-22、問1,問2）", "(3-22, Q1,Q2, say)"},
+        {page.items, "項目得点の列（例：3-22、問1-問20）", "(3-22, Q1-Q20, say)"},
         {page.items_hint, "α係数（0/1の項目ならKR-20）とFeldtの95%区間",
          "alpha (KR-20 for 0/1 items) with Feldt's 95%"},
         {page.score_hint, "既定：見出しが合計などの列、なければデータのある最後の列",

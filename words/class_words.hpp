@@ -176,8 +176,8 @@ struct ClassWords {
                              "Column number {column} is beyond the columns of {lines}."};
     Text no_header{"列「{column}」を名前で指定するには、{lines}が見出しでなければなりません。",
                    "To choose column \"{column}\" by name, {lines} must be a header."};
-    Text bad_items{"項目の列の指定「{items}」を読めません（例：3-22、問1,問2）。",
-                   "The item columns \"{items}\" cannot be read (3-22, Q1,Q2, say)."};
+    Text bad_items{"項目の列の指定「{items}」を読めません（例：3-22、問1-問20）。",
+                   "The item columns \"{items}\" cannot be read (3-22, Q1-Q20, say)."};
     Text not_a_number{"「{text}」は数値ではありません。", "\"{text}\" is not a number."};
     Text not_a_mark{
         "「{text}」は数値ではありません。欠席の受験者ならセルを空にするか、--absent "

@@ -23,7 +23,7 @@ struct LayoutWords {
     Text points_rows{"{rows}は配点の行として除き、各項目の満点としました",
                      "{rows} left out as the items' points (their maxima)"};
     Text absent_by_items{
-        "{first}〜{last}がすべて空の{n}人は、得点の列の値にかかわらず欠席としました",
+        "{first}～{last}がすべて空の{n}人は、得点の列の値にかかわらず欠席としました",
         "{n} with every one of {first} to {last} blank read as absent, whatever their score cell holds"};
     Text all_rows_hint{"（受験者として数えるには --all-rows を指定してください）",
                        " (--all-rows scores them as examinees)"};

@@ -65,10 +65,10 @@ inline constexpr std::array option_texts{
     OptionText{Option::items,
                "--items",
                {"列", "COLUMNS"},
-               {"項目得点の列（例：3-22、問1,問2）。信頼性係数をα係数（0/1の\n"
+               {"項目得点の列（例：3-22、問1-問20）。信頼性係数をα係数（0/1の\n"
                 "項目ならKR-20）とFeldtの95%区間で求め、--score がなければ\n"
                 "項目の合計を得点とします",
-                "the item score columns (3-22, Q1,Q2, say): the reliability is\n"
+                "the item score columns (3-22, Q1-Q20, say): the reliability is\n"
                 "Cronbach's alpha (KR-20 for 0/1 items) with Feldt's 95%\n"
                 "interval, and without --score the score is the items' total"}},
     OptionText{Option::score,
