@@ -73,10 +73,12 @@ struct PageWords {
                  "The file is read on this computer only and sent nowhere."};
     Text file{"CSVファイルかExcelのブック（.xlsx）を選ぶか、ここにドロップしてください",
               "Choose a CSV file or an Excel workbook (.xlsx), or drop it here"};
-    Text file_hint{"表計算ソフトが保存したCSVファイル（UTF-8、UTF-16、Shift_JIS、Windows-1252。どれかは内容から判断）か、"
-                   "ブックの1枚のシート",
-                   "The CSV file a spreadsheet saves (UTF-8, UTF-16, Shift_JIS or Windows-1252, told apart by "
-                   "its content), or one sheet of a workbook"};
+    Text file_hint{
+        "表計算ソフトが保存したCSVファイル（UTF-8、UTF-16、Shift_JIS、Windows-"
+        "1252。どれかは内容から判断）か、"
+        "ブックの1枚のシート",
+        "The CSV file a spreadsheet saves (UTF-8, UTF-16, Shift_JIS or Windows-1252, told apart by "
+        "its content), or one sheet of a workbook"};
     Text reliability{"テストの信頼性係数", "The test's reliability coefficient"};
     Text reliability_hint{
         "0以上1以下。小数点は「.」か地域設定の記号。項目得点の列を指定したときは省略できます。",
@@ -97,9 +99,11 @@ struct PageWords {
     Text sheet_hint{"シートの名前か、1から数えた番号。既定：最初のシート",
                     "A sheet's name or its number from 1; default: the first sheet."};
     Text id{"受験者を示す列", "The columns naming the examinee"};
-    Text id_hint{"見出しの名前か、1から数えた番号。いくつでも「,」で区切って（例：出席番号,氏名）。既定：得点の列でなければ1列目",
-                 "A header name or a number from 1, or several separated by commas (No,Name); default: the "
-                 "first, when it is not the score."};
+    Text id_hint{
+        "見出しの名前か、1から数えた番号。いくつでも「,」で区切って（例：出席番号,"
+        "氏名）。既定：得点の列でなければ1列目",
+        "A header name or a number from 1, or several separated by commas (No,Name); default: the "
+        "first, when it is not the score."};
     Text reading{"ファイルを読んでいます…", "Reading the file..."};
     Text scoring{"計算しています…", "Computing..."};
     Text start_failed{"計算を始められませんでした：", "The computation could not be started: "};
