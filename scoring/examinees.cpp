@@ -369,7 +369,6 @@ void ClassReading::choose()
             read_.layout.blank_items_last = absent_when_blank_.back();
         }
     }
-    note_score_source(std::get<ScorePick>(pick), std::span(held_).subspan(columns_->header ? 1 : 0));
     read_.has_id = columns_->id.has_value();
     if (columns_->header && columns_->id && *columns_->id < first.size()) {
         read_.id_header = trim(first[*columns_->id].text);
@@ -389,6 +388,16 @@ void ClassReading::choose()
         read_.layout.header_first = read_.layout.header_last = first.front().line;
     }
     count_columns();
+    // The total's column is looked for among the pupils' rows: a summary
+    // row's rounded average is no sum.
+    std::vector<std::vector<table::Cell>> pupils;
+    for (std::size_t p = columns_->header ? 1 : 0; p < held_.size(); ++p) {
+        std::string_view label;
+        if (row_label(held_[p], label) == RowLabel::none) {
+            pupils.push_back(held_[p]);
+        }
+    }
+    note_score_source(std::get<ScorePick>(pick), pupils);
     std::size_t r = columns_->header ? 1 : 0;
     taking_maxima_ = true;
     std::string_view label;

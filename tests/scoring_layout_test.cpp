@@ -402,3 +402,20 @@ TEST(ScoringLayout, BlankNumberedItemsMakeAnAbsentee)
     ASSERT_TRUE(std::holds_alternative<ScoredClass>(other));
     EXPECT_EQ(std::get<ScoredClass>(other).summary.examinees, 2U);
 }
+
+// The items' total is found among the pupils' rows: an average row under
+// them, rounded, is no sum and does not hide the total's column.
+TEST(ScoringLayout, TotalNamedBesideAnAverageRow)
+{
+    const std::string sheet =
+        "Name,Q1,Q2,Total\n"
+        "Ann,1,2,3\n"
+        "Ben,2,2,4\n"
+        "Cid,0,2,2\n"
+        "Average,1.0,2.0,3.1\n";
+    auto read = score(sheet, with(std::nullopt, "Q1-Q2"));
+    ASSERT_TRUE(std::holds_alternative<ScoredClass>(read));
+    const ScoredClass& s = std::get<ScoredClass>(read);
+    EXPECT_EQ(s.summary.examinees, 3U);
+    EXPECT_NE(reading(s, Lang::en).find("4 \"Total\""), std::string::npos) << reading(s, Lang::en);
+}
