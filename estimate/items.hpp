@@ -72,6 +72,24 @@ struct ItemAnalysis {
 // items' points where a points row gave them (empty, or one per item,
 // nothing where that item's is unknown), reliability the r the class is
 // scored with (for the SEM), alpha the test's alpha (for raises_alpha).
+//
+// The rows with every item scored ("complete", as cronbach_alpha counts
+// them) give the correlations, alpha if dropped, the upper-lower
+// differences and the test's figures; each is nothing where it is
+// undefined: fewer than 2 complete rows, a column without variance (values
+// compared as numbers::tie_form tells them), alpha if dropped below 3
+// items.  The upper and lower groups: the complete rows sorted by total
+// ascending, stably (ties stay in file order), the lower group the first
+// g = ceil(0.27 n) and the upper the last g; so examinees tied at a cut are
+// split by file order, the earlier ones going to the lower group.  The
+// test's lowest and highest totals are given as tie_form tells them; its
+// SEM is nothing where reliability exceeds 1.  Sums are compensated and
+// taken about the means on the cells scaled by a power of two, as
+// cronbach_alpha's are.
+//
+// Throws std::invalid_argument when items is 0 but cells is not empty,
+// when cells.size() is not a multiple of items, when maxima is neither
+// empty nor one per item, or when a present cell is not finite.
 ItemAnalysis analyse_items(std::span<const std::optional<double>> cells, std::size_t items,
                            std::span<const std::optional<double>> maxima, double reliability,
                            std::optional<double> alpha);

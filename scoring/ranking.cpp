@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "estimate/items.hpp"
 #include "estimate/ranks.hpp"
 #include "estimate/reliability.hpp"
 
@@ -68,6 +69,11 @@ std::variant<RankedClass, Errors> rank_examinees(Examinees examinees, const Choi
     summary.rows_with_blank_items = examinees.rows_with_blank_items;
     if (std::optional<Errors> refused = reliability(examinees, choices, summary)) {
         return *std::move(refused);
+    }
+    if (!examinees.columns.items.empty()) {
+        summary.item_analysis =
+            estimate::analyse_items(examinees.item_cells, examinees.columns.items.size(),
+                                    examinees.layout.item_maxima, summary.reliability, summary.alpha);
     }
     std::vector<std::optional<double>>().swap(examinees.item_cells);
 
