@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <stdexcept>
 
@@ -61,7 +62,8 @@ std::optional<double> pearson(const Moments& m)
 
 // The lowest and highest of some values, told apart as ties are told.
 struct Range {
-    double low = INFINITY, high = -INFINITY;
+    double low = std::numeric_limits<double>::infinity();
+    double high = -std::numeric_limits<double>::infinity();
     void add(double x)
     {
         low = std::min(low, x);
@@ -160,7 +162,9 @@ void correlate_items(std::span<const std::optional<double>> cells, std::size_t i
     if (n < 2) {
         return;
     }
-    const auto cell = [&](std::size_t r, std::size_t j) { return *cells[complete.rows[r] * items + j] / scale; };
+    const auto cell = [&](std::size_t r, std::size_t j) {
+        return *cells[complete.rows[r] * items + j] / scale;
+    };
     std::vector<CompensatedSum> sums(items);
     CompensatedSum total_sum;
     for (std::size_t r = 0; r < n; ++r) {
@@ -217,7 +221,8 @@ void correlate_items(std::span<const std::optional<double>> cells, std::size_t i
         }
         if (items >= 3) {
             const double others = item_squares.value() - a.xx.value();
-            figures[j].alpha_if_dropped = std::min(1.0, (k - 1.0) / (k - 2.0) * (1.0 - others / a.rr.value()));
+            figures[j].alpha_if_dropped =
+                std::min(1.0, (k - 1.0) / (k - 2.0) * (1.0 - others / a.rr.value()));
         }
     }
 }
@@ -237,7 +242,8 @@ void upper_lower(std::span<const std::optional<double>> cells, std::size_t items
     }
     std::vector<std::size_t> order(n);
     std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return told[a] < told[b]; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return told[a] < told[b]; });
     const std::size_t g = (27 * n + 99) / 100;
     for (std::size_t j = 0; j < items; ++j) {
         if (!figures[j].dichotomous) {
@@ -248,13 +254,14 @@ void upper_lower(std::span<const std::optional<double>> cells, std::size_t items
             lower += *cells[complete.rows[order[r]] * items + j] == 1.0 ? 1U : 0U;
             upper += *cells[complete.rows[order[n - 1 - r]] * items + j] == 1.0 ? 1U : 0U;
         }
-        figures[j].upper_lower = (static_cast<double>(upper) - static_cast<double>(lower)) / static_cast<double>(g);
+        figures[j].upper_lower =
+            (static_cast<double>(upper) - static_cast<double>(lower)) / static_cast<double>(g);
     }
 }
 
 // Odd items' half total against the even items', stepped up.
-std::optional<double> split_half(std::span<const std::optional<double>> cells, std::size_t items, double scale,
-                                 const Complete& complete)
+std::optional<double> split_half(std::span<const std::optional<double>> cells, std::size_t items,
+                                 double scale, const Complete& complete)
 {
     const std::size_t n = complete.rows.size();
     if (items < 2 || n < 2) {

@@ -72,9 +72,10 @@ void print_item(std::size_t j, const estimate::ItemFigures& item)
     print(p + "raises_alpha", item.raises_alpha ? 1.0 : 0.0);
     std::string frequencies;
     for (const estimate::Frequency& f : item.frequencies) {
-        frequencies += (frequencies.empty() ? "" : ";") +
-                       numbers::format_shortest(f.value, numbers::NumberFormat{}, numbers::Notation::general) + ":" +
-                       std::to_string(f.count);
+        frequencies +=
+            (frequencies.empty() ? "" : ";") +
+            numbers::format_shortest(f.value, numbers::NumberFormat{}, numbers::Notation::general) + ":" +
+            std::to_string(f.count);
     }
     std::printf("%sfrequencies %s\n", p.c_str(), frequencies.empty() ? "NA" : frequencies.c_str());
 }
@@ -108,7 +109,8 @@ int main()
     const estimate::Reliability reliability = estimate::cronbach_alpha(cells, items);
     const std::optional<double> alpha =
         reliability.estimate ? std::optional<double>(reliability.estimate->alpha) : std::nullopt;
-    const estimate::ItemAnalysis analysis = estimate::analyse_items(cells, items, maxima, alpha.value_or(0.0), alpha);
+    const estimate::ItemAnalysis analysis =
+        estimate::analyse_items(cells, items, maxima, alpha.value_or(0.0), alpha);
     print("alpha", alpha);
     for (std::size_t j = 0; j < analysis.items.size(); ++j) {
         print_item(j, analysis.items[j]);

@@ -67,10 +67,10 @@ TEST(ItemAnalysis, ZeroOneItemsAgreeWithPsych)
                 {0.54232614454664041, 0.7100716024967263, 0.75925660236529657, 0.7749130248475834,
                  0.55350930346255955, 0.67790768068330054},
                 "item_total");
-    expect_each(a, &estimate::ItemFigures::item_rest,
-                {0.36115755925730769, 0.54820934997942228, 0.6, 0.62737643442847801, 0.32663728995924396,
-                 0.53125},
-                "item_rest");
+    expect_each(
+        a, &estimate::ItemFigures::item_rest,
+        {0.36115755925730769, 0.54820934997942228, 0.6, 0.62737643442847801, 0.32663728995924396, 0.53125},
+        "item_rest");
     expect_each(a, &estimate::ItemFigures::alpha_if_dropped,
                 {0.75181159420289856, 0.70539419087136923, 0.68888888888888888, 0.68080357142857151,
                  0.76704545454545459, 0.712890625},
@@ -78,7 +78,8 @@ TEST(ItemAnalysis, ZeroOneItemsAgreeWithPsych)
     // g = ceil(2.7) = 3.  The lower group is rows 10, 9 and 6: rows 6, 7 and
     // 8 tie on a total of 2 at the cut, and file order takes row 6; row 8
     // (item 2 right) would have made item 2's difference 2/3 instead of 1.
-    expect_each(a, &estimate::ItemFigures::upper_lower, {1.0 / 3, 1, 2.0 / 3, 1, 2.0 / 3, 2.0 / 3}, "upper_lower");
+    expect_each(a, &estimate::ItemFigures::upper_lower, {1.0 / 3, 1, 2.0 / 3, 1, 2.0 / 3, 2.0 / 3},
+                "upper_lower");
     for (std::size_t j = 0; j < 6; ++j) {
         const estimate::ItemFigures& item = a.items[j];
         EXPECT_TRUE(item.dichotomous);
@@ -111,12 +112,11 @@ TEST(ItemAnalysis, RatingItemsWithBlanksAndPoints)
     // leaves them out of the correlations but not of the other items' means.
     const Cells maxima{5, 5, none, 5, 10};
     const auto a = estimate::analyse_items(with_missing, 5, maxima, 0.8, with_missing_alpha);
-    expect_each(a, &estimate::ItemFigures::mean,
-                {22.0 / 7, 3.5, 23.0 / 7, 23.0 / 7, 23.0 / 7}, "mean");
-    expect_each(a, &estimate::ItemFigures::sd,
-                {1.3451854182690985, 1.0488088481701516, 1.4960264830861913, 1.1126972805283737,
-                 1.1126972805283737},
-                "sd");
+    expect_each(a, &estimate::ItemFigures::mean, {22.0 / 7, 3.5, 23.0 / 7, 23.0 / 7, 23.0 / 7}, "mean");
+    expect_each(
+        a, &estimate::ItemFigures::sd,
+        {1.3451854182690985, 1.0488088481701516, 1.4960264830861913, 1.1126972805283737, 1.1126972805283737},
+        "sd");
     expect_each(a, &estimate::ItemFigures::difficulty, {22.0 / 35, 0.7, 23.0 / 35, 23.0 / 35, 23.0 / 70},
                 "difficulty");
     expect_each(a, &estimate::ItemFigures::item_total,
