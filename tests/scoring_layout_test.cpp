@@ -369,6 +369,16 @@ TEST(ScoringLayout, AWorkbookAsTeachersLayItOut)
     EXPECT_EQ(s.layout.left_out,
               (std::vector<LeftOutRow>{{4, "配点", true}, {10, "平均", false}, {11, "最高点", false}}));
     EXPECT_NEAR(*s.summary.alpha, 0.893063583815029, 1e-12);  // numpy
+    // The item analysis takes the points row's maxima and the totals above.
+    ASSERT_TRUE(s.summary.item_analysis.has_value());
+    const estimate::ItemAnalysis& items = *s.summary.item_analysis;
+    ASSERT_EQ(items.items.size(), 3U);
+    EXPECT_EQ(items.items[0].maximum_source, estimate::MaximumSource::points_row);
+    EXPECT_EQ(items.items[0].maximum, 5.0);
+    EXPECT_EQ(items.test.examinees, 5U);
+    EXPECT_NEAR(items.test.mean.value(), 10.4, 1e-12);
+    EXPECT_EQ(items.test.lowest, 6.0);
+    EXPECT_EQ(items.test.highest, 15.0);
 }
 
 }  // namespace
