@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "estimate/estimate.hpp"
+#include "estimate/items.hpp"
 #include "scoring/text_column.hpp"
 #include "table/csv.hpp"
 
@@ -49,6 +50,8 @@ struct Summary {
     // scored), and the rows that held them.
     std::size_t blank_items_zeroed = 0;
     std::size_t rows_with_blank_items = 0;
+    // From --items: what each item did, and the test in its own points.
+    std::optional<estimate::ItemAnalysis> item_analysis;
 };
 
 using TextColumn = PackedTexts<32>;
