@@ -44,11 +44,24 @@ std::string flag_text(const estimate::ItemFigures& item, Lang lang)
     return s;
 }
 
+// The columns text takes on a terminal (cells.hpp: display_width), the
+// ellipsis counted 2, as a terminal of East Asian width shows it.
+std::size_t shown_width(std::string_view text)
+{
+    const std::string_view ellipsis = words::report_words.ellipsis(Lang::ja);
+    std::size_t width = display_width(text);
+    for (std::size_t at = text.find(ellipsis); at != std::string_view::npos;
+         at = text.find(ellipsis, at + 1)) {
+        ++width;
+    }
+    return width;
+}
+
 // text's first characters that fit width columns, ending in an ellipsis
 // where text is cut.
 std::string cut_to(const std::string& text, std::size_t width)
 {
-    if (display_width(text) <= width) {
+    if (shown_width(text) <= width) {
         return text;
     }
     const std::string ellipsis(words::report_words.ellipsis(Lang::ja));
@@ -59,8 +72,7 @@ std::string cut_to(const std::string& text, std::size_t width)
             ++len;
         }
         std::string more = kept + text.substr(i, len);
-        // The ellipsis counts 2, as a terminal of East Asian width may show it.
-        if (display_width(more) + 2 > width) {
+        if (shown_width(more) + shown_width(ellipsis) > width) {
             break;
         }
         kept = std::move(more);
@@ -75,7 +87,7 @@ std::string table_line(const Cells& cells, const std::array<std::size_t, columns
 {
     std::string line;
     for (std::size_t c = 0; c < columns; ++c) {
-        const std::string pad(widths[c] - std::min(widths[c], display_width(cells[c])), ' ');
+        const std::string pad(widths[c] - std::min(widths[c], shown_width(cells[c])), ' ');
         const bool left = c == 0 || c + 1 == columns;
         line += (c == 0 ? "" : std::string(gap, ' ')) + (left ? cells[c] + pad : pad + cells[c]);
     }
@@ -111,7 +123,7 @@ std::vector<std::string> flagged_table(const estimate::ItemAnalysis& analysis,
     std::array<std::size_t, columns> widths{};
     const auto fit = [&widths](const Cells& cells) {
         for (std::size_t c = 0; c < columns; ++c) {
-            widths[c] = std::max(widths[c], display_width(cells[c]));
+            widths[c] = std::max(widths[c], shown_width(cells[c]));
         }
     };
     fit(head);

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 
+#include "encoding/unicode.hpp"
 #include "number_text/shortest.hpp"
 
 namespace report {
@@ -16,6 +17,9 @@ std::string number(const std::optional<double>& v)
     if (!v || !std::isfinite(*v)) {
         return "null";
     }
+    if (*v == 0 && std::signbit(*v)) {
+        return "-0.0";  // "-0" reads back as the whole number 0
+    }
     return numbers::format_shortest(*v, json_format, numbers::Notation::general);
 }
 
@@ -24,39 +28,14 @@ std::string count(std::size_t n)
     return std::to_string(n);
 }
 
-// The length of the UTF-8 sequence at text[i], or 0 where the bytes there
-// are not one (overlong, surrogate or beyond U+10FFFF included).
-std::size_t utf8_length(std::string_view text, std::size_t i)
-{
-    const auto b0 = static_cast<unsigned char>(text[i]);
-    const std::size_t len = b0 < 0x80 ? 1 : b0 < 0xC2 ? 0 : b0 < 0xE0 ? 2 : b0 < 0xF0 ? 3 : b0 < 0xF5 ? 4 : 0;
-    if (len <= 1 || i + len > text.size()) {
-        return len == 1 ? 1 : 0;
-    }
-    const auto b1 = static_cast<unsigned char>(text[i + 1]);
-    const bool second = (b0 == 0xE0   ? b1 >= 0xA0
-                         : b0 == 0xED ? b1 < 0xA0
-                         : b0 == 0xF0 ? b1 >= 0x90
-                         : b0 == 0xF4 ? b1 < 0x90
-                                      : true);
-    if (!second) {
-        return 0;
-    }
-    for (std::size_t j = 1; j < len; ++j) {
-        if ((static_cast<unsigned char>(text[i + j]) & 0xC0) != 0x80) {
-            return 0;
-        }
-    }
-    return len;
-}
-
 std::string string(std::string_view text)
 {
     static constexpr char hex[] = "0123456789abcdef";
     std::string s = "\"";
     for (std::size_t i = 0; i < text.size();) {
         const auto b = static_cast<unsigned char>(text[i]);
-        const std::size_t len = utf8_length(text, i);
+        char32_t ignored = 0;
+        const std::size_t len = encoding::utf8_sequence(text, i, ignored);
         if (len == 0) {
             s += "\xEF\xBF\xBD";
             ++i;

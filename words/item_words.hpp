@@ -47,7 +47,8 @@ struct ItemWords {
     Text alpha_dropped{"除いたときのα", "Alpha if dropped"};
     Text dichotomous{"0/1項目", "0/1 item"};
     Text upper_lower{"上位-下位の正答率差", "Upper-lower difference"};
-    Text frequencies{"度数（値=人数）", "Frequencies (value=count)"};
+    Text frequency{"{value}の人数", "Count of {value}"};
+    Text flags_heading{"注意", "Flags"};
     Text yes{"はい", "yes"};
     Text test_heading{"テスト（素点）", "The test (raw points)"};
     Text examinees{"受験者数", "Examinees"};
