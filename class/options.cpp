@@ -325,11 +325,11 @@ std::optional<UsageError> plan_files(const OptionValues& v, const console::Conso
     if (table && plan.svg && same_file(table->path, plan.svg->path)) {
         return UsageError{UsageError::Kind::same_outputs, {}, plan.svg->given};
     }
-    for (const std::optional<Output>* other :
-         {&table, static_cast<const std::optional<Output>*>(&plan.svg)}) {
-        if (plan.summary && *other && same_file((*other)->path, plan.summary->path)) {
-            return UsageError{UsageError::Kind::summary_over_output, {}, plan.summary->given};
-        }
+    const auto over_summary = [&plan](const std::optional<Output>& other) {
+        return plan.summary && other && same_file(other->path, plan.summary->path);
+    };
+    if (over_summary(table) || over_summary(plan.svg)) {
+        return UsageError{UsageError::Kind::summary_over_output, {}, plan.summary->given};
     }
     // An output may not be the input, named or redirected to standard input.
     for (const std::optional<Output>* out : {&plan.csv, &plan.xlsx, &plan.svg, &plan.summary}) {

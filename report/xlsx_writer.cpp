@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -307,9 +309,8 @@ std::vector<double> frequency_values(const std::vector<estimate::ItemFigures>& i
 {
     std::vector<double> values;
     for (const estimate::ItemFigures& item : items) {
-        for (const estimate::Frequency& f : item.frequencies) {
-            values.push_back(f.value);
-        }
+        std::transform(item.frequencies.begin(), item.frequencies.end(), std::back_inserter(values),
+                       [](const estimate::Frequency& f) { return f.value; });
     }
     std::sort(values.begin(), values.end());
     values.erase(std::unique(values.begin(), values.end()), values.end());
@@ -382,17 +383,17 @@ void write_items(Sheet& sheet, const ClassReport& report, const Formats& formats
     const words::ItemWords& w = words::item_words;
     const lxw_row_t head = write_test_figures(sheet, analysis.test, lang, formats) + 1;
     const std::vector<double> values = frequency_values(analysis.items);
+    const std::initializer_list<const words::Text*> figures = {
+        &w.column,      &w.answered,      &w.blanks,         &w.blank_share, &w.mean,
+        &w.sd,          &w.maximum,       &w.maximum_source, &w.difficulty,  &w.item_total,
+        &w.item_rest_r, &w.alpha_dropped, &w.dichotomous,    &w.upper_lower, &w.flags_heading};
     std::vector<std::string> headers;
-    for (const words::Text* text :
-         {&w.column, &w.answered, &w.blanks, &w.blank_share, &w.mean, &w.sd, &w.maximum, &w.maximum_source,
-          &w.difficulty, &w.item_total, &w.item_rest_r, &w.alpha_dropped, &w.dichotomous, &w.upper_lower,
-          &w.flags_heading}) {
-        headers.emplace_back((*text)(lang));
-    }
-    for (const double v : values) {
-        headers.push_back(
-            words::fill(w.frequency(lang), {{"value", numbers::format_shortest(v, plain_format)}}));
-    }
+    std::transform(figures.begin(), figures.end(), std::back_inserter(headers),
+                   [lang](const words::Text* text) { return std::string((*text)(lang)); });
+    std::transform(values.begin(), values.end(), std::back_inserter(headers), [lang](double v) {
+        return words::fill(words::item_words.frequency(lang),
+                           {{"value", numbers::format_shortest(v, plain_format)}});
+    });
     Widths widths;
     for (std::size_t c = 0; c < headers.size(); ++c) {
         sheet.text(head, static_cast<lxw_col_t>(c), headers[c], formats.bold);
