@@ -15,6 +15,8 @@
 #include "estimate/answers.hpp"
 #include "files/whole_file.hpp"
 #include "report/csv_writer.hpp"
+#include "report/item_table.hpp"
+#include "report/summary_json.hpp"
 #include "bulk/csv_writer.hpp"
 #include "bulk/scoring.hpp"
 #include "report/svg_writer.hpp"
@@ -26,6 +28,7 @@
 #include "words/column_words.hpp"
 #include "words/common_words.hpp"
 #include "words/encoding_words.hpp"
+#include "words/item_words.hpp"
 #include "words/page_field_words.hpp"
 #include "words/report_words.hpp"
 #include "words/words.hpp"
@@ -118,6 +121,12 @@ std::vector<OutputFailure> write_outputs(const Plan& plan, const scoring::Scored
             failures.push_back(OutputFailure{plan.svg->given, std::nullopt, std::nullopt});
         }
     }
+    if (plan.summary) {
+        const std::vector<std::string> names = report::item_names(scored, plan.lang);
+        check(*plan.summary,
+              files::write_file_whole(plan.summary->path, report::summary_json(scored.summary, names),
+                                      never_over));
+    }
     return failures;
 }
 
@@ -187,6 +196,12 @@ std::optional<Error> score_and_write(const Plan& plan, console::Console& con)
     writing.stop();
     for (const std::string& line : scoring::summary_lines(scored.summary, con.numbers(), plan.lang)) {
         con.report(line);
+    }
+    if (const std::optional<estimate::ItemAnalysis>& items = scored.summary.item_analysis) {
+        for (const std::string& line :
+             report::item_lines(*items, report::item_names(scored, plan.lang), con.numbers(), plan.lang)) {
+            con.report(line);
+        }
     }
     if (plan.dropped && failures.empty()) {
         con.report(words::fill(says.written(plan.lang), {{"file", plan.xlsx->given}}));
@@ -264,7 +279,8 @@ std::string all_texts(Lang lang)
     return words::all_of(says, lang) + words::all_of(words::common_words, lang) +
            words::all_of(words::report_words, lang) + words::all_of(words::encoding_words, lang) +
            words::all_of(words::page_field_words, lang) + words::all_of(words::column_words, lang) +
-           words::all_of(words::layout_words, lang) + help_text(lang);
+           words::all_of(words::layout_words, lang) + words::all_of(words::item_words, lang) +
+           help_text(lang);
 }
 
 }  // namespace truescore_class

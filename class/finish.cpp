@@ -80,6 +80,8 @@ std::string usage_message(const UsageError& e, Lang lang)
             return with(says.same_file);
         case K::same_outputs:
             return with(says.same_outputs);
+        case K::summary_over_output:
+            return with(says.summary_over_output);
         case K::header_twice:
             return with(says.header_twice);
         case K::bad_max_input:

@@ -314,6 +314,9 @@ std::optional<UsageError> plan_files(const OptionValues& v, const console::Conso
     if (svg) {
         plan.svg = Output{*svg, con.path(*svg)};
     }
+    if (const std::optional<std::string>& summary = v[Option::summary]) {
+        plan.summary = Output{*summary, con.path(*summary)};
+    }
     if (!plan.from_stdin() && !output && !svg && con.own_window()) {
         plan.dropped = true;
         plan.xlsx = beside(plan.input_given, says.dropped_suffix(plan.lang), con);
@@ -322,8 +325,14 @@ std::optional<UsageError> plan_files(const OptionValues& v, const console::Conso
     if (table && plan.svg && same_file(table->path, plan.svg->path)) {
         return UsageError{UsageError::Kind::same_outputs, {}, plan.svg->given};
     }
+    const auto over_summary = [&plan](const std::optional<Output>& other) {
+        return plan.summary && other && same_file(other->path, plan.summary->path);
+    };
+    if (over_summary(table) || over_summary(plan.svg)) {
+        return UsageError{UsageError::Kind::summary_over_output, {}, plan.summary->given};
+    }
     // An output may not be the input, named or redirected to standard input.
-    for (const std::optional<Output>* out : {&plan.csv, &plan.xlsx, &plan.svg}) {
+    for (const std::optional<Output>* out : {&plan.csv, &plan.xlsx, &plan.svg, &plan.summary}) {
         std::error_code ec;
         if (*out && (plan.from_stdin() ? files::is_standard_input((*out)->path)
                                        : fs::equivalent((*out)->path, plan.input, ec))) {

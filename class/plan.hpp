@@ -39,6 +39,8 @@ struct Plan {
     std::string input_given = "-";  // "-": standard input
     std::filesystem::path input;
     std::optional<Output> csv, xlsx, svg;
+    // The summary and the item analysis as JSON (--summary).
+    std::optional<Output> summary;
     // A file dropped on the program's own window: the results go beside it,
     // and the window waits for Enter before it closes.
     bool dropped = false;
@@ -74,6 +76,7 @@ struct UsageError {
         bad_output,
         same_file,
         same_outputs,
+        summary_over_output,  // --summary names the file of --output or --svg
         header_twice,
         bad_max_input,
     } kind;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "report/item_table.hpp"
 #include "words/report_words.hpp"
 
 namespace report {
@@ -32,6 +33,7 @@ ClassReport class_heading(const scoring::ScoredClass& scored, words::Lang lang)
     r.id_header = scored.id_header;
     r.more_id_headers = headers_of(scored.more_ids, lang);
     r.kept_headers = headers_of(scored.kept, lang);
+    r.item_names = item_names(scored, lang);
     return r;
 }
 

@@ -26,11 +26,14 @@ struct ClassReport {
     // in the order of each row's more_ids and kept: the input's header's
     // text, or words::report_words.column with the column's number.
     std::vector<std::string> more_id_headers, kept_headers;
+    // The names of the item columns, in the order of summary.item_analysis's
+    // items (item_table.hpp: item_names); empty without items.
+    std::vector<std::string> item_names;
 };
 
 // The report of scored without its rows and summary, headed in lang: what
 // the column headers need (has_id, id_header, more_id_headers and
-// kept_headers).
+// kept_headers) and the item columns' names.
 ClassReport class_heading(const scoring::ScoredClass& scored, words::Lang lang);
 
 // The report of scored, headed in lang: its summary and every examinee's

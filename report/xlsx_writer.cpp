@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "number_text/f1.hpp"
 #include "number_text/reader.hpp"
 #include "number_text/shortest.hpp"
+#include "words/item_words.hpp"
 #include "words/report_words.hpp"
 
 namespace report {
@@ -279,6 +282,131 @@ void write_summary(Sheet& sheet, const ClassReport& report, const Formats& forma
     sheet.column_width(1, 2, 12);
 }
 
+// The items sheet's block of the test in its own points, from row 0; gives
+// the row after it.
+lxw_row_t write_test_figures(Sheet& sheet, const estimate::TestFigures& t, words::Lang lang,
+                             const Formats& formats)
+{
+    const words::ItemWords& w = words::item_words;
+    sheet.text(0, 0, w.test_heading(lang), formats.bold);
+    lxw_row_t r = 1;
+    const std::optional<double> examinees = static_cast<double>(t.examinees);
+    for (const auto& [label, value] :
+         {std::pair(&w.examinees, &examinees), std::pair(&w.mean, &t.mean), std::pair(&w.sd, &t.sd),
+          std::pair(&w.lowest, &t.lowest), std::pair(&w.highest, &t.highest), std::pair(&w.sem, &t.sem),
+          std::pair(&w.split_half, &t.split_half)}) {
+        sheet.text(r, 0, (*label)(lang), nullptr);
+        if (*value && std::isfinite(**value)) {
+            sheet.number(r, 1, **value, nullptr);
+        }
+        ++r;
+    }
+    return r;
+}
+
+// Every distinct value among the items' frequencies, ascending.
+std::vector<double> frequency_values(const std::vector<estimate::ItemFigures>& items)
+{
+    std::vector<double> values;
+    for (const estimate::ItemFigures& item : items) {
+        std::transform(item.frequencies.begin(), item.frequencies.end(), std::back_inserter(values),
+                       [](const estimate::Frequency& f) { return f.value; });
+    }
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+    return values;
+}
+
+std::string item_flags(const estimate::ItemFigures& item, words::Lang lang)
+{
+    const words::ItemWords& w = words::item_words;
+    std::string s;
+    for (const auto& [on, text] : {std::pair(item.weak, &w.weak), std::pair(item.all_same, &w.all_same),
+                                   std::pair(item.raises_alpha, &w.raises_alpha)}) {
+        if (on) {
+            s += (s.empty() ? "" : std::string(w.flag_separator(lang))) + std::string((*text)(lang));
+        }
+    }
+    return s;
+}
+
+// Item j's row r: its name, its figures as numbers, where its maximum came
+// from, whether it is 0/1, its flags, then its count of each value.
+void write_item(Sheet& sheet, lxw_row_t r, const estimate::ItemFigures& item, const std::string& name,
+                const std::vector<double>& values, words::Lang lang)
+{
+    const words::ItemWords& w = words::item_words;
+    sheet.text(r, 0, name, nullptr);
+    lxw_col_t c = 1;
+    const auto number = [&](const std::optional<double>& v) {
+        if (v && std::isfinite(*v)) {
+            sheet.number(r, c, *v, nullptr);
+        }
+        ++c;
+    };
+    number(static_cast<double>(item.answered));
+    number(static_cast<double>(item.blanks));
+    for (const std::optional<double>& v :
+         {std::optional<double>(item.blank_share), item.mean, item.sd, item.maximum}) {
+        number(v);
+    }
+    sheet.text(r, c++,
+               (item.maximum_source == estimate::MaximumSource::points_row ? w.points_row
+                                                                           : w.highest_observed)(lang),
+               nullptr);
+    for (const std::optional<double>& v :
+         {item.difficulty, item.item_total, item.item_rest, item.alpha_if_dropped}) {
+        number(v);
+    }
+    if (item.dichotomous) {
+        sheet.text(r, c, w.yes(lang), nullptr);
+    }
+    ++c;
+    number(item.upper_lower);
+    if (const std::string flags = item_flags(item, lang); !flags.empty()) {
+        sheet.text(r, c, flags, nullptr);
+    }
+    ++c;
+    for (const estimate::Frequency& f : item.frequencies) {
+        const auto at = std::lower_bound(values.begin(), values.end(), f.value) - values.begin();
+        sheet.number(r, static_cast<lxw_col_t>(c + static_cast<lxw_col_t>(at)), static_cast<double>(f.count),
+                     nullptr);
+    }
+}
+
+// The items sheet: the test in its own points, then a header row and one
+// row per item.
+void write_items(Sheet& sheet, const ClassReport& report, const Formats& formats)
+{
+    const estimate::ItemAnalysis& analysis = *report.summary.item_analysis;
+    const words::Lang lang = report.lang;
+    const words::ItemWords& w = words::item_words;
+    const lxw_row_t head = write_test_figures(sheet, analysis.test, lang, formats) + 1;
+    const std::vector<double> values = frequency_values(analysis.items);
+    const std::initializer_list<const words::Text*> figures = {
+        &w.column,      &w.answered,      &w.blanks,         &w.blank_share, &w.mean,
+        &w.sd,          &w.maximum,       &w.maximum_source, &w.difficulty,  &w.item_total,
+        &w.item_rest_r, &w.alpha_dropped, &w.dichotomous,    &w.upper_lower, &w.flags_heading};
+    std::vector<std::string> headers;
+    std::transform(figures.begin(), figures.end(), std::back_inserter(headers),
+                   [lang](const words::Text* text) { return std::string((*text)(lang)); });
+    std::transform(values.begin(), values.end(), std::back_inserter(headers), [lang](double v) {
+        return words::fill(words::item_words.frequency(lang),
+                           {{"value", numbers::format_shortest(v, plain_format)}});
+    });
+    Widths widths;
+    for (std::size_t c = 0; c < headers.size(); ++c) {
+        sheet.text(head, static_cast<lxw_col_t>(c), headers[c], formats.bold);
+        widths.fit(c, c == 0 ? std::string_view(w.test_heading(lang)) : std::string_view("0.123456"));
+    }
+    for (std::size_t j = 0; j < analysis.items.size(); ++j) {
+        const std::string name = j < report.item_names.size() ? report.item_names[j] : std::string();
+        write_item(sheet, static_cast<lxw_row_t>(head + 1 + j), analysis.items[j], name, values, lang);
+        widths.fit(0, name);
+    }
+    widths.apply(sheet);
+}
+
 // Writes the whole workbook to the file name.
 bool write_workbook(const ClassReport& report, const std::string& name)
 {
@@ -310,6 +438,15 @@ bool write_workbook(const ClassReport& report, const std::string& name)
         Sheet summary_sheet(summary, summary_name, status, unused);
         write_summary(summary_sheet, report, formats);
     }
+    if (report.summary.item_analysis) {
+        const std::string items_name(words::item_words.sheet(report.lang));
+        if (lxw_worksheet* items = workbook_add_worksheet(book, items_name.c_str())) {
+            Sheet items_sheet(items, items_name, status, unused);
+            write_items(items_sheet, report, formats);
+        } else {
+            status(LXW_ERROR_MEMORY_MALLOC_FAILED);
+        }
+    }
     status(workbook_close(book));
     return status.error == LXW_NO_ERROR;
 }
@@ -329,6 +466,10 @@ std::optional<WorkbookBeyond> beyond_workbook(const ClassReport& report)
     write_results(results, report, none);
     Sheet summary(nullptr, w.summary_sheet(report.lang), status, beyond);
     write_summary(summary, report, none);
+    if (report.summary.item_analysis) {
+        Sheet items(nullptr, words::item_words.sheet(report.lang), status, beyond);
+        write_items(items, report, none);
+    }
     return beyond;
 }
 

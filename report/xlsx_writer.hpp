@@ -31,7 +31,7 @@ struct WorkbookBeyond {
 std::optional<WorkbookBeyond> beyond_workbook(const ClassReport& report);
 
 // Writes the workbook to target whole, through files::write_file_whole_by
-// (see there for never_over and the failures).  Two sheets, named and
+// (see there for never_over and the failures).  Two sheets (three with an item analysis), named and
 // labelled in report.lang (words::report_words):
 //
 // The results: the CSV's header row and columns (write_csv), the header bold and
@@ -44,6 +44,14 @@ std::optional<WorkbookBeyond> beyond_workbook(const ClassReport& report);
 // or KR-20), alpha with Feldt's 95% interval, the items and examinees it was
 // computed over when there is one, and the mean and standard deviation of the
 // scores.  Numbers are numbers.
+//
+// With an item analysis, a third sheet (words::item_words.sheet): the test
+// in its own points (examinees, mean, SD, lowest, highest, SEM,
+// split-half), then a header row and one row per item: its name
+// (report.item_names), every figure of estimate::ItemFigures as a number
+// (empty where there is none), where its maximum came from, whether it is
+// 0/1 and its flags as texts, then one column per value any item's
+// frequencies hold, ascending, with the count of that value.
 //
 // Fails with cannot_write when libxlsxwriter refuses a cell (a report that
 // beyond_workbook refuses, which the caller checks first) or cannot write

@@ -528,3 +528,73 @@ TEST_F(ClassProgram, AnEndedRunLeavesTheOldFile)
 }
 
 }  // namespace
+
+namespace {
+
+// Whether Python's json reads the file at path and the checks hold on it
+// as d; a Python without json passes nothing.
+bool python_accepts(const fs::path& path, const std::string& checks)
+{
+    const fs::path script = path.parent_path() / "check.py";
+    std::ofstream(script, std::ios::binary) << "import json, statistics, sys\n"
+                                               "d = json.load(open(sys.argv[1], encoding='utf-8'))\n"
+                                            << checks;
+    const std::string command = "python3 '" + script.string() + "' '" + path.string() + "'";
+    const bool ok = std::system(command.c_str()) == 0;
+    fs::remove(script);
+    return ok;
+}
+
+// --summary writes the JSON with '.' in any locale and changes nothing else
+// the run writes; it is refused over another output or the input, and one
+// that cannot be written leaves the others written.
+TEST_F(ClassProgram, SummaryAsJson)
+{
+    if (std::system("python3 -c 'import json' 2>/dev/null") != 0) {
+        GTEST_SKIP() << "python3 is needed to read the JSON back";
+    }
+    put("klasse.csv", "Nr;Punkte\n1;12,5\n2;7\n3;1.012,5\n4;\n");
+    const Outcome plain = run("LC_ALL=de_DE.UTF-8", "--reliability 0,9 klasse.csv");
+    const Outcome o = run("LC_ALL=de_DE.UTF-8", "--reliability 0,9 --summary s.json klasse.csv");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, plain.out);
+    EXPECT_EQ(o.err, plain.err);
+    EXPECT_TRUE(python_accepts(dir_ / "s.json", R"(
+assert d == {'examinees': 3, 'reliability': 0.9, 'alpha': None, 'alpha_lower': None, 'alpha_upper': None,
+             'mean': 344.0, 'sd': statistics.stdev([12.5, 7, 1012.5]), 'test': None, 'items': []}, d
+)"));
+
+    // From items: alpha as Cronbach's formula gives it.
+    put("items.csv", "id,q1,q2,q3\nA,1,0,1\nB,1,1,1\nC,0,0,1\nD,1,1,0\nE,0,0,0\n");
+    const Outcome items = run("LC_ALL=C.UTF-8", "--items 2-4 --summary s.json --output out.csv items.csv");
+    EXPECT_EQ(items.status, 0) << items.err;
+    EXPECT_TRUE(python_accepts(dir_ / "s.json", R"(
+rows = [[1, 0, 1], [1, 1, 1], [0, 0, 1], [1, 1, 0], [0, 0, 0]]
+var = lambda xs: statistics.variance(xs)
+k = 3
+alpha = k / (k - 1) * (1 - sum(var([r[j] for r in rows]) for j in range(k)) / var([sum(r) for r in rows]))
+assert d['examinees'] == 5 and abs(d['alpha'] - alpha) < 1e-12 and d['reliability'] == d['alpha'], d
+assert d['alpha_lower'] < d['alpha'] < d['alpha_upper'] and isinstance(d['items'], list), d
+)"));
+
+    const std::vector<std::string> before = listing();
+    for (const char* args :
+         {"--summary out.csv --output out.csv", "--summary p.svg --svg p.svg", "--summary items.csv"}) {
+        const Outcome refused = run("LC_ALL=C.UTF-8", std::string("--items 2-4 items.csv ") + args);
+        EXPECT_NE(refused.status, 0) << args;
+        EXPECT_NE(
+            refused.err.find(args[10] == 'i' ? "入力" : "--summary が --output か --svg と同じファイルです"),
+            std::string::npos)
+            << args << "\n"
+            << refused.err;
+    }
+    EXPECT_EQ(listing(), before);
+    const Outcome failed =
+        run("LC_ALL=C.UTF-8", "--items 2-4 --summary no/such/s.json --svg p.svg items.csv");
+    EXPECT_EQ(failed.status, 3);
+    EXPECT_TRUE(failed.err.ends_with("書き込めませんでした：no/such/s.json（見つかりません）\n"))
+        << failed.err;
+    EXPECT_TRUE(fs::exists(dir_ / "p.svg"));
+}
+
+}  // namespace

@@ -494,10 +494,18 @@ TEST(ClassRun, Kr20AndFeldtFromItems)
             << o.err;
         EXPECT_NE(o.err.find("（KR-20）\n" + kr20 + scores), std::string::npos) << o.err;
     }
-    // A given r is used; alpha is still reported.
+    // A given r is used; alpha is still reported.  The one item to look at
+    // is q5, whose removal raises alpha (NumPy: proportion 0.4, item-rest r
+    // 0.32664, alpha without it 0.76705); the SEM is 1.94 * sqrt(1 - 0.8),
+    // the odd-even split half stepped up 0.69597.
+    const std::string items =
+        "見直したい項目（1）：\n"
+        "項目  正答率  識別力  除くとα  空欄  注意\n"
+        "q5      0.40    0.33    0.767     0  除くとα上昇\n"
+        "素点：測定の標準誤差 0.87点、平均 3.00、標準偏差 1.94、最低 0、最高 6、折半 0.696\n";
     const Outcome o = run(binary_class, {"--items", "3-8", "--reliability", "0.8"});
     EXPECT_EQ(o.status, truescore_class::exit_done);
-    EXPECT_EQ(figures_summary(o.err), "受験者数N = 10\n信頼性係数r = 0.8（指定）\n" + kr20 + scores);
+    EXPECT_EQ(figures_summary(o.err), "受験者数N = 10\n信頼性係数r = 0.8（指定）\n" + kr20 + scores + items);
 }
 
 TEST(ClassRun, AlphaThatCannotBeTheReliability)

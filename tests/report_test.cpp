@@ -29,6 +29,7 @@
 #include "report/svg_writer.hpp"
 #include "files/whole_file.hpp"
 #include "report/xlsx_writer.hpp"
+#include "tests/item_fixture.hpp"
 #include "tests/zip_reader.hpp"
 
 namespace {
@@ -555,6 +556,98 @@ bool parses(const std::string& x)
     const bool ok = XML_Parse(parser, x.data(), static_cast<int>(x.size()), XML_TRUE) == XML_STATUS_OK;
     XML_ParserFree(parser);
     return ok;
+}
+
+// The numbers of row r of a sheet's XML, "B14=40 C14=0 ...": the cells that
+// are not shared strings, by reference.
+std::string row_numbers(const std::string& sheet, int r)
+{
+    const std::string start = "<row r=\"" + std::to_string(r) + "\"";
+    const std::size_t at = sheet.find(start);
+    if (at == std::string::npos) {
+        return {};
+    }
+    const std::string row = sheet.substr(at, sheet.find("</row>", at) - at);
+    std::string numbers;
+    for (std::size_t c = row.find("<c r=\""); c != std::string::npos; c = row.find("<c r=\"", c + 1)) {
+        const std::size_t end = row.find('>', c);
+        const std::string head = row.substr(c, end - c);
+        const std::size_t v = row.find("<v>", end);
+        if (head.find("t=\"s\"") != std::string::npos || v == std::string::npos ||
+            v > row.find("</c>", end)) {
+            continue;
+        }
+        numbers += head.substr(6, head.find('"', 6) - 6) + "=" +
+                   row.substr(v + 3, row.find("</v>", v) - v - 3) + " ";
+    }
+    return numbers;
+}
+
+// The items sheet, only with an item analysis: the test's figures, then
+// one row per item with every figure a number and a column per value.
+TEST_F(Files, ItemsSheetHoldsEveryFigure)
+{
+    struct Case {
+        words::Lang lang;
+        const char* sheet;
+        std::vector<const char*> texts;
+    };
+    const Case cases[] = {
+        {words::Lang::ja,
+         "項目分析",
+         {"テスト（素点）", "折半信頼性（Spearman-Brown）", "項目-残余相関（識別力）", "除いたときのα",
+          "配点行", "最高得点", "はい", "識別力低・除くとα上昇", "0.5の人数", "2の人数", "大問4"}},
+        {words::Lang::en,
+         "Items",
+         {"The test (raw points)", "Split-half (Spearman-Brown)", "Item-rest r", "Alpha if dropped",
+          "points row", "highest observed", "yes", "weak, raises alpha", "Count of 0.5", "Count of 2",
+          "大問4"}},
+    };
+    const fs::path target = dir_ / "items.xlsx";
+    for (const Case& c : cases) {
+        ClassReport given = forty();
+        given.lang = c.lang;
+        ASSERT_EQ(report::write_xlsx(given, target), std::nullopt);
+        std::string zip = read(target);
+        EXPECT_FALSE(ziptest::read_member(zip, "xl/worksheets/sheet3.xml")) << "no items, no sheet";
+
+        given.summary.item_analysis = itemtest::four_items();
+        given.item_names = {"Q1", "Q2", "Q3", "大問4"};
+        ASSERT_EQ(report::beyond_workbook(given), std::nullopt);
+        {
+#ifndef _WIN32
+            const ThreadLocale german_locale("de_DE.UTF-8");
+            ASSERT_TRUE(german_locale.loaded());
+#endif
+            ASSERT_EQ(report::write_xlsx(given, target), std::nullopt);
+        }
+        zip = read(target);
+        auto member = [&](std::string_view part) { return ziptest::read_member(zip, part).value_or(""); };
+        EXPECT_NE(member("xl/workbook.xml").find(std::string("name=\"") + c.sheet + "\""), std::string::npos);
+        const std::string strings = member("xl/sharedStrings.xml");
+        for (const char* text : c.texts) {
+            EXPECT_NE(strings.find(std::string(">") + text + "<"), std::string::npos) << text;
+        }
+        const std::string sheet = member("xl/worksheets/sheet3.xml");
+        // The test, rows 2 to 8: examinees, mean, SD, lowest, highest, SEM, split-half.
+        std::string test;
+        for (int r = 2; r <= 8; ++r) {
+            test += row_numbers(sheet, r);
+        }
+        EXPECT_EQ(test, "B2=40 B3=12.25 B4=3 B5=4 B6=19.5 B7=2.5 B8=0.8 ");
+        // The header on row 10; the first and the last item.  The values
+        // any item gives: 0, 0.5, 1 and 2, counted from column P.  Numbers
+        // in 16 significant digits, as libxlsxwriter writes them: the
+        // double nearest 0.8120000000000001 is 0.812's.
+        EXPECT_EQ(row_numbers(sheet, 11),
+                  "B11=38 C11=2 D11=0.05 E11=0.25 F11=0.4385290096535146 G11=1 I11=0.25 "
+                  "J11=0.3 K11=0.1 L11=0.8120000000000001 N11=-0.1 P11=28 R11=10 ");
+        EXPECT_EQ(row_numbers(sheet, 14),
+                  "B14=40 C14=0 D14=0 E14=1.5 F14=0.5 G14=2 I14=0.75 J14=0.125 "
+                  "K14=-0.0625 L14=0.8384 Q14=20 S14=20 ");
+        EXPECT_TRUE(parses(sheet));
+    }
+    fs::remove(target);
 }
 
 TEST_F(Files, TextXmlCannotHoldIsReplaced)

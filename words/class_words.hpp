@@ -104,6 +104,8 @@ struct ClassWords {
         "--encoding takes utf-8, utf-16, cp932 (shift_jis), euc-jp or windows-1252: {value}"};
     Text same_outputs{"--output と --svg が同じファイルです：{file}",
                       "--output and --svg name the same file: {file}"};
+    Text summary_over_output{"--summary が --output か --svg と同じファイルです：{file}",
+                             "--summary names the file of --output or --svg: {file}"};
 
     // Files and progress.
     Text standard_input{"（標準入力）", "(standard input)"};
