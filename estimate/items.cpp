@@ -101,56 +101,106 @@ Complete complete_rows(std::span<const std::optional<double>> cells, std::size_t
     return complete;
 }
 
-// What one item's scores over every row say: counts, mean, spread, the
-// maximum, difficulty, frequencies, dichotomous and all_same.
-ItemFigures describe_item(std::span<const std::optional<double>> cells, std::size_t items, std::size_t j,
-                          std::optional<double> given_maximum)
+// What each item's scores over every row say: counts, mean, spread, the
+// maximum, difficulty, frequencies, dichotomous and all_same.  Row by row
+// over the matrix, every item at once (a column at a time strides through
+// memory and cost more than the rest of the analysis); each item's mean and
+// standard deviation are summarize's, its sums taken in the same order.
+std::vector<ItemFigures> describe_items(std::span<const std::optional<double>> cells, std::size_t items,
+                                        std::span<const std::optional<double>> maxima)
 {
     const std::size_t rows = cells.size() / items;
-    std::vector<std::optional<double>> column(rows);
-    std::vector<double> answered;
+    struct Column {
+        std::size_t answered = 0;
+        double lowest = 0, highest = 0, largest = 0;
+        bool dichotomous = true, few_values = true;
+        std::vector<Frequency> frequencies;
+        double scale = 1, mean = 0;
+        CompensatedSum sum, squares;
+    };
+    std::vector<Column> columns(items);
     for (std::size_t i = 0; i < rows; ++i) {
-        column[i] = cells[i * items + j];
-        if (column[i]) {
-            answered.push_back(*column[i]);
-        }
-    }
-    ItemFigures item;
-    item.answered = answered.size();
-    item.blanks = rows - answered.size();
-    item.blank_share = rows == 0 ? 0.0 : static_cast<double>(item.blanks) / static_cast<double>(rows);
-    const ScoreSummary summary = summarize(column);
-    item.mean = summary.mean;
-    item.sd = summary.sd;
-    std::sort(answered.begin(), answered.end());
-    if (given_maximum) {
-        item.maximum = given_maximum;
-        item.maximum_source = MaximumSource::points_row;
-    } else if (!answered.empty()) {
-        item.maximum = answered.back();
-    }
-    if (item.mean && item.maximum && *item.maximum != 0.0) {
-        item.difficulty = *item.mean / *item.maximum;
-    }
-    item.dichotomous = !answered.empty() && std::all_of(answered.begin(), answered.end(),
-                                                        [](double x) { return x == 0.0 || x == 1.0; });
-    item.all_same = !answered.empty() && answered.front() == answered.back();
-    if (item.all_same && item.sd) {
-        item.sd = 0.0;
-    }
-    std::vector<Frequency> frequencies;
-    for (double x : answered) {
-        if (frequencies.empty() || frequencies.back().value != x) {
-            if (frequencies.size() == 10) {
-                frequencies.clear();
-                break;
+        for (std::size_t j = 0; j < items; ++j) {
+            const std::optional<double>& cell = cells[i * items + j];
+            if (!cell) {
+                continue;
             }
-            frequencies.push_back(Frequency{x, 0});
+            Column& c = columns[j];
+            const double x = *cell;
+            c.lowest = c.answered == 0 ? x : std::min(c.lowest, x);
+            c.highest = c.answered == 0 ? x : std::max(c.highest, x);
+            c.largest = std::max(c.largest, std::fabs(x));
+            ++c.answered;
+            c.dichotomous = c.dichotomous && (x == 0.0 || x == 1.0);
+            if (!c.few_values) {
+                continue;
+            }
+            const auto same = std::find_if(c.frequencies.begin(), c.frequencies.end(),
+                                           [x](const Frequency& f) { return f.value == x; });
+            if (same != c.frequencies.end()) {
+                ++same->count;
+            } else if (c.frequencies.size() < 10) {
+                c.frequencies.push_back(Frequency{x, 1});
+            } else {
+                c.few_values = false;
+                c.frequencies.clear();
+            }
         }
-        ++frequencies.back().count;
     }
-    item.frequencies = std::move(frequencies);
-    return item;
+    for (Column& c : columns) {
+        c.scale = c.largest > 0.0 ? std::ldexp(1.0, std::ilogb(c.largest)) : 1.0;
+    }
+    for (std::size_t i = 0; i < rows; ++i) {
+        for (std::size_t j = 0; j < items; ++j) {
+            if (const std::optional<double>& cell = cells[i * items + j]) {
+                columns[j].sum.add(*cell / columns[j].scale);
+            }
+        }
+    }
+    for (Column& c : columns) {
+        c.mean = c.answered == 0 ? 0.0 : c.sum.value() / static_cast<double>(c.answered);
+    }
+    for (std::size_t i = 0; i < rows; ++i) {
+        for (std::size_t j = 0; j < items; ++j) {
+            if (const std::optional<double>& cell = cells[i * items + j]) {
+                const double d = *cell / columns[j].scale - columns[j].mean;
+                columns[j].squares.add(d * d);
+            }
+        }
+    }
+    std::vector<ItemFigures> figures(items);
+    for (std::size_t j = 0; j < items; ++j) {
+        Column& c = columns[j];
+        ItemFigures& item = figures[j];
+        item.answered = c.answered;
+        item.blanks = rows - c.answered;
+        item.blank_share = rows == 0 ? 0.0 : static_cast<double>(item.blanks) / static_cast<double>(rows);
+        if (c.answered > 0) {
+            item.mean = c.mean * c.scale;
+        }
+        if (c.answered > 1) {
+            item.sd = std::sqrt(c.squares.value() / static_cast<double>(c.answered - 1)) * c.scale;
+        }
+        const std::optional<double> given = maxima.empty() ? std::nullopt : maxima[j];
+        if (given) {
+            item.maximum = given;
+            item.maximum_source = MaximumSource::points_row;
+        } else if (c.answered > 0) {
+            item.maximum = c.highest;
+        }
+        if (item.mean && item.maximum && *item.maximum != 0.0) {
+            item.difficulty = *item.mean / *item.maximum;
+        }
+        item.dichotomous = c.answered > 0 && c.dichotomous;
+        item.all_same = c.answered > 0 && c.lowest == c.highest;
+        if (item.all_same && item.sd) {
+            item.sd = 0.0;
+        }
+        std::sort(c.frequencies.begin(), c.frequencies.end(),
+                  [](const Frequency& a, const Frequency& b) { return a.value < b.value; });
+        item.frequencies = std::move(c.frequencies);
+    }
+    return figures;
 }
 
 // Over the complete rows: each item's correlations with the total and the
@@ -350,10 +400,7 @@ ItemAnalysis analyse_items(std::span<const std::optional<double>> cells, std::si
     if (items == 0) {
         return analysis;
     }
-    analysis.items.reserve(items);
-    for (std::size_t j = 0; j < items; ++j) {
-        analysis.items.push_back(describe_item(cells, items, j, maxima.empty() ? std::nullopt : maxima[j]));
-    }
+    analysis.items = describe_items(cells, items, maxima);
     const double scale = scale_of(cells);
     const Complete complete = complete_rows(cells, items, scale);
     correlate_items(cells, items, scale, complete, analysis.items);
