@@ -575,6 +575,28 @@ k = 3
 alpha = k / (k - 1) * (1 - sum(var([r[j] for r in rows]) for j in range(k)) / var([sum(r) for r in rows]))
 assert d['examinees'] == 5 and abs(d['alpha'] - alpha) < 1e-12 and d['reliability'] == d['alpha'], d
 assert d['alpha_lower'] < d['alpha'] < d['alpha_upper'] and isinstance(d['items'], list), d
+# Each item against Python's statistics: mean, SD, the item-rest correlation,
+# alpha without it; the test in its own points and its odd-even split half.
+def cronbach(cols):
+    kk = len(cols)
+    return kk / (kk - 1) * (1 - sum(var(c) for c in cols) / var([sum(t) for t in zip(*cols)]))
+cols = [[r[j] for r in rows] for j in range(k)]
+totals = [sum(r) for r in rows]
+assert [i['column'] for i in d['items']] == ['q1', 'q2', 'q3'], d
+for j, item in enumerate(d['items']):
+    rest = [t - x for t, x in zip(totals, cols[j])]
+    assert abs(item['mean'] - statistics.mean(cols[j])) < 1e-12, item
+    assert abs(item['sd'] - statistics.stdev(cols[j])) < 1e-12, item
+    assert abs(item['item_rest'] - statistics.correlation(cols[j], rest)) < 1e-12, item
+    assert abs(item['alpha_if_dropped'] - cronbach(cols[:j] + cols[j + 1:])) < 1e-12, item
+    assert item['dichotomous'] and item['maximum'] == 1 and item['maximum_source'] == 'highest_observed', item
+    assert item['frequencies'] == [[0, cols[j].count(0)], [1, cols[j].count(1)]], item
+odd, even = [r[0] + r[2] for r in rows], [r[1] for r in rows]
+half = statistics.correlation(odd, even)
+t = d['test']
+assert abs(t['split_half'] - 2 * half / (1 + half)) < 1e-12, t
+assert abs(t['sem'] - statistics.stdev(totals) * (1 - alpha) ** 0.5) < 1e-12, t
+assert t['lowest'] == 0 and t['highest'] == 3, t
 )"));
 
     const std::vector<std::string> before = listing();
