@@ -145,6 +145,7 @@ void ClassReading::record(const std::vector<table::Cell>& record)
         return;
     }
     if (choices_.header_row > 0 && !record.empty() && record.front().line < choices_.header_row) {
+        skip_above_header(record);
         return;
     }
     if (all_blank(record)) {
@@ -158,6 +159,21 @@ void ClassReading::record(const std::vector<table::Cell>& record)
     if (held_.size() == records_ahead) {
         choose();
     }
+}
+
+void ClassReading::skip_above_header(const std::vector<table::Cell>& record)
+{
+    const auto filled = std::find_if(record.begin(), record.end(),
+                                     [](const table::Cell& cell) { return !trim(cell.text).empty(); });
+    if (filled == record.end()) {
+        return;
+    }
+    Layout& layout = read_.layout;
+    if (layout.skipped_first == 0) {
+        layout.skipped_first = record.front().line;
+        layout.skipped_text = trim(filled->text);
+    }
+    layout.skipped_last = record.front().line;
 }
 
 void ClassReading::continue_after(const ClassReading& earlier)

@@ -139,6 +139,8 @@ private:
     void note_score_source(const ScorePick& pick, std::span<const std::vector<table::Cell>> rows);
     std::optional<double> number_in(const table::Cell* cell);
     void add_error(Error e);
+    // Notes a record above --header-row, skipped, in what was read.
+    void skip_above_header(const std::vector<table::Cell>& record);
     void examinee(const std::vector<table::Cell>& record);
     // A row's items: their total where it has one, and whether every item
     // cell was blank.

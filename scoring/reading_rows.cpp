@@ -23,14 +23,17 @@ std::optional<std::size_t> ClassReading::place_header()
     }
     Layout& layout = read_.layout;
     if (place.at > 0) {
-        layout.skipped_first = held_.front().front().line;
-        layout.skipped_last = held_[place.at - 1].front().line;
-        for (const table::Cell& cell : held_.front()) {
-            if (!trim(cell.text).empty()) {
-                layout.skipped_text = trim(cell.text);
-                break;
+        // After any lines above --header-row, which were named as they were skipped.
+        if (layout.skipped_first == 0) {
+            layout.skipped_first = held_.front().front().line;
+            for (const table::Cell& cell : held_.front()) {
+                if (!trim(cell.text).empty()) {
+                    layout.skipped_text = trim(cell.text);
+                    break;
+                }
             }
         }
+        layout.skipped_last = held_[place.at - 1].front().line;
     }
     layout.header_first = held_[place.at].front().line;
     layout.header_last = held_[place.at + place.rows - 1].front().line;
