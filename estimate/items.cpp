@@ -6,46 +6,12 @@
 #include <numeric>
 #include <stdexcept>
 
+#include "estimate/detail/sums.hpp"
 #include "number_text/shortest.hpp"
 
 namespace estimate {
 
 namespace {
-
-// Neumaier's compensated sum, as reliability.cpp keeps it.
-class CompensatedSum {
-public:
-    void add(double x)
-    {
-        const double t = sum_ + x;
-        if (std::fabs(sum_) >= std::fabs(x)) {
-            compensation_ += (sum_ - t) + x;
-        } else {
-            compensation_ += (x - t) + sum_;
-        }
-        sum_ = t;
-    }
-    double value() const { return sum_ + compensation_; }
-
-private:
-    double sum_ = 0.0;
-    double compensation_ = 0.0;
-};
-
-// A power of two near the largest magnitude among the cells (1 when all are
-// 0 or missing): dividing by it is exact and keeps every sum and square in
-// range.  Correlations do not change under it; means and spreads are scaled
-// back.
-double scale_of(std::span<const std::optional<double>> values)
-{
-    double largest = 0.0;
-    for (const std::optional<double>& x : values) {
-        if (x.has_value()) {
-            largest = std::max(largest, std::fabs(*x));
-        }
-    }
-    return largest > 0.0 ? std::ldexp(1.0, std::ilogb(largest)) : 1.0;
-}
 
 // The sums of squares and cross products of two columns about their means.
 struct Moments {
@@ -148,7 +114,7 @@ std::vector<ItemFigures> describe_items(std::span<const std::optional<double>> c
         }
     }
     for (Column& c : columns) {
-        c.scale = c.largest > 0.0 ? std::ldexp(1.0, std::ilogb(c.largest)) : 1.0;
+        c.scale = scale_for(c.largest);
     }
     for (std::size_t i = 0; i < rows; ++i) {
         for (std::size_t j = 0; j < items; ++j) {

@@ -7,32 +7,12 @@
 
 #include <boost/math/distributions/fisher_f.hpp>
 
+#include "estimate/detail/sums.hpp"
 #include "number_text/shortest.hpp"
 
 namespace estimate {
 
 namespace {
-
-// Neumaier's compensated sum: the rounding error of each addition is kept
-// and added back at the end.
-class CompensatedSum {
-public:
-    void add(double x)
-    {
-        const double t = sum_ + x;
-        if (std::fabs(sum_) >= std::fabs(x)) {
-            compensation_ += (sum_ - t) + x;
-        } else {
-            compensation_ += (x - t) + sum_;
-        }
-        sum_ = t;
-    }
-    double value() const { return sum_ + compensation_; }
-
-private:
-    double sum_ = 0.0;
-    double compensation_ = 0.0;
-};
 
 void require_finite(std::span<const std::optional<double>> values, const char* message)
 {
@@ -47,23 +27,6 @@ void require_finite(std::span<const std::optional<double>> values, const char* m
 bool is_zero_or_one(const std::optional<double>& x)
 {
     return *x == 0.0 || *x == 1.0;
-}
-
-// A power of two near the largest magnitude among values (1 when all are 0
-// or missing): dividing by it is exact, and leaves every value below 2 in
-// magnitude, so that no sum or square overflows or underflows however
-// large or small the scores are.  For scores of ordinary size the results
-// are the same bits as without it (power-of-two scaling commutes with
-// rounding, and with the square root of its square).
-double scale_of(std::span<const std::optional<double>> values)
-{
-    double largest = 0.0;
-    for (const std::optional<double>& x : values) {
-        if (x.has_value()) {
-            largest = std::max(largest, std::fabs(*x));
-        }
-    }
-    return largest > 0.0 ? std::ldexp(1.0, std::ilogb(largest)) : 1.0;
 }
 
 }  // namespace
