@@ -239,4 +239,12 @@ std::string fold_name(std::string_view s)
     return out;
 }
 
+std::string fold_name_any_case(std::string_view s)
+{
+    std::string folded = fold_name(s);
+    std::transform(folded.begin(), folded.end(), folded.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    return folded;
+}
+
 }  // namespace encoding

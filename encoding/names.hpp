@@ -35,4 +35,8 @@ std::string_view trim_spaces(std::string_view s);
 // is.  s must be UTF-8.
 std::string fold_name(std::string_view s);
 
+// fold_name, and ASCII letters in lower case: how the names a teacher gives
+// totals and summary rows ("Total", "AVERAGE", "Ｍａｘ") are compared.
+std::string fold_name_any_case(std::string_view s);
+
 }  // namespace encoding

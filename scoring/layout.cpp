@@ -211,14 +211,6 @@ HeaderPlace find_header(const std::vector<std::vector<table::Cell>>& records, co
     return guess;
 }
 
-std::string folded_row_label(std::string_view text)
-{
-    std::string folded = encoding::fold_name(text);
-    std::transform(folded.begin(), folded.end(), folded.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-    return folded;
-}
-
 RowLabels::RowLabels()
 {
     // Tab to CR and the space; U+0085 and U+00A0 (C2), U+1680 (E1), U+2000
@@ -238,7 +230,7 @@ RowLabels::RowLabels()
         may_be_space_.set(256 + b);
     }
     const auto take = [this](std::string_view name, RowLabel kind) {
-        const std::string folded = folded_row_label(name);
+        const std::string folded = encoding::fold_name_any_case(name);
         const auto known =
             std::find_if(labels_.begin(), labels_.end(),
                          [&](const std::pair<std::string, RowLabel>& l) { return l.first == folded; });
@@ -289,7 +281,7 @@ void RowLabels::add(std::string_view form)
 
 RowLabel RowLabels::folded_label(std::string_view trimmed) const
 {
-    const std::string folded = folded_row_label(trimmed);
+    const std::string folded = encoding::fold_name_any_case(trimmed);
     const auto found =
         std::find_if(labels_.begin(), labels_.end(),
                      [&](const std::pair<std::string, RowLabel>& l) { return l.first == folded; });

@@ -12,19 +12,10 @@ namespace scoring {
 
 namespace {
 
-// A header as the names of words/column_names.hpp are written.
-std::string folded(std::string_view header)
-{
-    std::string s = encoding::fold_name(header);
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-    return s;
-}
-
 template <class Names>
 bool is_one_of(std::string_view header, const Names& names)
 {
-    const std::string s = folded(header);
+    const std::string s = encoding::fold_name_any_case(header);
     return std::find(names.begin(), names.end(), s) != names.end();
 }
 
@@ -128,7 +119,7 @@ bool names_total(std::string_view header)
 
 bool holds_total_name(std::string_view header)
 {
-    const std::string s = folded(header);
+    const std::string s = encoding::fold_name_any_case(header);
     return std::any_of(words::total_names.begin(), words::total_names.end(),
                        [&](std::string_view name) { return s.find(name) != std::string::npos; });
 }

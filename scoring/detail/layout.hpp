@@ -105,10 +105,7 @@ private:
     // The bytes that may start a white space character (encoding::trim_spaces),
     // then those that may end one.
     std::bitset<512> may_be_space_;
-    std::vector<std::pair<std::string, RowLabel>> labels_;  // folded, ASCII in lower case
+    std::vector<std::pair<std::string, RowLabel>> labels_;  // encoding::fold_name_any_case
 };
-
-// A row's label text folded as RowLabels compares it.
-std::string folded_row_label(std::string_view text);
 
 }  // namespace scoring
