@@ -7,7 +7,9 @@ ship, independently of the program.
 
 For each set R writes the item scores as CSV (blank where R has NA) and its
 figures; the probe (tests/items_probe.cpp) reads the same CSV and prints
-estimate::analyse_items's figures, and every figure must agree to 1e-9.
+estimate::analyse_items's figures, and every figure must agree to 1e-9.  Where R's psychometric
+(r-cran-psychometric) is installed, its item.exam gives a second reading of
+the item-total and item-rest r, the SD and the 0/1 difficulty.
 What R gives:
 
   - answered, blanks, mean, sd: over all rows, na.rm = TRUE;
@@ -104,6 +106,21 @@ for (j in 1:k) {
   out <- c(out, paste0(p, "frequencies ",
                        if (length(f) <= 10) paste(names(f), as.integer(f), sep = ":", collapse = ";") else "NA"))
 }
+# psychometric's item.exam, a second reading of the same figures on the
+# complete rows: its item-total and item-rest r, and for items without
+# blanks its SD and, for 0/1 items, its difficulty (the mean).
+if (requireNamespace("psychometric", quietly = TRUE)) {
+  ie <- suppressMessages(suppressWarnings(psychometric::item.exam(cc)))
+  for (j in 1:k) {
+    p <- paste0("item", j, ".")
+    put(paste0(p, "item_total@psychometric"), ie$Item.total[j])
+    put(paste0(p, "item_rest@psychometric"), ie$Item.Tot.woi[j])
+    if (!anyNA(x[[j]])) {
+      put(paste0(p, "sd@psychometric"), ie$Sample.SD[j])
+      if (all(x[[j]] %in% c(0, 1))) put(paste0(p, "difficulty@psychometric"), ie$Difficulty[j])
+    }
+  }
+}
 put("test.examinees", n)
 put("test.mean", mean(tot))
 put("test.sd", sd(tot))
@@ -157,12 +174,14 @@ with tempfile.TemporaryDirectory() as folder:
             continue
         got = figures_of(probe.stdout)
         worst = 0.0
-        for figure, value in expected.items():
+        for source, value in expected.items():
+            figure = source.split("@")[0]
             if figure not in got or not agree(figure, value, got[figure]):
-                failures.append(f"{name}: {figure} is {got.get(figure)!r}, R gives {value!r}")
+                failures.append(f"{name}: {figure} is {got.get(figure)!r}, R ({source}) gives {value!r}")
             elif value not in ("NA",) and not figure.endswith("frequencies"):
                 worst = max(worst, abs(float(value) - float(got[figure])))
-        print(f"{name}: {len(expected)} figures, n={expected['test.examinees']}, "
+        seconded = sum(1 for source in expected if source.endswith("@psychometric"))
+        print(f"{name}: {len(expected)} figures ({seconded} of them psychometric's), n={expected['test.examinees']}, "
               f"alpha={expected['alpha']}, largest difference {worst:.3g}")
     if not HAS_PSYCHTOOLS:
         print("psychTools is missing: the ability items are left out")
