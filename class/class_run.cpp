@@ -13,7 +13,10 @@
 #include "class/plan.hpp"
 #include "class/progress.hpp"
 #include "estimate/answers.hpp"
+#include "estimate/distribution.hpp"
 #include "files/whole_file.hpp"
+#include "number_text/shortest.hpp"
+#include "report/class_report.hpp"
 #include "report/csv_writer.hpp"
 #include "report/item_table.hpp"
 #include "report/summary_json.hpp"
@@ -27,6 +30,8 @@
 #include "words/class_words.hpp"
 #include "words/column_words.hpp"
 #include "words/common_words.hpp"
+#include "words/distribution_words.hpp"
+#include "words/option_words.hpp"
 #include "words/encoding_words.hpp"
 #include "words/item_words.hpp"
 #include "words/page_field_words.hpp"
@@ -73,7 +78,7 @@ void write_table(const Plan& plan, const scoring::ScoredClass& scored,
     const numbers::NumberFormat& fmt = con.numbers();
     const fs::path* const never_over = plan.from_stdin() ? nullptr : &plan.input;
     if (plan.xlsx) {
-        report::ClassReport whole = report::class_report(scored, plan.lang);
+        report::ClassReport whole = report::class_report(scored, plan.lang, plan.choices.bins);
         whole.made_by = "truescore-class " TRUESCORE_VERSION;
         whole.options = plan.options;
         whole.reading = reading;
@@ -101,6 +106,7 @@ void write_table(const Plan& plan, const scoring::ScoredClass& scored,
 // Writes every output the plan names, each on its own: one that fails does
 // not keep the others from being written.  Gives those that failed.
 std::vector<OutputFailure> write_outputs(const Plan& plan, const scoring::ScoredClass& scored,
+                                         const std::optional<estimate::Distribution>& spread,
                                          const std::vector<std::string>& reading, console::Console& con,
                                          Progress& progress)
 {
@@ -115,7 +121,7 @@ std::vector<OutputFailure> write_outputs(const Plan& plan, const scoring::Scored
     write_table(plan, scored, reading, con, progress, check);
     if (plan.svg) {
         if (const std::optional<std::string> picture =
-                report::write_svg(report::class_report(scored, plan.lang), con.numbers())) {
+                report::write_svg(report::class_report(scored, plan.lang, plan.choices.bins), con.numbers())) {
             check(*plan.svg, files::write_file_whole(plan.svg->path, *picture, never_over));
         } else {
             failures.push_back(OutputFailure{plan.svg->given, std::nullopt, std::nullopt});
@@ -124,7 +130,7 @@ std::vector<OutputFailure> write_outputs(const Plan& plan, const scoring::Scored
     if (plan.summary) {
         const std::vector<std::string> names = report::item_names(scored, plan.lang);
         check(*plan.summary,
-              files::write_file_whole(plan.summary->path, report::summary_json(scored.summary, names),
+              files::write_file_whole(plan.summary->path, report::summary_json(scored.summary, names, spread),
                                       never_over));
     }
     return failures;
@@ -184,6 +190,12 @@ std::optional<Error> score_and_write(const Plan& plan, console::Console& con)
         return ScoreError{plan.input_name(), std::move(*errors)};
     }
     const scoring::ScoredClass& scored = std::get<scoring::ScoredClass>(result);
+    const std::optional<estimate::Distribution> spread = report::score_distribution(scored, choices.bins);
+    if (!spread && choices.bins) {
+        progress.stop();
+        return UsageError{UsageError::Kind::too_many_classes, std::string(words::option_text(words::Option::bins).names),
+                          numbers::format_shortest(*choices.bins, con.numbers())};
+    }
     // What was read, before the figures: a wrong column shows at once.
     const std::vector<std::string> reading =
         scoring::reading_lines(scored, plan.input_name(), con.numbers(), plan.lang);
@@ -192,7 +204,7 @@ std::optional<Error> score_and_write(const Plan& plan, console::Console& con)
         con.report(line);
     }
     Progress writing(con, says.writing(plan.lang));
-    std::vector<OutputFailure> failures = write_outputs(plan, scored, reading, con, writing);
+    std::vector<OutputFailure> failures = write_outputs(plan, scored, spread, reading, con, writing);
     writing.stop();
     for (const std::string& line : scoring::summary_lines(scored.summary, con.numbers(), plan.lang)) {
         con.report(line);
@@ -280,6 +292,7 @@ std::string all_texts(Lang lang)
            words::all_of(words::report_words, lang) + words::all_of(words::encoding_words, lang) +
            words::all_of(words::page_field_words, lang) + words::all_of(words::column_words, lang) +
            words::all_of(words::layout_words, lang) + words::all_of(words::item_words, lang) +
+           words::all_of(words::distribution_words, lang) +
            help_text(lang);
 }
 

@@ -5,12 +5,14 @@
 #include <type_traits>
 
 #include "class/class_run.hpp"
+#include "estimate/distribution.hpp"
 #include "files/reason.hpp"
 #include "report/svg_writer.hpp"
 #include "report/xlsx_writer.hpp"
 #include "scoring/messages.hpp"
 #include "words/class_words.hpp"
 #include "words/common_words.hpp"
+#include "words/distribution_words.hpp"
 
 namespace truescore_class {
 namespace {
@@ -86,6 +88,9 @@ std::string usage_message(const UsageError& e, Lang lang)
             return with(says.header_twice);
         case K::bad_max_input:
             return with(says.bad_max_input);
+        case K::too_many_classes:
+            return words::fill(words::distribution_words.too_many_classes(lang),
+                               {{"value", e.value}, {"max", std::to_string(estimate::max_classes)}});
     }
     return {};
 }
@@ -115,6 +120,8 @@ const words::Text& choice_text(scoring::ChoiceRefusal::What what)
             return says.bad_decimal;
         case What::absent:
             return says.bad_absent;
+        case What::bins:
+            return words::distribution_words.bad_bins;
         case What::reliability:
             break;
     }

@@ -194,6 +194,7 @@ scoring::ChoiceTexts choice_texts(const OptionValues& v)
         texts.all_rows = "yes";
     }
     texts.keep = view(v[Option::keep]);
+    texts.bins = view(v[Option::bins]);
     return texts;
 }
 
@@ -228,6 +229,8 @@ std::string option_stating(scoring::ChoiceRefusal::What what, const OptionValues
             return name_of(Option::decimal);
         case What::absent:
             return name_of(Option::absent);
+        case What::bins:
+            return name_of(Option::bins);
         case What::reliability:
             break;
     }

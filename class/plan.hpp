@@ -79,6 +79,7 @@ struct UsageError {
         summary_over_output,  // --summary names the file of --output or --svg
         header_twice,
         bad_max_input,
+        too_many_classes,  // --bins makes more than estimate::max_classes classes of the scores
     } kind;
     std::string option;  // the option concerned, when there is one
     std::string value;   // the value or file refused

@@ -1,6 +1,7 @@
 #include "report/class_report.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 #include "report/item_table.hpp"
@@ -37,9 +38,30 @@ ClassReport class_heading(const scoring::ScoredClass& scored, words::Lang lang)
     return r;
 }
 
-ClassReport class_report(const scoring::ScoredClass& scored, words::Lang lang)
+std::optional<double> test_maximum(const scoring::RankedClass& scored)
+{
+    const std::vector<std::optional<double>>& maxima = scored.layout.item_maxima;
+    if (maxima.empty() || std::any_of(maxima.begin(), maxima.end(),
+                                      [](const std::optional<double>& m) { return !m; })) {
+        return std::nullopt;
+    }
+    double total = 0;
+    for (const std::optional<double>& m : maxima) {
+        total += *m;
+    }
+    return std::isfinite(total) ? std::optional<double>(total) : std::nullopt;
+}
+
+std::optional<estimate::Distribution> score_distribution(const scoring::RankedClass& scored,
+                                                         std::optional<double> width)
+{
+    return estimate::distribute(scored.scores, test_maximum(scored), width);
+}
+
+ClassReport class_report(const scoring::ScoredClass& scored, words::Lang lang, std::optional<double> width)
 {
     ClassReport r = class_heading(scored, lang);
+    r.distribution = score_distribution(scored, width);
     r.summary = scored.summary;
     r.rows.reserve(scored.size());
     for (std::size_t i = 0; i < scored.size(); ++i) {

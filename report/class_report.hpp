@@ -5,9 +5,11 @@
 // what the workbook says of the run.  Plain data: the writers format, they
 // do not compute.
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "estimate/distribution.hpp"
 #include "scoring/scored_class.hpp"
 #include "words/language.hpp"
 
@@ -29,16 +31,32 @@ struct ClassReport {
     // The names of the item columns, in the order of summary.item_analysis's
     // items (item_table.hpp: item_names); empty without items.
     std::vector<std::string> item_names;
+    // How the scores spread (score_distribution); nothing where there is no
+    // table of them.
+    std::optional<estimate::Distribution> distribution;
 };
+
+// The test's highest possible score as the file gives it: the total of the
+// points row's item maxima, where there is a points row and it gives every
+// item's maximum; else nothing.
+std::optional<double> test_maximum(const scoring::RankedClass& scored);
+
+// The frequency table of scored's scores (estimate::distribute) up to
+// test_maximum, in classes of width (by default estimate::default_width's);
+// nothing where distribute gives none (more than estimate::max_classes
+// classes).  Assumes width, where given, is finite and above 0.
+std::optional<estimate::Distribution> score_distribution(const scoring::RankedClass& scored,
+                                                         std::optional<double> width = std::nullopt);
 
 // The report of scored without its rows and summary, headed in lang: what
 // the column headers need (has_id, id_header, more_id_headers and
 // kept_headers) and the item columns' names.
 ClassReport class_heading(const scoring::ScoredClass& scored, words::Lang lang);
 
-// The report of scored, headed in lang: its summary and every examinee's
-// row (ScoredClass::row), in input order; made_by, options and reading left
-// empty.
-ClassReport class_report(const scoring::ScoredClass& scored, words::Lang lang);
+// The report of scored, headed in lang: its summary, every examinee's row
+// (ScoredClass::row), in input order, and score_distribution(scored,
+// width); made_by, options and reading left empty.
+ClassReport class_report(const scoring::ScoredClass& scored, words::Lang lang,
+                         std::optional<double> width = std::nullopt);
 
 }  // namespace report

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "encoding/unicode.hpp"
+#include "report/class_label.hpp"
 #include "number_text/shortest.hpp"
 
 namespace report {
@@ -91,9 +92,28 @@ std::string item_object(const estimate::ItemFigures& item, std::string_view name
            "], \"flags\": [" + flags + "]}";
 }
 
+// The frequency table: its width and its classes, a line each.
+std::string distribution_object(const std::optional<estimate::Distribution>& d)
+{
+    if (!d) {
+        return "null";
+    }
+    std::string json = "{\"width\": " + number(d->width) + ", \"classes\": [";
+    for (std::size_t c = 0; c < d->classes.size(); ++c) {
+        const estimate::ScoreClass& k = d->classes[c];
+        json += (c == 0 ? "\n    " : ",\n    ");
+        json += "{\"lower\": " + number(k.lower) + ", \"upper\": " + number(k.upper) +
+                ", \"label\": " + string(class_label(*d, c, json_format)) + ", \"count\": " + count(k.count) +
+                ", \"share\": " + number(k.share) + ", \"cumulative\": " + count(k.cumulative) +
+                ", \"cumulative_share\": " + number(k.cumulative_share) + "}";
+    }
+    return json + (d->classes.empty() ? "]}" : "\n  ]}");
+}
+
 }  // namespace
 
-std::string summary_json(const scoring::Summary& s, std::span<const std::string> names)
+std::string summary_json(const scoring::Summary& s, std::span<const std::string> names,
+                         const std::optional<estimate::Distribution>& distribution)
 {
     std::string json =
         "{\n  \"examinees\": " + count(s.examinees) + ",\n  \"reliability\": " + number(s.reliability) +
@@ -101,14 +121,16 @@ std::string summary_json(const scoring::Summary& s, std::span<const std::string>
         ",\n  \"alpha_upper\": " + number(s.alpha_upper) + ",\n  \"mean\": " + number(s.mean) +
         ",\n  \"sd\": " + number(s.sd) + ",\n  \"test\": ";
     if (!s.item_analysis) {
-        return json + "null,\n  \"items\": []\n}\n";
+        json += "null,\n  \"items\": []";
+    } else {
+        json += test_object(s.item_analysis->test) + ",\n  \"items\": [";
+        const std::vector<estimate::ItemFigures>& items = s.item_analysis->items;
+        for (std::size_t j = 0; j < items.size(); ++j) {
+            json += (j == 0 ? "\n    " : ",\n    ") + item_object(items[j], j < names.size() ? names[j] : "");
+        }
+        json += items.empty() ? "]" : "\n  ]";
     }
-    json += test_object(s.item_analysis->test) + ",\n  \"items\": [";
-    const std::vector<estimate::ItemFigures>& items = s.item_analysis->items;
-    for (std::size_t j = 0; j < items.size(); ++j) {
-        json += (j == 0 ? "\n    " : ",\n    ") + item_object(items[j], j < names.size() ? names[j] : "");
-    }
-    return json + (items.empty() ? "]\n}\n" : "\n  ]\n}\n");
+    return json + ",\n  \"distribution\": " + distribution_object(distribution) + "\n}\n";
 }
 
 }  // namespace report

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "estimate/distribution.hpp"
 #include "scoring/scored_class.hpp"
 
 namespace report {
@@ -22,6 +23,12 @@ namespace report {
 // null and "items" empty.  names holds the items' column names, one per
 // item; strings are escaped as JSON requires (UTF-8 kept, each control
 // character as \u00XX, bytes that are not UTF-8 as U+FFFD).
-std::string summary_json(const scoring::Summary& summary, std::span<const std::string> names);
+//
+// Last, "distribution": how the scores spread (estimate::distribute), as
+// {"width": w, "classes": [{"lower", "upper", "label" (class_label.hpp, '.'
+// for decimals), "count", "share", "cumulative", "cumulative_share"}, ...]},
+// one class a line; null without a table.
+std::string summary_json(const scoring::Summary& summary, std::span<const std::string> names,
+                         const std::optional<estimate::Distribution>& distribution = std::nullopt);
 
 }  // namespace report

@@ -1,5 +1,6 @@
 #include "scoring/choices.hpp"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -170,6 +171,20 @@ std::optional<ChoiceRefusal> read_cells(const ChoiceTexts& texts, Choices& choic
     return std::nullopt;
 }
 
+// A class width: a number written with '.' or as fmt writes it, finite and
+// above 0.
+std::optional<double> width(std::string_view text, const numbers::NumberFormat& fmt)
+{
+    std::optional<double> w = numbers::parse_decimal(text, numbers::NumberFormat{});
+    if (!w) {
+        w = numbers::parse_decimal(text, fmt);
+    }
+    if (!w || !std::isfinite(*w) || !(*w > 0)) {
+        return std::nullopt;
+    }
+    return w;
+}
+
 }  // namespace
 
 std::variant<Choices, ChoiceRefusal> read_choices(const ChoiceTexts& texts, const numbers::NumberFormat& fmt)
@@ -188,6 +203,12 @@ std::variant<Choices, ChoiceRefusal> read_choices(const ChoiceTexts& texts, cons
         choices.reliability = estimate::read_r_either(*texts.reliability, fmt);
         if (!choices.reliability) {
             return ChoiceRefusal{What::reliability, std::string(*texts.reliability)};
+        }
+    }
+    if (texts.bins) {
+        choices.bins = width(*texts.bins, fmt);
+        if (!choices.bins) {
+            return ChoiceRefusal{What::bins, std::string(*texts.bins)};
         }
     }
     return choices;

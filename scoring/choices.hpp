@@ -37,6 +37,8 @@ struct ChoiceTexts {
     // "yes": the rows that are not pupils scored as examinees (Choices::all_rows);
     // nothing (or any other text) leaves them out.
     std::optional<std::string_view> all_rows;
+    // The class width of the scores' frequency table: a number above 0.
+    std::optional<std::string_view> bins;
 };
 
 // A choice refused, and the text refused.
@@ -56,6 +58,7 @@ struct ChoiceRefusal {
         decimal,         // neither "." nor ","
         absent,          // a mark empty (before, between or after the commas)
         reliability,     // not a number from 0 to 1
+        bins,            // not a finite number above 0
     } what = What::max_rows;
     std::string value;
 
@@ -66,7 +69,8 @@ struct ChoiceRefusal {
 // default (legacy cp932: the caller's to set); or the first
 // choice refused, in the order of ChoiceRefusal::What.  Whole numbers are
 // read by numbers::parse_int32, reliability by estimate::read_r_either in fmt
-// ('.' or fmt's separator), marks without the spaces around them (trim).
+// ('.' or fmt's separator) and bins as reliability is (a number either way,
+// then checked to be finite and above 0), marks without the spaces around them (trim).
 // score, and each column of the lists id and keep, are refused only when
 // blank or all zeros, and kept as typed for choose_columns, as items and
 // sheet are.

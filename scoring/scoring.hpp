@@ -62,6 +62,9 @@ struct Choices {
     // Columns carried through beside the results: a list as items is, or
     // "all" for every column that is neither the score, an item nor an id.
     std::optional<std::string> keep;
+    // The width of the classes of the scores' frequency table, in points
+    // (estimate::distribute); nothing: its default.  Above 0 and finite.
+    std::optional<double> bins;
 
     friend bool operator==(const Choices&, const Choices&) = default;
 };

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <utility>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -560,8 +561,17 @@ TEST_F(ClassProgram, SummaryAsJson)
     EXPECT_EQ(o.out, plain.out);
     EXPECT_EQ(o.err, plain.err);
     EXPECT_TRUE(python_accepts(dir_ / "s.json", R"(
+dist = d.pop('distribution')
 assert d == {'examinees': 3, 'reliability': 0.9, 'alpha': None, 'alpha_lower': None, 'alpha_upper': None,
              'mean': 344.0, 'sd': statistics.stdev([12.5, 7, 1012.5]), 'test': None, 'items': []}, d
+# 1005.5 points of span: classes 100 wide, 7 to 1012.5 in 0-100 ... 1000-1100.
+import collections
+scores = [12.5, 7, 1012.5]
+counter = collections.Counter(int(s // 100) for s in scores)
+assert dist['width'] == 100, dist
+assert [(c['lower'], c['upper'], c['count']) for c in dist['classes']] == \
+    [(100 * i, 100 * (i + 1), counter[i]) for i in range(11)], dist
+assert dist['classes'][0]['label'] == '0-100' and dist['classes'][-1]['cumulative_share'] == 1, dist
 )"));
 
     // From items: alpha as Cronbach's formula gives it.
@@ -618,5 +628,55 @@ assert t['lowest'] == 0 and t['highest'] == 3, t
         << failed.err;
     EXPECT_TRUE(fs::exists(dir_ / "p.svg"));
 }
+
+// How the scores spread, in the JSON: a 100-point test whose points row
+// gives the maximum (100 in 90-100), a width given in the user's format,
+// and the widths refused before anything is written.
+TEST_F(ClassProgram, DistributionOfTheScores)
+{
+    if (std::system("python3 -c 'import json' 2>/dev/null") != 0) {
+        GTEST_SKIP() << "python3 is needed to read the JSON back";
+    }
+    put("test.csv", "番号,問1,問2\n配点,60,40\n1,60,40\n2,0,0\n3,55,34\n4,30,20\n5,50,40\n6,,\n");
+    Outcome o = run("LC_ALL=C.UTF-8", "--items 2-3 --summary s.json test.csv --output out.csv");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_TRUE(python_accepts(dir_ / "s.json", R"(
+import collections
+scores = [100, 0, 89, 50, 90]
+counter = collections.Counter(min(s // 10, 9) for s in scores)
+dist = d['distribution']
+assert dist['width'] == 10, dist
+assert [c['count'] for c in dist['classes']] == [counter[i] for i in range(10)], dist
+assert [c['label'] for c in dist['classes']] == [f'{10 * i}-{10 * i + 9}' for i in range(9)] + ['90-100'], dist
+assert [c['cumulative'] for c in dist['classes']] == [sum(counter[j] for j in range(i + 1)) for i in range(10)]
+assert [c['share'] for c in dist['classes']] == [counter[i] / 5 for i in range(10)], dist
+)"));
+
+    o = run("LC_ALL=de_DE.UTF-8", "--items 2-3 --bins 12,5 --summary s.json test.csv --output out.csv");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_TRUE(python_accepts(dir_ / "s.json", R"(
+dist = d['distribution']
+assert dist['width'] == 12.5, dist
+assert [(c['label'], c['count']) for c in dist['classes']] == [
+    ('0-12.5', 1), ('12.5-25', 0), ('25-37.5', 0), ('37.5-50', 0), ('50-62.5', 1), ('62.5-75', 0),
+    ('75-87.5', 0), ('87.5-100', 3)], dist
+)"));
+
+    fs::remove(dir_ / "s.json");
+    for (const auto& [bins, says] : std::vector<std::pair<std::string, std::string>>{
+             {"0", "--bins takes a number above 0, the class width in points: 0"},
+             {"-5", "--bins takes a number above 0, the class width in points: -5"},
+             {"ten", "--bins takes a number above 0, the class width in points: ten"},
+             {"0.01", "--bins 0.01 makes more than 1000 classes: give a wider width."}}) {
+        o = run("LC_ALL=en_US.UTF-8", "--items 2-3 --bins " + bins + " --summary s.json test.csv --output out.xlsx");
+        EXPECT_EQ(o.status, 2) << bins;
+        EXPECT_TRUE(o.err.ends_with(says + "\n")) << o.err;
+        EXPECT_FALSE(fs::exists(dir_ / "s.json")) << bins;
+        EXPECT_FALSE(fs::exists(dir_ / "out.xlsx")) << bins;
+    }
+    o = run("LC_ALL=ja_JP.UTF-8", "--items 2-3 --bins 0 test.csv");
+    EXPECT_EQ(o.err, "--bins には0より大きい数値（階級の幅の点数）を指定してください：0\n");
+}
+
 
 }  // namespace

@@ -185,7 +185,7 @@ TEST_F(SummaryJson, WithoutItemsTheTestIsNullAndTheItemsEmpty)
     s.sd = 7.0710678118654755;
     EXPECT_TRUE(python_accepts(report::summary_json(s, {}), R"(
 assert d == {'examinees': 3, 'reliability': 0.9, 'alpha': None, 'alpha_lower': None, 'alpha_upper': None,
-             'mean': 15, 'sd': 7.0710678118654755, 'test': None, 'items': []}, d
+             'mean': 15, 'sd': 7.0710678118654755, 'test': None, 'items': [], 'distribution': None}, d
 )"));
 }
 

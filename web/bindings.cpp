@@ -19,6 +19,7 @@
 #include "scoring/scoring.hpp"
 #include "report/svg_writer.hpp"
 #include "words/choice_words.hpp"
+#include "words/distribution_words.hpp"
 #include "words/page_words.hpp"
 #include "words/report_words.hpp"
 #include "words/words.hpp"
@@ -81,6 +82,8 @@ std::string refusal_message(const scoring::ChoiceRefusal& refused, const numbers
             return with(says.bad_decimal);
         case What::absent:
             return with(says.bad_absent);
+        case What::bins:
+            return with(words::distribution_words.bad_bins_field);
         case What::reliability:
             break;
     }

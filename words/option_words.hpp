@@ -34,6 +34,7 @@ enum class Option : unsigned char {
     output,
     svg,
     summary,
+    bins,
     max_input,
     max_rows,
     max_cells,
@@ -198,6 +199,18 @@ inline constexpr std::array option_texts{
                {"集計と項目分析の数値を全桁でJSONに書きます（docs/class.md）",
                 "writes the summary and the item analysis, every digit, as JSON\n"
                 "(docs/class.md)"}},
+    OptionText{Option::bins,
+               "--bins",
+               {"点数", "POINTS"},
+               {"度数分布の階級の幅（0より大きい数値。既定：20点までのテストは1点、\n"
+                "それより広ければ階級が10前後になる1、2、5、10、20…点。100点満点なら\n"
+                "10点で、0-9、10-19、…、90-100）。ブックの「度数分布」シート、図、\n"
+                "--summary に載せます",
+                "the class width of the scores' frequency table, in points (a\n"
+                "number above 0; default: 1 for a test of up to 20 points, else\n"
+                "the one of 1, 2, 5, 10, 20... making about 10 classes: 10 on a\n"
+                "100-point test, 0-9, 10-19, ..., 90-100); shown in the\n"
+                "workbook's Distribution sheet, the picture and --summary"}},
     OptionText{Option::max_input,
                "--max-input",
                {"MiB", "MIB"},
