@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "files/c_library.hpp"
+#include "report/detail/xlsx_distribution.hpp"
 #include "report/cells.hpp"
 #include "number_text/f1.hpp"
 #include "number_text/reader.hpp"
@@ -446,6 +447,9 @@ bool write_workbook(const ClassReport& report, const std::string& name)
         } else {
             status(LXW_ERROR_MEMORY_MALLOC_FAILED);
         }
+    }
+    if (report.distribution && !report.distribution->classes.empty()) {
+        status(detail::write_distribution(book, *report.distribution, report.lang, formats.bold));
     }
     status(workbook_close(book));
     return status.error == LXW_NO_ERROR;

@@ -53,6 +53,9 @@ std::optional<WorkbookBeyond> beyond_workbook(const ClassReport& report);
 // 0/1 and its flags as texts, then one column per value any item's
 // frequencies hold, ascending, with the count of that value.
 //
+// With a table of how the scores spread (report.distribution, one class at
+// least), a last sheet of it and its histogram (detail/xlsx_distribution.hpp).
+//
 // Fails with cannot_write when libxlsxwriter refuses a cell (a report that
 // beyond_workbook refuses, which the caller checks first) or cannot write
 // the file.  On POSIX systems numbers are written in the C locale whatever the

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <system_error>
 #include <thread>
+#include <tuple>
 #include <variant>
 #include <vector>
 
@@ -22,6 +23,7 @@
 
 #include "report/csv_writer.hpp"
 #include "words/language.hpp"
+#include "estimate/distribution.hpp"
 #include "estimate/estimate.hpp"
 #include "number_text/f1.hpp"
 #include "number_text/reader.hpp"
@@ -646,6 +648,57 @@ TEST_F(Files, ItemsSheetHoldsEveryFigure)
                   "B14=40 C14=0 D14=0 E14=1.5 F14=0.5 G14=2 I14=0.75 J14=0.125 "
                   "K14=-0.0625 L14=0.8384 Q14=20 S14=20 ");
         EXPECT_TRUE(parses(sheet));
+    }
+    fs::remove(target);
+}
+
+// The distribution sheet: the table as numbers, the labels as texts, and
+// a column chart without gaps over the counts.  The table is a teacher's
+// count of six scores on a 100-point test: 0 in 0-9, 50 in 50-59, 89 in
+// 80-89, and 90, 95 and 100 in 90-100.
+TEST_F(Files, DistributionSheetAndItsChart)
+{
+    const fs::path target = dir_ / "spread.xlsx";
+    for (const auto& [lang, sheet_name, header] :
+         {std::tuple(words::Lang::ja, "度数分布", "累積相対度数"),
+          std::tuple(words::Lang::en, "Distribution", "Cumulative share")}) {
+        ClassReport given = forty();
+        given.lang = lang;
+        const std::vector<std::optional<double>> scores{0, 100, 95, 90, 89, 50};
+        given.distribution = estimate::distribute(scores, 100.0);
+        ASSERT_TRUE(given.distribution);
+        {
+#ifndef _WIN32
+            const ThreadLocale german_locale("de_DE.UTF-8");
+            ASSERT_TRUE(german_locale.loaded());
+#endif
+            ASSERT_EQ(report::write_xlsx(given, target), std::nullopt);
+        }
+        const std::string zip = read(target);
+        auto member = [&](std::string_view part) { return ziptest::read_member(zip, part).value_or(""); };
+        EXPECT_NE(member("xl/workbook.xml").find(std::string("name=\"") + sheet_name + "\""), std::string::npos);
+        const std::string strings = member("xl/sharedStrings.xml");
+        for (const std::string_view text : {std::string_view(header), std::string_view("0-9"),
+                                            std::string_view("80-89"), std::string_view("90-100")}) {
+            EXPECT_NE(strings.find(">" + std::string(text) + "<"), std::string::npos) << text;
+        }
+        EXPECT_EQ(strings.find(">90-99<"), std::string::npos);
+        const std::string sheet = member("xl/worksheets/sheet3.xml");
+        EXPECT_TRUE(parses(sheet));
+        // Lower, upper, count, share, cumulative count and share; 1/6 as
+        // libxlsxwriter writes it, in 16 significant digits.
+        EXPECT_EQ(row_numbers(sheet, 2), "B2=0 C2=10 D2=1 E2=0.1666666666666667 F2=1 G2=0.1666666666666667 ");
+        EXPECT_EQ(row_numbers(sheet, 3), "B3=10 C3=20 D3=0 E3=0 F3=1 G3=0.1666666666666667 ");
+        EXPECT_EQ(row_numbers(sheet, 11), "B11=90 C11=100 D11=3 E11=0.5 F11=6 G11=1 ");
+        EXPECT_EQ(row_numbers(sheet, 12), "");
+
+        const std::string chart = member("xl/charts/chart1.xml");
+        EXPECT_NE(chart.find("<c:barDir val=\"col\"/>"), std::string::npos);
+        EXPECT_NE(chart.find("<c:gapWidth val=\"0\"/>"), std::string::npos);
+        const std::string quoted = lang == words::Lang::ja ? std::string("'度数分布'") : "Distribution";
+        EXPECT_NE(chart.find(quoted + "!$A$2:$A$11"), std::string::npos) << chart;
+        EXPECT_NE(chart.find(quoted + "!$D$2:$D$11"), std::string::npos);
+        EXPECT_TRUE(parses(chart));
     }
     fs::remove(target);
 }
