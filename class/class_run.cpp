@@ -72,13 +72,14 @@ std::variant<std::string, Error> read_input(const Plan& plan, console::Console& 
 // standard output.  check gets each file's outcome.
 template <typename Check>
 void write_table(const Plan& plan, const scoring::ScoredClass& scored,
-                 const std::vector<std::string>& reading, console::Console& con, Progress& progress,
-                 const Check& check)
+                 const std::optional<estimate::Distribution>& spread, const std::vector<std::string>& reading,
+                 console::Console& con, Progress& progress, const Check& check)
 {
     const numbers::NumberFormat& fmt = con.numbers();
     const fs::path* const never_over = plan.from_stdin() ? nullptr : &plan.input;
     if (plan.xlsx) {
-        report::ClassReport whole = report::class_report(scored, plan.lang, plan.choices.bins);
+        report::ClassReport whole = report::class_report(scored, plan.lang);
+        whole.distribution = spread;
         whole.made_by = "truescore-class " TRUESCORE_VERSION;
         whole.options = plan.options;
         whole.reading = reading;
@@ -118,10 +119,11 @@ std::vector<OutputFailure> write_outputs(const Plan& plan, const scoring::Scored
             failures.push_back(OutputFailure{out.given, failure, std::move(beyond)});
         }
     };
-    write_table(plan, scored, reading, con, progress, check);
+    write_table(plan, scored, spread, reading, con, progress, check);
     if (plan.svg) {
-        if (const std::optional<std::string> picture =
-                report::write_svg(report::class_report(scored, plan.lang, plan.choices.bins), con.numbers())) {
+        report::ClassReport drawn = report::class_report(scored, plan.lang);
+        drawn.distribution = spread;
+        if (const std::optional<std::string> picture = report::write_svg(drawn, con.numbers())) {
             check(*plan.svg, files::write_file_whole(plan.svg->path, *picture, never_over));
         } else {
             failures.push_back(OutputFailure{plan.svg->given, std::nullopt, std::nullopt});
@@ -193,7 +195,8 @@ std::optional<Error> score_and_write(const Plan& plan, console::Console& con)
     const std::optional<estimate::Distribution> spread = report::score_distribution(scored, choices.bins);
     if (!spread && choices.bins) {
         progress.stop();
-        return UsageError{UsageError::Kind::too_many_classes, std::string(words::option_text(words::Option::bins).names),
+        return UsageError{UsageError::Kind::too_many_classes,
+                          std::string(words::option_text(words::Option::bins).names),
                           numbers::format_shortest(*choices.bins, con.numbers())};
     }
     // What was read, before the figures: a wrong column shows at once.
@@ -292,8 +295,7 @@ std::string all_texts(Lang lang)
            words::all_of(words::report_words, lang) + words::all_of(words::encoding_words, lang) +
            words::all_of(words::page_field_words, lang) + words::all_of(words::column_words, lang) +
            words::all_of(words::layout_words, lang) + words::all_of(words::item_words, lang) +
-           words::all_of(words::distribution_words, lang) +
-           help_text(lang);
+           words::all_of(words::distribution_words, lang) + help_text(lang);
 }
 
 }  // namespace truescore_class

@@ -11,8 +11,8 @@
 
 namespace report {
 
-// The label of table.classes[c], its bounds written shortest in fmt (no
-// grouping assumed of fmt): where every class is one point, the point
+// The label of table.classes[c], its bounds written shortest in fmt: where every class is one point, the
+// point
 // ("7"); where every bound and score is whole, the points the class holds,
 // as schools write them ("90-99", and "90-100" for a last class closed at
 // the top); else both bounds ("72.5-75"), the class holding its lower bound

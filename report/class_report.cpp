@@ -41,8 +41,8 @@ ClassReport class_heading(const scoring::ScoredClass& scored, words::Lang lang)
 std::optional<double> test_maximum(const scoring::RankedClass& scored)
 {
     const std::vector<std::optional<double>>& maxima = scored.layout.item_maxima;
-    if (maxima.empty() || std::any_of(maxima.begin(), maxima.end(),
-                                      [](const std::optional<double>& m) { return !m; })) {
+    if (maxima.empty() ||
+        std::any_of(maxima.begin(), maxima.end(), [](const std::optional<double>& m) { return !m; })) {
         return std::nullopt;
     }
     double total = 0;
@@ -58,10 +58,9 @@ std::optional<estimate::Distribution> score_distribution(const scoring::RankedCl
     return estimate::distribute(scored.scores, test_maximum(scored), width);
 }
 
-ClassReport class_report(const scoring::ScoredClass& scored, words::Lang lang, std::optional<double> width)
+ClassReport class_report(const scoring::ScoredClass& scored, words::Lang lang)
 {
     ClassReport r = class_heading(scored, lang);
-    r.distribution = score_distribution(scored, width);
     r.summary = scored.summary;
     r.rows.reserve(scored.size());
     for (std::size_t i = 0; i < scored.size(); ++i) {

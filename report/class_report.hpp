@@ -31,8 +31,8 @@ struct ClassReport {
     // The names of the item columns, in the order of summary.item_analysis's
     // items (item_table.hpp: item_names); empty without items.
     std::vector<std::string> item_names;
-    // How the scores spread (score_distribution); nothing where there is no
-    // table of them.
+    // How the scores spread (score_distribution), for the workbook and the
+    // picture; nothing: neither shows it.
     std::optional<estimate::Distribution> distribution;
 };
 
@@ -53,10 +53,9 @@ std::optional<estimate::Distribution> score_distribution(const scoring::RankedCl
 // kept_headers) and the item columns' names.
 ClassReport class_heading(const scoring::ScoredClass& scored, words::Lang lang);
 
-// The report of scored, headed in lang: its summary, every examinee's row
-// (ScoredClass::row), in input order, and score_distribution(scored,
-// width); made_by, options and reading left empty.
-ClassReport class_report(const scoring::ScoredClass& scored, words::Lang lang,
-                         std::optional<double> width = std::nullopt);
+// The report of scored, headed in lang: its summary and every examinee's
+// row (ScoredClass::row), in input order; made_by, options, reading and
+// distribution left empty.
+ClassReport class_report(const scoring::ScoredClass& scored, words::Lang lang);
 
 }  // namespace report

@@ -9,36 +9,20 @@
 #include <vector>
 
 #include "report/cells.hpp"
+#include "report/detail/svg_parts.hpp"
 #include "words/report_words.hpp"
 #include "words/words.hpp"
 #include "number_text/shortest.hpp"
 
 namespace report {
-namespace {
 
-constexpr double width = 900;
-constexpr double right_margin = 30;
-constexpr double header_height = 118;  // title, subtitle, legend, top axis
-constexpr double row_height = 18;
-constexpr double footer_height = 40;  // bottom axis
-constexpr std::size_t label_columns = 24;
-// In a long picture the T axis's numbers come again in a band of their own
-// after every so many rows, so that the scale stays in view.
-constexpr std::size_t rows_per_band = 50;
-constexpr double band_height = 18;
+namespace detail {
 
-constexpr std::string_view uniform_colour = "#6baed6";
-constexpr std::string_view uniform_point = "#08519c";
-constexpr std::string_view normal_colour = "#fdae6b";
-constexpr std::string_view normal_point = "#a63603";
-
-// A coordinate: one decimal, never "-0.0".
 std::string num(double v)
 {
     return fmt::format("{:.1f}", v + 0.0);
 }
 
-// Text for an XML text node or attribute value.
 std::string escape(std::string_view raw)
 {
     const std::string text = xml_text(raw);
@@ -71,6 +55,28 @@ std::string escape(std::string_view raw)
     }
     return out;
 }
+
+}  // namespace detail
+
+namespace {
+
+using detail::escape;
+using detail::num;
+constexpr double width = detail::svg_width;
+constexpr double right_margin = 30;
+constexpr double header_height = 118;  // title, subtitle, legend, top axis
+constexpr double row_height = 18;
+constexpr double footer_height = 40;  // bottom axis
+constexpr std::size_t label_columns = 24;
+// In a long picture the T axis's numbers come again in a band of their own
+// after every so many rows, so that the scale stays in view.
+constexpr std::size_t rows_per_band = 50;
+constexpr double band_height = 18;
+
+constexpr std::string_view uniform_colour = "#6baed6";
+constexpr std::string_view uniform_point = "#08519c";
+constexpr std::string_view normal_colour = "#fdae6b";
+constexpr std::string_view normal_point = "#a63603";
 
 // At most max display columns of text, cut at a character boundary with an
 // ellipsis.
@@ -266,7 +272,9 @@ std::optional<std::string> write_svg(const ClassReport& report, const numbers::N
         return std::nullopt;
     }
     const Layout layout = layout_of(report, std::move(order));
-    const double height = layout.plot_bottom() + footer_height;
+    const double examinees_height = layout.plot_bottom() + footer_height;
+    const double height =
+        examinees_height + (report.distribution ? detail::histogram_height(*report.distribution) : 0);
 
     std::string s;
     s.reserve(2000 + 600 * layout.order.size());
@@ -280,6 +288,9 @@ std::optional<std::string> write_svg(const ClassReport& report, const numbers::N
     append_grid(s, layout, fmt, report.lang);
     for (std::size_t n = 0; n < layout.order.size(); ++n) {
         append_examinee(s, layout, n, *report.rows[layout.order[n]].figures, fmt, report.lang);
+    }
+    if (report.distribution) {
+        detail::append_histogram(s, *report.distribution, examinees_height, fmt, report.lang);
     }
     s += "</svg>\n";
     return s;

@@ -31,6 +31,11 @@ inline constexpr std::size_t svg_max_examinees = 2000;
 // XML-escaped and control characters replaced by U+FFFD, one
 // <g class="examinee"> per row; the same report and fmt always give the same
 // bytes.  Width 900 pixels; the height grows by 18 pixels a row.
+//
+// With a table of how the scores spread (report.distribution, one class at
+// least), a panel under the examinees, 300 pixels tall, in
+// <g class="distribution">: its histogram (detail/svg_parts.hpp:
+// append_histogram); the examinees are drawn as without it.
 // Returns nothing when more than svg_max_examinees examinees have a score.
 std::optional<std::string> write_svg(const ClassReport& report, const numbers::NumberFormat& fmt);
 

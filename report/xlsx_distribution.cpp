@@ -69,8 +69,8 @@ lxw_error write_distribution(lxw_workbook* book, const estimate::Distribution& t
          {&w.label, &w.lower, &w.upper, &w.count, &w.share, &w.cumulative, &w.cumulative_share}) {
         const std::string text((*head)(lang));
         keep(worksheet_write_string(sheet, 0, c, text.c_str(), bold));
-        keep(worksheet_set_column(sheet, c, c, static_cast<double>(std::max<std::size_t>(display_width(text) + 2, 10)),
-                                  nullptr));
+        keep(worksheet_set_column(
+            sheet, c, c, static_cast<double>(std::max<std::size_t>(display_width(text) + 2, 10)), nullptr));
         ++c;
     }
     worksheet_freeze_panes(sheet, 1, 0);
@@ -89,8 +89,8 @@ lxw_error write_distribution(lxw_workbook* book, const estimate::Distribution& t
     }
     const auto last = static_cast<lxw_row_t>(table.classes.size());
     const std::string width = numbers::format_shortest(table.width, plain_format);
-    keep(worksheet_write_string(sheet, last + 2, 0, words::fill(w.width_note(lang), {{"width", width}}).c_str(),
-                                nullptr));
+    keep(worksheet_write_string(sheet, last + 2, 0,
+                                words::fill(w.width_note(lang), {{"width", width}}).c_str(), nullptr));
     if (table.top_closed) {
         const std::string top = numbers::format_shortest(table.classes.back().upper, plain_format);
         keep(worksheet_write_string(sheet, last + 3, 0, words::fill(w.top_note(lang), {{"top", top}}).c_str(),

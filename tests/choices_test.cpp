@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -168,6 +170,35 @@ TEST(Choices, TheProgramAndThePageReadThemAlike)
         const Reading program = program_reading(c.args);
         EXPECT_EQ(program, c.expected);
         EXPECT_EQ(page_reading(c.page), program);
+    }
+}
+
+// The class width of the scores' frequency table (the program's --bins; the
+// page has no field for it yet): a number above 0 with '.' or the user's
+// decimal comma, read where the other choices are.
+TEST(Choices, ClassWidth)
+{
+    const std::pair<std::string_view, std::optional<double>> cases[] = {
+        {"5", 5},
+        {"2,5", 2.5},
+        {"0.1", 0.1},
+        {" 10 ", 10},
+        {"0", std::nullopt},
+        {"-5", std::nullopt},
+        {"ten", std::nullopt},
+        {"", std::nullopt},
+        {"1e999", std::nullopt},
+    };
+    for (const auto& [text, width] : cases) {
+        scoring::ChoiceTexts texts;
+        texts.bins = text;
+        const Reading read = scoring::read_choices(texts, german);
+        if (width) {
+            ASSERT_TRUE(std::holds_alternative<Choices>(read)) << text;
+            EXPECT_EQ(std::get<Choices>(read).bins, width) << text;
+        } else {
+            EXPECT_EQ(read, Reading(ChoiceRefusal{What::bins, std::string(text)})) << text;
+        }
     }
 }
 

@@ -668,7 +668,8 @@ assert [(c['label'], c['count']) for c in dist['classes']] == [
              {"-5", "--bins takes a number above 0, the class width in points: -5"},
              {"ten", "--bins takes a number above 0, the class width in points: ten"},
              {"0.01", "--bins 0.01 makes more than 1000 classes: give a wider width."}}) {
-        o = run("LC_ALL=en_US.UTF-8", "--items 2-3 --bins " + bins + " --summary s.json test.csv --output out.xlsx");
+        o = run("LC_ALL=en_US.UTF-8",
+                "--items 2-3 --bins " + bins + " --summary s.json test.csv --output out.xlsx");
         EXPECT_EQ(o.status, 2) << bins;
         EXPECT_TRUE(o.err.ends_with(says + "\n")) << o.err;
         EXPECT_FALSE(fs::exists(dir_ / "s.json")) << bins;
@@ -677,6 +678,5 @@ assert [(c['label'], c['count']) for c in dist['classes']] == [
     o = run("LC_ALL=ja_JP.UTF-8", "--items 2-3 --bins 0 test.csv");
     EXPECT_EQ(o.err, "--bins には0より大きい数値（階級の幅の点数）を指定してください：0\n");
 }
-
 
 }  // namespace

@@ -676,7 +676,8 @@ TEST_F(Files, DistributionSheetAndItsChart)
         }
         const std::string zip = read(target);
         auto member = [&](std::string_view part) { return ziptest::read_member(zip, part).value_or(""); };
-        EXPECT_NE(member("xl/workbook.xml").find(std::string("name=\"") + sheet_name + "\""), std::string::npos);
+        EXPECT_NE(member("xl/workbook.xml").find(std::string("name=\"") + sheet_name + "\""),
+                  std::string::npos);
         const std::string strings = member("xl/sharedStrings.xml");
         for (const std::string_view text : {std::string_view(header), std::string_view("0-9"),
                                             std::string_view("80-89"), std::string_view("90-100")}) {
@@ -901,6 +902,41 @@ TEST(Svg, OneEscapedRowPerExamineeSortedByT)
 
 // Several ids label a row joined by spaces, an empty one left out; a row
 // whose ids are all empty is labelled by its row number.
+// With a table of how the scores spread, a panel under the examinees: one
+// bar a class, its height the count's share of the highest, labels in the
+// user's format.  Without one, the picture as it was.
+TEST(Svg, HistogramOfTheDistribution)
+{
+    ClassReport c = make_class(0.8, {{"7", "60"}, {"8", "50"}, {"", "40"}});
+    const std::string without = report::write_svg(c, german).value_or("");
+    EXPECT_EQ(without.find("class=\"distribution\""), std::string::npos);
+    const std::vector<std::optional<double>> scores{72.5, 75, 74.9, 70};
+    c.distribution = estimate::distribute(scores, std::nullopt, 2.5);
+    const std::string svg = report::write_svg(c, german).value_or("");
+    const auto height = [](const std::string& s) {
+        const std::size_t at = s.find("height=\"") + 8;
+        return std::stod(s.substr(at, s.find('"', at) - at));
+    };
+    EXPECT_EQ(height(svg), height(without) + 300);
+    const std::size_t panel = svg.find("<g class=\"distribution\">");
+    ASSERT_NE(panel, std::string::npos);
+    // The examinees drawn as before, after the picture's size.
+    const auto examinees = [](const std::string& s, std::size_t end) {
+        const std::size_t from = s.find("<text");
+        return s.substr(from, end - from);
+    };
+    EXPECT_EQ(examinees(svg, panel), examinees(without, without.rfind("</svg>")));
+    // 1 in 70-72.5, 3 in 72.5-75 (closed): the second bar the full 170
+    // pixels of the plot, the first a third of it.
+    EXPECT_NE(svg.find("height=\"56.7\" fill=\"#4e81bd\" stroke=\"#ffffff\"><title>70-72,5点：1人</title>"),
+              std::string::npos)
+        << svg.substr(panel);
+    EXPECT_NE(svg.find("height=\"170.0\" fill=\"#4e81bd\" stroke=\"#ffffff\"><title>72,5-75点：3人</title>"),
+              std::string::npos);
+    EXPECT_NE(svg.find(">72,5-75</text>"), std::string::npos);
+    EXPECT_NE(svg.find("（階級の幅 2,5点）"), std::string::npos);
+}
+
 TEST(Svg, SeveralIdsJoinedBySpaces)
 {
     ClassReport c = make_class(0.8, {{"7", "60"}, {"8", "50"}, {"", "40"}});

@@ -27,6 +27,11 @@ struct DistributionWords {
     Text title{"得点の度数分布", "How the scores spread"};
     Text axis_scores{"得点", "Score"};
     Text axis_count{"人数", "Examinees"};
+    // The picture's panel: its title, {width} the class width.
+    Text panel_title{"得点の度数分布（階級の幅 {width}点）",
+                     "How the scores spread (classes {width} points wide)"};
+    // A bar's tooltip: {label} the class, {count} its examinees.
+    Text bar_tip{"{label}点：{count}人", "{label}: {count} examinees"};
 
     // The class program's refusals of --bins: {value} as typed, {max} the
     // most classes.
