@@ -1,6 +1,7 @@
 #include "estimate/distribution.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
@@ -70,11 +71,12 @@ double default_width(double lowest, double highest, std::optional<double> maximu
     // least > 4/3, so decade >= 1: the width is whole.
     const double least = span / 15;
     double decade = std::pow(10.0, std::floor(std::log10(least)));
+    constexpr std::array<double, 3> steps{1, 2, 5};
     for (;; decade *= 10) {
-        for (const double step : {1.0, 2.0, 5.0}) {
-            if (step * decade >= least) {
-                return step * decade;
-            }
+        const auto* step = std::find_if(steps.begin(), steps.end(),
+                                        [&](double candidate) { return candidate * decade >= least; });
+        if (step != steps.end()) {
+            return *step * decade;
         }
     }
 }
@@ -110,7 +112,8 @@ std::optional<Distribution> distribute(std::span<const std::optional<double>> sc
     }
     const double w = table.width;
     const double top = maximum ? std::max(highest, *maximum) : highest;
-    if (std::max(std::fabs(lowest), std::fabs(top)) / w >= bound_limit ||
+    // (A span beyond the largest double gives the default width infinity.)
+    if (!std::isfinite(w) || std::max(std::fabs(lowest), std::fabs(top)) / w >= bound_limit ||
         (top - lowest) / w > static_cast<double>(max_classes) + 1) {
         return std::nullopt;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <numeric>
 
 #include "report/item_table.hpp"
 #include "words/report_words.hpp"
@@ -45,10 +46,8 @@ std::optional<double> test_maximum(const scoring::RankedClass& scored)
         std::any_of(maxima.begin(), maxima.end(), [](const std::optional<double>& m) { return !m; })) {
         return std::nullopt;
     }
-    double total = 0;
-    for (const std::optional<double>& m : maxima) {
-        total += *m;
-    }
+    const double total = std::accumulate(maxima.begin(), maxima.end(), 0.0,
+                                         [](double sum, const std::optional<double>& m) { return sum + *m; });
     return std::isfinite(total) ? std::optional<double>(total) : std::nullopt;
 }
 

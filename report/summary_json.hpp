@@ -3,6 +3,7 @@
 // A scored class's summary and item analysis as JSON, for a script to read:
 // every figure at full precision, with stable English keys (docs/class.md).
 
+#include <optional>
 #include <span>
 #include <string>
 

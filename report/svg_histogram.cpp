@@ -1,6 +1,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <string>
@@ -25,10 +26,11 @@ constexpr double character_width = 7;               // of a narrow character at 
 std::size_t count_step(std::size_t highest)
 {
     for (std::size_t decade = 1;; decade *= 10) {
-        for (const std::size_t step : {decade, 2 * decade, 5 * decade}) {
-            if (step * 5 >= highest) {
-                return step;
-            }
+        const std::array<std::size_t, 3> steps{decade, 2 * decade, 5 * decade};
+        const auto* step =
+            std::find_if(steps.begin(), steps.end(), [highest](std::size_t s) { return s * 5 >= highest; });
+        if (step != steps.end()) {
+            return *step;
         }
     }
 }

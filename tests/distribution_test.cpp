@@ -179,7 +179,8 @@ TEST(Distribution, RefusesAndEdges)
     EXPECT_FALSE(estimate::distribute(some, 100.0, 0.01));  // 10,000 classes
     ASSERT_TRUE(estimate::distribute(some, 100.0, 0.1));    // 1,000 exactly
     EXPECT_EQ(estimate::distribute(some, 100.0, 0.1)->classes.size(), estimate::max_classes);
-    EXPECT_FALSE(estimate::distribute(Scores{1e300}, std::nullopt));  // bounds beyond 2^52 widths
+    EXPECT_FALSE(estimate::distribute(Scores{1e300}, std::nullopt));          // bounds beyond 2^52 widths
+    EXPECT_FALSE(estimate::distribute(Scores{-1e308, 1e308}, std::nullopt));  // a span beyond a double
 
     const std::optional<estimate::Distribution> none = estimate::distribute(Scores{std::nullopt}, 100.0);
     ASSERT_TRUE(none);

@@ -206,11 +206,12 @@ inline constexpr std::array option_texts{
                 "それより広ければ階級が10前後になる1、2、5、10、20…点。100点満点なら\n"
                 "10点で、0-9、10-19、…、90-100）。ブックの「度数分布」シート、図、\n"
                 "--summary に載せます",
-                "the class width of the scores' frequency table, in points (a\n"
-                "number above 0; default: 1 for a test of up to 20 points, else\n"
-                "the one of 1, 2, 5, 10, 20... making about 10 classes: 10 on a\n"
-                "100-point test, 0-9, 10-19, ..., 90-100); shown in the\n"
-                "workbook's Distribution sheet, the picture and --summary"}},
+                "the class width of the scores' frequency table in points\n"
+                "(a number above 0; default: 1 for a test of up to 20\n"
+                "points, else the one of 1, 2, 5, 10, 20... that makes\n"
+                "about 10 classes: 10 on a 100-point test, 0-9, 10-19,\n"
+                "..., 90-100), in the workbook's Distribution sheet, the\n"
+                "picture and --summary"}},
     OptionText{Option::max_input,
                "--max-input",
                {"MiB", "MIB"},
