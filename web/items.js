@@ -111,8 +111,12 @@ function optionTable(item, words, figure, fill) {
     tr.insertCell().textContent = o.key ? words.item_yes : "";
     if (o.key) tr.className = "key";
   }
+  // A region that scrolls sideways is reached by the keyboard, and named.
   const box = document.createElement("div");
   box.className = "table-box";
+  box.tabIndex = 0;
+  box.setAttribute("role", "region");
+  box.setAttribute("aria-label", caption.textContent);
   box.append(table);
   return box;
 }

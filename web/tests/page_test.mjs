@@ -396,12 +396,13 @@ for (const b of browsers) {
     const native = classSummary(b, itemsFile, ["--items", "問1-問6"]);
     if (native !== null) {
       // The same bytes but Feldt's interval, whose F quantile (Boost.Math,
-      // through long double: 80 bits natively, 128 in WebAssembly) differs
-      // in its last digits.
+      // in long double: 80 bits natively, 128 in WebAssembly) differs in its
+      // last bits: -0.26082234447800046 natively, -0.260822344478 here, and
+      // -0.2608223444780009 to 20 digits (mpmath).
       const feldt = /"alpha_(lower|upper)": ([^,]*),/g;
       const bounds = (t) => [...t.matchAll(feldt)].map((m) => Number(m[2]));
       assert.equal(json.replace(feldt, ""), native.replace(feldt, ""), "the page's summary JSON differs from --summary's");
-      bounds(json).forEach((v, i) => assert.ok(Math.abs(v - bounds(native)[i]) < 1e-9, `Feldt's bound ${v}`));
+      bounds(json).forEach((v, i) => assert.ok(Math.abs(v - bounds(native)[i]) < 1e-12, `Feldt's bound ${v}`));
     }
     const summary = JSON.parse(json);
     const iw = itemSaid[b.page];
