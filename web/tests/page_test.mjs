@@ -450,8 +450,13 @@ for (const b of browsers) {
       `${iw.blank}|1|0${dot}07|2${dot}00|0|0|`]]);
     assert.equal((await itemTable(linked)).rows[0].cells[10], iw.flags.miskeyed);
     if (checked) await accessible(linked, `${b.lang}, keyed items`);
+    // The same class without its items: no item analysis left from before.
     await type(linked, "items", "");
     await type(linked, "reliability", `0${dot}8`);
+    await linked.waitForFunction(() => !document.querySelector("#progress progress") &&
+      !document.getElementById("table-box").hidden && document.getElementById("items-box").hidden,
+                                 { timeout: 10000 });
+    assert.equal(await text(linked, "errors"), "");
 
     // A link is read with '.' and no grouping in every language; any other
     // form is refused, the field left empty.
