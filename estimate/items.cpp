@@ -372,7 +372,7 @@ ItemAnalysis analyse_items(std::span<const std::optional<double>> cells, std::si
     correlate_items(cells, items, scale, complete, analysis.items);
     upper_lower(cells, items, scale, complete, analysis.items);
     for (ItemFigures& item : analysis.items) {
-        item.weak = item.item_rest && *item.item_rest < 0.2;
+        item.weak = item.item_rest && *item.item_rest < weak_item_rest;
         item.raises_alpha = item.alpha_if_dropped && alpha && *item.alpha_if_dropped > *alpha;
     }
     analysis.test = test_figures(complete, scale, reliability);

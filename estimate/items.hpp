@@ -22,6 +22,9 @@ struct Frequency {
     std::size_t count = 0;
 };
 
+// The item-rest r below which an item discriminates weakly.
+inline constexpr double weak_item_rest = 0.2;
+
 // What one item did.  Correlations and alpha if dropped are over the
 // examinees with every item scored (those alpha counts); the mean, standard
 // deviation, difficulty and frequencies over the examinees who answered
@@ -44,7 +47,7 @@ struct ItemFigures {
     // Each distinct value, ascending, where there are at most 10.
     std::vector<Frequency> frequencies;
     // The flags a teacher acts on.
-    bool weak = false;          // item_rest below 0.2 (negative included)
+    bool weak = false;          // item_rest below weak_item_rest (negative included)
     bool all_same = false;      // every examinee who answered gave the same score (all right or all wrong)
     bool raises_alpha = false;  // alpha_if_dropped above the test's alpha
 };

@@ -142,7 +142,7 @@ TEST(Bindings, ClassTableAndCsvInEitherLanguage)
         // are the dialogue's for r = 0.9, N = 3, k = 1.  Each row comes as
         // its id, its score and its numbers, which row_cells turns into
         // the table's texts.
-        ASSERT_EQ(out.size(), 16U + 3 * 4);
+        ASSERT_EQ(out.size(), 16U + 3 * 4 + 1);  // and the summary's JSON
         const auto row = [&](std::size_t i) {
             const auto at = out.begin() + 16 + 3 * static_cast<std::ptrdiff_t>(i);
             std::vector<std::string> cells(at, at + 2);
@@ -177,7 +177,7 @@ TEST(Bindings, ClassFileLayout)
         std::vector<std::string> s;
         const std::size_t columns = std::stoul(out.at(4));
         // After the headers, each row: the id, the score, then its numbers.
-        for (std::size_t i = 6 + columns + 1; i < out.size(); i += 3) {
+        for (std::size_t i = 6 + columns + 1; i + 1 < out.size(); i += 3) {
             s.push_back(out[i]);
         }
         return s;
@@ -234,7 +234,7 @@ TEST(Bindings, ClassFileLayout)
         EXPECT_EQ(out.at(6 + 10), "place (1 = highest)");
         EXPECT_EQ(out.at(6 + 11), "組");
         // Each row: two ids, the score, the numbers, the kept text.
-        ASSERT_EQ(out.size(), 6U + 12 + 2 * 5);
+        ASSERT_EQ(out.size(), 6U + 12 + 2 * 5 + 1);
         const auto row = out.begin() + 18;
         EXPECT_EQ(std::vector<std::string>(row, row + 3), (std::vector<std::string>{"1", "山田", "10"}));
         const std::vector<std::string> numbers = web::row_cells(*(row + 3), dot);
@@ -310,6 +310,47 @@ TEST(Bindings, ClassErrorsInEitherLanguage)
               (std::vector<std::string>{"error",
                                         "No reliability coefficient: enter the test's reliability "
                                         "coefficient, or give the item score columns."}));
+}
+
+// The class's summary and item analysis as --summary writes it, last in
+// the list: four examinees on three 0/1 items (totals 3, 2, 1, 0) have
+// KR-20 = 3/2 (1 - (1/4 + 1/3 + 1/4) / (5/3)) = 0.75 by hand; items without
+// a header are named in the page's language.
+TEST(Bindings, ClassSummaryJsonLast)
+{
+    const std::string_view named = "氏名,問1,問2,問3\nA,1,1,1\nB,1,1,0\nC,1,0,0\nD,0,0,0\n";
+    const std::vector<std::string> out = web::score_class(named, "", "", "2-4", "", dot, Lang::ja);
+    ASSERT_EQ(out.at(0), "ok");
+    const std::string& json = out.back();
+    EXPECT_TRUE(json.starts_with("{\n  \"examinees\": 4,\n  \"reliability\": 0.75,\n  \"alpha\": 0.75,"))
+        << json;
+    EXPECT_NE(json.find("{\"column\": \"問1\", \"answered\": 4,"), std::string::npos) << json;
+    EXPECT_TRUE(json.ends_with("\n  ]\n}\n")) << json;
+
+    const std::string_view unnamed = "A,1,1,1\nB,1,1,0\nC,1,0,0\nD,0,0,0\n";
+    const web::FileLayout no_header{.header = "no"};
+    for (const auto& [lang, name] : {std::pair(Lang::ja, "2列目"), std::pair(Lang::en, "Column 2")}) {
+        const std::string last =
+            web::score_class(unnamed, "", "", "2-4", "", dot, lang, "", no_header).back();
+        EXPECT_NE(last.find("{\"column\": \"" + std::string(name) + "\","), std::string::npos) << last;
+    }
+    // Without items: no test, no items.
+    EXPECT_TRUE(web::score_class("x,1\ny,2\n", "", "", "", "0.8", dot, Lang::en)
+                    .back()
+                    .ends_with("\"test\": null,\n  \"items\": []\n}\n"));
+}
+
+// The figures the page shows: fixed decimals or the shortest form, in the
+// reader's format; the T scale's SEM is 10 sqrt(1 - r).
+TEST(Bindings, FigureTextsAndTheTScalesSem)
+{
+    EXPECT_EQ(web::figure_text(0.4026315789473684, 3, german), "0,403");
+    EXPECT_EQ(web::figure_text(-0.17407765595569785, 2, dot), "-0.17");
+    EXPECT_EQ(web::figure_text(19.5, -1, german), "19,5");
+    EXPECT_EQ(web::figure_text(2, -1, dot), "2");
+    EXPECT_DOUBLE_EQ(web::t_scale_sem(0.9), 3.1622776601683795);  // sqrt(10)
+    EXPECT_EQ(web::t_scale_sem(0.75), 5);
+    EXPECT_EQ(web::t_scale_sem(1), 0);
 }
 
 // The page reads a file that is not Unicode as the class program does: in

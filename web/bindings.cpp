@@ -17,6 +17,8 @@
 #include "encoding/legacy.hpp"
 #include "scoring/messages.hpp"
 #include "scoring/scoring.hpp"
+#include "report/item_table.hpp"
+#include "report/summary_json.hpp"
 #include "report/svg_writer.hpp"
 #include "words/choice_words.hpp"
 #include "words/distribution_words.hpp"
@@ -230,7 +232,7 @@ std::vector<std::string> score_class(std::string_view bytes, std::string_view sc
     // Room for every row at once: a year group's list would otherwise move
     // a dozen times as it grows.
     const std::size_t texts = headers.size() - 8;
-    out.reserve(out.size() + headers.size() + (texts + 1) * scored.size());
+    out.reserve(out.size() + headers.size() + (texts + 1) * scored.size() + 1);
     out.insert(out.end(), headers.begin(), headers.end());
     for (std::size_t i = 0; i < scored.size(); ++i) {
         if (scored.has_id) {
@@ -257,6 +259,7 @@ std::vector<std::string> score_class(std::string_view bytes, std::string_view sc
             out.emplace_back(column.texts[i]);
         }
     }
+    out.push_back(report::summary_json(scored.summary, report::item_names(scored, lang)));
     return out;
 }
 
@@ -272,6 +275,16 @@ std::vector<std::string> row_cells(std::string_view packed, const numbers::Numbe
                    [&fmt](double v) { return numbers::format_f1(v, fmt); });
     cells.push_back(std::to_string(static_cast<std::uint32_t>(values[7])));
     return cells;
+}
+
+std::string figure_text(double v, int decimals, const numbers::NumberFormat& fmt)
+{
+    return decimals < 0 ? numbers::format_shortest(v, fmt) : numbers::format_fixed(v, decimals, fmt);
+}
+
+double t_scale_sem(double r)
+{
+    return estimate::spread_of(r).SE;
 }
 
 }  // namespace web

@@ -46,8 +46,9 @@ std::string from_query(std::string_view text, bool integer, const numbers::Numbe
 // score as the file gives it, the rank, the six figures and the place as
 // eight doubles (their bytes as the machine holds them; nothing for a row
 // without a score), which row_cells turns into the table's texts as the
-// page draws the row, and the texts of the columns kept.  Every text in
-// lang.
+// page draws the row, and the texts of the columns kept; last the summary
+// and item analysis as JSON, the bytes truescore-class --summary writes
+// (report::summary_json, the items named in lang).  Every text in lang.
 // How the file is laid out and read, as truescore-class's options say it:
 // header "yes", "no" or "guess" (--header, --no-header), header_row
 // (--header-row), blank_items "zero" or "missing" (--blank-items), decimal
@@ -91,6 +92,15 @@ std::variant<scoring::Choices, scoring::ChoiceRefusal> read_fields(
 // figures to one decimal as the dialogue prints them, in fmt, the place a
 // whole number.  Eight empty texts for a row without a score.
 std::vector<std::string> row_cells(std::string_view packed, const numbers::NumberFormat& fmt);
+
+// A figure of the summary's JSON as the page shows it: to decimals places
+// (numbers::format_fixed), or in the shortest form that reads back as v
+// where decimals is negative, in fmt.
+std::string figure_text(double v, int decimals, const numbers::NumberFormat& fmt);
+
+// The standard error of measurement on the T scale, 10 sqrt(1 - r), as the
+// figures of every examinee use it (estimate::spread_of).  Assumes 0 <= r <= 1.
+double t_scale_sem(double r);
 
 // Calcz::calc_z_normal(0.5 / 2147483647), the costliest rank's quantile,
 // repetitions times; gives the sum, so that no call is left out.

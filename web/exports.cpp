@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "estimate/items.hpp"
 #include "web/bindings.hpp"
 #include "words/language.hpp"
 
@@ -111,6 +112,23 @@ EMSCRIPTEN_KEEPALIVE unsigned char* ts_row_cells(const char* packed, int size, c
 {
     return pack(web::row_cells(std::string_view(packed, static_cast<std::size_t>(size)),
                                format(decimal, group, grouping)));
+}
+
+EMSCRIPTEN_KEEPALIVE unsigned char* ts_figure(double v, int decimals, const char* decimal, const char* group,
+                                              const char* grouping)
+{
+    return pack({web::figure_text(v, decimals, format(decimal, group, grouping))});
+}
+
+EMSCRIPTEN_KEEPALIVE double ts_t_scale_sem(double r)
+{
+    return web::t_scale_sem(r);
+}
+
+// The item-rest r below which the item analysis calls an item weak.
+EMSCRIPTEN_KEEPALIVE double ts_weak_item_rest()
+{
+    return estimate::weak_item_rest;
 }
 
 EMSCRIPTEN_KEEPALIVE double ts_quantile_loop(int repetitions)

@@ -195,6 +195,7 @@
   let csv = null;
   let picture = "";
   let svg = null;
+  let summary = "";
 
   function progress(text) {
     $("progress").replaceChildren();
@@ -209,6 +210,7 @@
     $("table-box").hidden = true;
     $("find-box").hidden = true;
     $("picture-box").hidden = true;
+    $("items-box").hidden = true;
     $("save").disabled = true;
     csv = null;
     table = null;
@@ -348,7 +350,7 @@
     // the texts of the columns kept.
     const textColumns = columns - 8;
     table = { item, columns, texts: textColumns, lead: textColumns - kept,
-              rows: (count - 6 - columns) / (textColumns + 1), keys: null, found: [], at: 0 };
+              rows: (count - 7 - columns) / (textColumns + 1), keys: null, found: [], at: 0 };
     const head = document.createElement("tr");
     for (let c = 0; c < columns; c++) {
       const th = document.createElement("th");
@@ -377,8 +379,23 @@
       $("picture-box").replaceChildren(img);
       $("picture-box").hidden = false;
     }
+    // Last, the summary's JSON, as --summary writes it.
+    summary = decoder.decode(item(count - 1));
+    drawItems(JSON.parse(summary));
     $("save").disabled = false;
   }
+  // The item analysis of a summary's JSON, with the T scale's SEM and the
+  // weak item's bound as the module gives them.
+  function drawItems(json) {
+    const r = json.reliability;
+    showItems($("items-box"), json, words, figure,
+              r === null ? null : api.ccall("ts_t_scale_sem", "number", ["number"], [r]),
+              api.ccall("ts_weak_item_rest", "number", [], []));
+  }
+  // A figure of the summary as the module writes it in the reader's format:
+  // to decimals places, or the shortest form (decimals < 0); "-" for none.
+  const figure = (v, decimals) => v === null || v === undefined ? words.item_none
+    : texts(call("ts_figure", ["number", "number", ...strings(3)], [v, decimals, ...format]))[0];
   const rowAt = (r) => 6 + table.columns + r * (table.texts + 1);
   // Text c of row r: the leading ones before its numbers, the kept after.
   const text = (r, c) => decoder.decode(table.item(rowAt(r) + c + (c < table.lead ? 0 : 1)));
@@ -482,7 +499,8 @@
   });
 
   // For the tests and the curious: the module's own entry points.
-  window.truescore = { api, format, call, texts, picture: () => decoder.decode(svg), saved: () => csv };
+  window.truescore = { api, format, call, texts, picture: () => decoder.decode(svg), saved: () => csv,
+                       summary: () => summary, drawItems };
   $("loading").hidden = true;
   document.body.dataset.ready = "true";
 

@@ -9,6 +9,7 @@
 #include <array>
 #include <string_view>
 
+#include "words/item_words.hpp"
 #include "words/language.hpp"
 #include "words/option_words.hpp"
 #include "words/page_field_words.hpp"
@@ -122,6 +123,43 @@ struct PageWords {
     // unnamed when that leaves nothing.
     Text saved_name{"{name}-結果.csv", "{name}-results.csv"};
     Text unnamed{"クラス", "class"};
+
+    // The item analysis of a class scored with items (the rest of its
+    // words are item_words's): the test in its own points, its SEM beside
+    // the T scale's, the table of every item, the picture of the items'
+    // difficulty against their discrimination, and the answers given to
+    // each keyed item.
+    Text items_title{"項目分析", "Item analysis"};
+    Text item_test{
+        "素点：測定の標準誤差 {sem}点（Tスコアでは {sem_t}）、平均 {mean}、標準偏差 {sd}、最低 "
+        "{lowest}、最高 "
+        "{highest}、折半 {split}",
+        "Raw points: SEM {sem} ({sem_t} on the T scale), mean {mean}, SD {sd}, lowest {lowest}, highest "
+        "{highest}, split-half {split}"};
+    Text items_caption{"項目ごとの数値（注意のある項目は太字で「注意」の列に理由）",
+                       "Each item's figures (an item to look at in bold, with why in the Flags column)"};
+    Text items_table_label{"項目分析の表", "Table of the item analysis"};
+    Text items_picture_title{"項目の正答率と識別力", "The items' difficulty and discrimination"};
+    Text items_picture_desc{
+        "項目ごとの点に列の名前を添えた散布図。横軸は正答率（0から1）、縦軸は識別力（項目-残余相関、-1から1）"
+        "。{weak}の横線より下は識別力の低い項目です。",
+        "A scatter plot, each item a point labelled with its column: across, the difficulty (proportion "
+        "correct, 0 to 1); up, the discrimination (item-rest r, -1 to 1). Items below the line at {weak} "
+        "discriminate weakly."};
+    // The items without a difficulty or a discrimination: {items}, their
+    // columns.
+    Text items_not_drawn{"図にない項目（識別力を求められない）：{items}",
+                         "Not in the picture (no discrimination to be had): {items}"};
+    Text options_caption{"{item}の選択肢（正答：{key}）", "The answers given to {item} (key: {key})"};
+    Text option_answer{"選択肢", "Answer"};
+    Text option_omitted{"（空欄）", "(blank)"};
+    Text option_count{"人数", "Count"};
+    Text option_share{"割合", "Share"};
+    Text option_mean_total{"選んだ人の合計点の平均", "Mean total of those choosing it"};
+    Text option_upper{"上位群の人数", "Upper group"};
+    Text option_lower{"下位群の人数", "Lower group"};
+    Text option_key{"正答", "Key"};
+    Text miskeyed{"正答の誤りの疑い", "possibly miskeyed"};
 };
 
 inline constexpr PageWords page_words{};
@@ -132,8 +170,9 @@ struct PageText {
     Text text;
 };
 
-// Every text of the page: page_words's, the dialogue's questions, then the
-// fields of the file's layout: page_field_words's and the help of the
+// Every text of the page: page_words's, the dialogue's questions, the item
+// analysis's (item_words's, named item_...), then the fields of the file's
+// layout: page_field_words's and the help of the
 // options they stand for.
 inline constexpr std::array page_texts{
     PageText{"title", page_words.title},
@@ -179,9 +218,43 @@ inline constexpr std::array page_texts{
     PageText{"picture_label", page_words.picture_label},
     PageText{"saved_name", page_words.saved_name},
     PageText{"unnamed", page_words.unnamed},
+    PageText{"items_title", page_words.items_title},
+    PageText{"item_test", page_words.item_test},
+    PageText{"items_caption", page_words.items_caption},
+    PageText{"items_table_label", page_words.items_table_label},
+    PageText{"items_picture_title", page_words.items_picture_title},
+    PageText{"items_picture_desc", page_words.items_picture_desc},
+    PageText{"items_not_drawn", page_words.items_not_drawn},
+    PageText{"options_caption", page_words.options_caption},
+    PageText{"option_answer", page_words.option_answer},
+    PageText{"option_omitted", page_words.option_omitted},
+    PageText{"option_count", page_words.option_count},
+    PageText{"option_share", page_words.option_share},
+    PageText{"option_mean_total", page_words.option_mean_total},
+    PageText{"option_upper", page_words.option_upper},
+    PageText{"option_lower", page_words.option_lower},
+    PageText{"option_key", page_words.option_key},
+    PageText{"miskeyed", page_words.miskeyed},
     PageText{"question_r", dialogue_words.question_r},
     PageText{"question_n", dialogue_words.question_n},
     PageText{"question_k", dialogue_words.question_k},
+    PageText{"item_column", item_words.column},
+    PageText{"item_answered", item_words.answered},
+    PageText{"item_blank_share", item_words.blank_share},
+    PageText{"item_mean", item_words.mean},
+    PageText{"item_sd", item_words.sd},
+    PageText{"item_difficulty", item_words.difficulty},
+    PageText{"item_item_rest_r", item_words.item_rest_r},
+    PageText{"item_item_total", item_words.item_total},
+    PageText{"item_alpha_dropped", item_words.alpha_dropped},
+    PageText{"item_upper_lower", item_words.upper_lower},
+    PageText{"item_flags_heading", item_words.flags_heading},
+    PageText{"item_weak", item_words.weak},
+    PageText{"item_all_same", item_words.all_same},
+    PageText{"item_raises_alpha", item_words.raises_alpha},
+    PageText{"item_flag_separator", item_words.flag_separator},
+    PageText{"item_none", item_words.none},
+    PageText{"item_yes", item_words.yes},
     PageText{"layout_title", page_field_words.layout_title},
     PageText{"header", page_field_words.header},
     PageText{"header_guess", page_field_words.header_guess},
@@ -204,7 +277,7 @@ inline constexpr std::array page_texts{
     PageText{"all_rows_hint", option_text(Option::all_rows).help},
 };
 static_assert(page_texts.size() ==
-                  sizeof(PageWords) / sizeof(Text) + 3 + sizeof(PageFieldWords) / sizeof(Text) + 7,
+                  sizeof(PageWords) / sizeof(Text) + 3 + 17 + sizeof(PageFieldWords) / sizeof(Text) + 7,
               "every text of PageWords and PageFieldWords has a name");
 
 }  // namespace words

@@ -172,6 +172,67 @@ async function accessible(page, state) {
   assert.deepEqual(violations, [], `axe-core, ${state}`);
 }
 
+// The item analysis of web/tests/items.csv (14 examinees, six 0/1 items) as
+// the page shows it, d the decimal separator.  The item-rest r are R's
+// psych::alpha r.drop (0.3818813, 0.0803219, 0.5586608, 0.4382023,
+// -0.1740777; 問6 without variance), its alpha over the five others
+// 0.4194079 is 問6's alpha if dropped, and KR-20 over six is 6/5 of 4/5 of
+// it less 1/5: 0.4026316, so the T scale's SEM is 10 sqrt(1 - 0.4026316) =
+// 7.729; the totals run 2 to 6, mean 54/14.
+const itemsFile = path.join(here, "items.csv");
+const itemSaid = {
+  ja: {
+    test: (d) => `素点：測定の標準誤差 1${d}00点（Tスコアでは 7${d}73）、平均 3${d}86、標準偏差 1${d}29、最低 2、最高 6、折半 0${d}187`,
+    heads: ["項目", "回答者数", "空欄の割合", "平均", "標準偏差", "困難度（正答率）", "項目-残余相関（識別力）",
+            "項目-合計相関", "除いたときのα", "上位-下位の正答率差", "注意"],
+    flags: { weak: "識別力低", all_same: "全員同じ", raises_alpha: "除くとα上昇", miskeyed: "正答の誤りの疑い" },
+    separator: "・",
+    notDrawn: "図にない項目（識別力を求められない）：問6",
+    optionsCaption: "問1の選択肢（正答：B）",
+    blank: "（空欄）",
+    yes: "はい",
+  },
+  en: {
+    test: (d) => `Raw points: SEM 1${d}00 (7${d}73 on the T scale), mean 3${d}86, SD 1${d}29, lowest 2, highest 6, split-half 0${d}187`,
+    heads: ["Item", "Answered", "Blank share", "Mean", "SD", "Difficulty (proportion correct)", "Item-rest r",
+            "Item-total r", "Alpha if dropped", "Upper-lower difference", "Flags"],
+    flags: { weak: "weak", all_same: "all same", raises_alpha: "raises alpha", miskeyed: "possibly miskeyed" },
+    separator: ", ",
+    notDrawn: "Not in the picture (no discrimination to be had): 問6",
+    optionsCaption: "The answers given to 問1 (key: B)",
+    blank: "(blank)",
+    yes: "yes",
+  },
+};
+const psychItemRest = ["0.38", "0.08", "0.56", "0.44", "-0.17", "-"];
+
+// truescore-class --summary for a file in the browser's locale, or null
+// without the native build.
+function classSummary(b, file, options) {
+  if (!fs.existsSync(truescoreClass) || !fs.existsSync(locales)) return null;
+  const out = path.join(fs.mkdtempSync(path.join(os.tmpdir(), "truescore-summary-")), "s.json");
+  execFileSync(truescoreClass, [...options, "--summary", out, file],
+               { env: { ...process.env, LC_ALL: b.locale, LOCPATH: locales }, stdio: ["ignore", "ignore", "ignore"] });
+  return fs.readFileSync(out, "utf8");
+}
+
+// The item analysis's table as the page shows it: heads, then each row's
+// cells and whether it is marked as flagged; the picture's labelled points.
+const itemTable = (page) => page.$eval("#items-table", (t) => ({
+  heads: [...t.tHead.rows[0].cells].map((c) => c.textContent),
+  scopes: [...t.querySelectorAll("th")].map((c) => c.scope),
+  caption: t.caption.textContent,
+  rows: [...t.tBodies[0].rows].map((r) => ({ cells: [...r.cells].map((c) => c.textContent),
+                                            flagged: r.classList.contains("flagged") })),
+}));
+const itemPoints = (page) => page.$eval("#items-picture svg", (svg) => ({
+  title: svg.querySelector("title").textContent,
+  desc: svg.querySelector("desc").textContent,
+  labels: [...svg.querySelectorAll("g.item")].map((g) => [g.querySelectorAll("circle").length,
+                                                          g.querySelector("text").textContent]),
+  weakLines: svg.querySelectorAll("line.weak").length,
+}));
+
 const size = fs.statSync(pagePath).size;
 assert.ok(size < 700 * 1024, `the page is ${size} bytes, above 700 KiB`);
 console.log(`page size: ${size} bytes`);
@@ -322,6 +383,80 @@ for (const b of browsers) {
     assert.equal(await text(linked, "errors"), w.badHeaderRow);
     for (const f of ["header-row", "absent"]) await type(linked, f, "");
     for (const f of ["encoding", "file-decimal"]) await linked.select(`#${f}`, "");
+
+    // A class scored with its items: the test's line, one row per item with
+    // the figures of truescore-class --summary (the same bytes), the flagged
+    // rows marked, one labelled point per item with a discrimination.
+    await type(linked, "reliability", "");
+    await type(linked, "items", "問1-問6");
+    await (await linked.$("#file")).uploadFile(itemsFile);
+    await linked.waitForFunction(() => document.getElementById("file-name").textContent === "items.csv" &&
+      !document.querySelector("#progress progress") && !document.getElementById("items-box").hidden);
+    const json = await linked.evaluate(() => window.truescore.summary());
+    const native = classSummary(b, itemsFile, ["--items", "問1-問6"]);
+    if (native !== null) {
+      // The same bytes but Feldt's interval, whose F quantile (Boost.Math,
+      // in long double: 80 bits natively, 128 in WebAssembly) differs in its
+      // last bits: -0.26082234447800046 natively, -0.260822344478 here, and
+      // -0.2608223444780009 to 20 digits (mpmath).
+      const feldt = /"alpha_(lower|upper)": ([^,]*),/g;
+      const bounds = (t) => [...t.matchAll(feldt)].map((m) => Number(m[2]));
+      assert.equal(json.replace(feldt, ""), native.replace(feldt, ""), "the page's summary JSON differs from --summary's");
+      bounds(json).forEach((v, i) => assert.ok(Math.abs(v - bounds(native)[i]) < 1e-12, `Feldt's bound ${v}`));
+    }
+    const summary = JSON.parse(json);
+    const iw = itemSaid[b.page];
+    assert.equal(await text(linked, "item-test"), iw.test(dot));
+    const shown = await itemTable(linked);
+    assert.deepEqual(shown.heads, iw.heads);
+    assert.ok(shown.scopes.every((sc) => sc === "col" || sc === "row"), "every <th> has its scope");
+    const fixed = (v, digits) => (v === null ? "-" : v.toFixed(digits).replace(".", dot));
+    assert.deepEqual(shown.rows, summary.items.map((i) => ({
+      cells: [i.column, String(i.answered), fixed(i.blank_share, 2), fixed(i.mean, 2), fixed(i.sd, 2),
+              fixed(i.difficulty, 2), fixed(i.item_rest, 2), fixed(i.item_total, 2), fixed(i.alpha_if_dropped, 3),
+              fixed(i.upper_lower, 2), i.flags.map((f) => iw.flags[f]).join(iw.separator)],
+      flagged: i.flags.length > 0 })));
+    assert.deepEqual(shown.rows.map((r) => r.cells[6]), psychItemRest.map((v) => v.replace(".", dot)));
+    assert.deepEqual(shown.rows.map((r) => r.flagged), [false, true, false, false, true, true]);
+    const points = await itemPoints(linked);
+    assert.deepEqual(points.labels, ["問1", "問2", "問3", "問4", "問5"].map((n) => [1, n]));
+    assert.equal(points.weakLines, 1);
+    assert.ok(points.title && points.desc.includes(`0${dot}2`), points.desc);
+    assert.equal(await text(linked, "items-not-drawn"), iw.notDrawn);
+    assert.equal(await linked.$$eval("#options table", (t) => t.length), 0);
+    if (checked) await accessible(linked, `${b.lang}, the item analysis`);
+    if (process.env.TRUESCORE_SCREENSHOT && b.lang !== "de-DE") {
+      await linked.setViewport({ width: 1000, height: 1400 });
+      await linked.$eval("#items-box", (e) => e.scrollIntoView());
+      await linked.screenshot({ path: process.env.TRUESCORE_SCREENSHOT.replace(/\.png$/, `-items-${b.page}.png`) });
+    }
+
+    // Keyed items, as the summary gives them with a key: each keyed item's
+    // answers in a table, the omission named, the key marked, and the
+    // miskeyed flag in words (a summary made by hand).
+    const keyed = JSON.parse(json);
+    keyed.items[0].key = ["B"];
+    keyed.items[0].flags = ["miskeyed"];
+    keyed.items[0].options = [
+      { answer: "A", count: 6, share: 0.42857142857142855, mean_total: 4.5, upper: 3, lower: 1, key: false },
+      { answer: "B", count: 7, share: 0.5, mean_total: 3.25, upper: 1, lower: 3, key: true },
+      { answer: "", count: 1, share: 0.07142857142857142, mean_total: 2, upper: 0, lower: 0, key: false }];
+    keyed.items[1].key = null;
+    keyed.items[1].options = [];
+    await linked.evaluate((k) => window.truescore.drawItems(k), keyed);
+    assert.deepEqual(await linked.$$eval("#options table", (ts) => ts.map((t) => [t.caption.textContent,
+      ...[...t.tBodies[0].rows].map((r) => [...r.cells].map((c) => c.textContent).join("|"))])),
+    [[iw.optionsCaption, `A|6|0${dot}43|4${dot}50|3|1|`, `B|7|0${dot}50|3${dot}25|1|3|${iw.yes}`,
+      `${iw.blank}|1|0${dot}07|2${dot}00|0|0|`]]);
+    assert.equal((await itemTable(linked)).rows[0].cells[10], iw.flags.miskeyed);
+    if (checked) await accessible(linked, `${b.lang}, keyed items`);
+    // The same class without its items: no item analysis left from before.
+    await type(linked, "items", "");
+    await type(linked, "reliability", `0${dot}8`);
+    await linked.waitForFunction(() => !document.querySelector("#progress progress") &&
+      !document.getElementById("table-box").hidden && document.getElementById("items-box").hidden,
+                                 { timeout: 10000 });
+    assert.equal(await text(linked, "errors"), "");
 
     // A link is read with '.' and no grouping in every language; any other
     // form is refused, the field left empty.
