@@ -143,13 +143,18 @@ double alpha_of(std::span<const std::optional<double>> cells, std::size_t items,
     return std::min(1.0, k / (k - 1.0) * (1.0 - item_squares_sum.value() / total_squares.value()));
 }
 
+// The F quantile computed in double throughout: Boost.Math promotes
+// doubles to long double by default, which is 80 bits on x86-64 and 128 in
+// WebAssembly, so the bounds would differ between the program and the page.
+using InDouble = boost::math::policies::policy<boost::math::policies::promote_double<false>>;
+
 // Feldt's interval: (1 - true alpha) / (1 - alpha) follows the F
 // distribution with n-1 and (n-1)(k-1) degrees of freedom.
 AlphaEstimate feldt(double alpha, std::size_t n, std::size_t items)
 {
     const double k = static_cast<double>(items);
     const double df1 = static_cast<double>(n - 1);
-    const boost::math::fisher_f_distribution<double> f(df1, df1 * (k - 1.0));
+    const boost::math::fisher_f_distribution<double, InDouble> f(df1, df1 * (k - 1.0));
     return AlphaEstimate{alpha, 1.0 - (1.0 - alpha) * boost::math::quantile(f, 0.975),
                          1.0 - (1.0 - alpha) * boost::math::quantile(f, 0.025)};
 }

@@ -325,7 +325,7 @@ TEST(Bindings, ClassSummaryJsonLast)
     EXPECT_TRUE(json.starts_with("{\n  \"examinees\": 4,\n  \"reliability\": 0.75,\n  \"alpha\": 0.75,"))
         << json;
     EXPECT_NE(json.find("{\"column\": \"問1\", \"answered\": 4,"), std::string::npos) << json;
-    EXPECT_TRUE(json.ends_with("\n  ]\n}\n")) << json;
+    EXPECT_NE(json.find("\n  ],\n  \"distribution\": {"), std::string::npos) << json;
 
     const std::string_view unnamed = "A,1,1,1\nB,1,1,0\nC,1,0,0\nD,0,0,0\n";
     const web::FileLayout no_header{.header = "no"};
@@ -335,9 +335,10 @@ TEST(Bindings, ClassSummaryJsonLast)
         EXPECT_NE(last.find("{\"column\": \"" + std::string(name) + "\","), std::string::npos) << last;
     }
     // Without items: no test, no items.
-    EXPECT_TRUE(web::score_class("x,1\ny,2\n", "", "", "", "0.8", dot, Lang::en)
-                    .back()
-                    .ends_with("\"test\": null,\n  \"items\": []\n}\n"));
+    EXPECT_NE(web::score_class("x,1\ny,2\n", "", "", "", "0.8", dot, Lang::en)
+                  .back()
+                  .find("\"test\": null,\n  \"items\": [],\n  \"distribution\": {"),
+              std::string::npos);
 }
 
 // The figures the page shows: fixed decimals or the shortest form, in the

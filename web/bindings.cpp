@@ -218,9 +218,13 @@ std::vector<std::string> score_class(std::string_view bytes, std::string_view sc
     std::string csv;
     report::write_csv(scored, fmt, report::csv_file_style(fmt), lang,
                       [&csv](std::string_view piece) { csv += piece; });
+    // How the scores spread, as the program's picture and --summary give it.
+    const std::optional<estimate::Distribution> spread = report::score_distribution(scored, choices.bins);
     std::string svg;
     if (scored.summary.examinees <= report::svg_max_examinees) {
-        svg = report::write_svg(report::class_report(scored, lang), fmt).value_or("");
+        report::ClassReport drawn = report::class_report(scored, lang);
+        drawn.distribution = spread;
+        svg = report::write_svg(drawn, fmt).value_or("");
     }
     const std::vector<std::string> headers = report::column_headers(report::class_heading(scored, lang));
     std::vector<std::string> out{"ok",
@@ -259,7 +263,7 @@ std::vector<std::string> score_class(std::string_view bytes, std::string_view sc
             out.emplace_back(column.texts[i]);
         }
     }
-    out.push_back(report::summary_json(scored.summary, report::item_names(scored, lang)));
+    out.push_back(report::summary_json(scored.summary, report::item_names(scored, lang), spread));
     return out;
 }
 

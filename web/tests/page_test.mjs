@@ -234,7 +234,7 @@ const itemPoints = (page) => page.$eval("#items-picture svg", (svg) => ({
 }));
 
 const size = fs.statSync(pagePath).size;
-assert.ok(size < 700 * 1024, `the page is ${size} bytes, above 700 KiB`);
+assert.ok(size < 800 * 1024, `the page is ${size} bytes, above 800 KiB`);
 console.log(`page size: ${size} bytes`);
 
 for (const b of browsers) {
@@ -395,14 +395,7 @@ for (const b of browsers) {
     const json = await linked.evaluate(() => window.truescore.summary());
     const native = classSummary(b, itemsFile, ["--items", "問1-問6"]);
     if (native !== null) {
-      // The same bytes but Feldt's interval, whose F quantile (Boost.Math,
-      // in long double: 80 bits natively, 128 in WebAssembly) differs in its
-      // last bits: -0.26082234447800046 natively, -0.260822344478 here, and
-      // -0.2608223444780009 to 20 digits (mpmath).
-      const feldt = /"alpha_(lower|upper)": ([^,]*),/g;
-      const bounds = (t) => [...t.matchAll(feldt)].map((m) => Number(m[2]));
-      assert.equal(json.replace(feldt, ""), native.replace(feldt, ""), "the page's summary JSON differs from --summary's");
-      bounds(json).forEach((v, i) => assert.ok(Math.abs(v - bounds(native)[i]) < 1e-12, `Feldt's bound ${v}`));
+      assert.equal(json, native, "the page's summary JSON differs from --summary's");
     }
     const summary = JSON.parse(json);
     const iw = itemSaid[b.page];
