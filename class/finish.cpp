@@ -9,6 +9,7 @@
 #include "report/svg_writer.hpp"
 #include "report/xlsx_writer.hpp"
 #include "scoring/messages.hpp"
+#include "words/key_words.hpp"
 #include "words/class_words.hpp"
 #include "words/common_words.hpp"
 
@@ -115,6 +116,12 @@ const words::Text& choice_text(scoring::ChoiceRefusal::What what)
             return says.bad_decimal;
         case What::absent:
             return says.bad_absent;
+        case What::key:
+            return words::key_words.bad_key;
+        case What::key_no_items:
+            return words::key_words.key_no_items;
+        case What::key_and_score:
+            return words::key_words.key_and_score;
         case What::reliability:
             break;
     }

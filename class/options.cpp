@@ -194,6 +194,7 @@ scoring::ChoiceTexts choice_texts(const OptionValues& v)
         texts.all_rows = "yes";
     }
     texts.keep = view(v[Option::keep]);
+    texts.key = view(v[Option::key]);
     return texts;
 }
 
@@ -228,6 +229,11 @@ std::string option_stating(scoring::ChoiceRefusal::What what, const OptionValues
             return name_of(Option::decimal);
         case What::absent:
             return name_of(Option::absent);
+        case What::key:
+        case What::key_no_items:
+            return name_of(Option::key);
+        case What::key_and_score:
+            return name_of(Option::score);
         case What::reliability:
             break;
     }

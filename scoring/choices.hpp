@@ -37,6 +37,10 @@ struct ChoiceTexts {
     // "yes": the rows that are not pupils scored as examinees (Choices::all_rows);
     // nothing (or any other text) leaves them out.
     std::optional<std::string_view> all_rows;
+    // Items scored against a key: the answers, items separated by commas and
+    // an item's correct answers by '/' ("A,C,B/D,D"), or without a comma
+    // the label of the row that holds them ("正答").
+    std::optional<std::string_view> key;
 };
 
 // A choice refused, and the text refused.
@@ -56,6 +60,9 @@ struct ChoiceRefusal {
         decimal,         // neither "." nor ","
         absent,          // a mark empty (before, between or after the commas)
         reliability,     // not a number from 0 to 1
+        key,             // blank, or an item's answer blank ("A,,C", "A,B/")
+        key_no_items,    // a key without the items given
+        key_and_score,   // a key with the score column given: the score is the keyed items' total
     } what = What::max_rows;
     std::string value;
 
@@ -67,6 +74,8 @@ struct ChoiceRefusal {
 // choice refused, in the order of ChoiceRefusal::What.  Whole numbers are
 // read by numbers::parse_int32, reliability by estimate::read_r_either in fmt
 // ('.' or fmt's separator), marks without the spaces around them (trim).
+// A key is read by key_answers where it holds a comma, else kept as the
+// label of its row (trimmed).
 // score, and each column of the lists id and keep, are refused only when
 // blank or all zeros, and kept as typed for choose_columns, as items and
 // sheet are.

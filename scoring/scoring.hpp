@@ -62,6 +62,14 @@ struct Choices {
     // Columns carried through beside the results: a list as items is, or
     // "all" for every column that is neither the score, an item nor an id.
     std::optional<std::string> keep;
+    // Items that hold answers, scored against a key: each item's correct
+    // answers in answer_form (scoring/key.hpp), given in order, or the label
+    // of the row that holds them (matched as encoding::fold_name_any_case
+    // tells names apart, in a cell of the row outside the items).  Without
+    // either the items hold scores.
+    std::vector<std::vector<std::string>> key_answers;
+    std::optional<std::string> key_row;
+    bool keyed() const { return !key_answers.empty() || key_row.has_value(); }
 
     friend bool operator==(const Choices&, const Choices&) = default;
 };
@@ -104,6 +112,10 @@ enum class Problem {
                           // names: the lowest and the highest item score, written)
     above_maximum,        // an item score above the item's points (line, column, text; value: the points)
     kept_taken,           // --keep takes in the score, an item or an id column (column, text: its name)
+    no_key_row,           // no row bears the key's label (text: the label)
+    key_length,           // a key of another number of answers than items (value: its answers; limit: the items)
+    key_blank,            // the key row's cell of an item is blank (line, column; text: the label)
+    too_many_answers,     // more than 254 distinct answers in an item (line, column, text: the 255th)
 };
 
 // Why the column the score would be read from is not taken without --score.
