@@ -30,8 +30,8 @@ std::vector<std::size_t> by_total(std::span<const std::optional<double>> totals)
     return order;
 }
 
-void check(std::span<const unsigned char> answers, std::size_t items, std::span<const std::vector<bool>> keyed,
-           std::size_t rows)
+void check(std::span<const unsigned char> answers, std::size_t items,
+           std::span<const std::vector<bool>> keyed, std::size_t rows)
 {
     if (keyed.size() != items) {
         throw std::invalid_argument("analyse_options: the keys are not one per item");

@@ -105,9 +105,9 @@ std::string item_object(const estimate::ItemFigures& item, std::string_view name
         frequencies += (frequencies.empty() ? "[" : ", [") + number(f.value) + ", " + count(f.count) + "]";
     }
     std::string flags;
-    for (const auto& [on, flag] : {std::pair(item.weak, "\"weak\""), std::pair(item.all_same, "\"all_same\""),
-                                   std::pair(item.raises_alpha, "\"raises_alpha\""),
-                                   std::pair(item.miskeyed, "\"miskeyed\"")}) {
+    for (const auto& [on, flag] :
+         {std::pair(item.weak, "\"weak\""), std::pair(item.all_same, "\"all_same\""),
+          std::pair(item.raises_alpha, "\"raises_alpha\""), std::pair(item.miskeyed, "\"miskeyed\"")}) {
         if (on) {
             flags += (flags.empty() ? "" : ", ") + std::string(flag);
         }
@@ -121,8 +121,8 @@ std::string item_object(const estimate::ItemFigures& item, std::string_view name
            ", \"item_rest\": " + number(item.item_rest) +
            ", \"alpha_if_dropped\": " + number(item.alpha_if_dropped) +
            ", \"dichotomous\": " + (item.dichotomous ? "true" : "false") +
-           ", \"upper_lower\": " + number(item.upper_lower) + ", \"frequencies\": [" + frequencies +
-           "]" + key_members(item) + ", \"flags\": [" + flags + "]}";
+           ", \"upper_lower\": " + number(item.upper_lower) + ", \"frequencies\": [" + frequencies + "]" +
+           key_members(item) + ", \"flags\": [" + flags + "]}";
 }
 
 }  // namespace

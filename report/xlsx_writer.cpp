@@ -353,8 +353,9 @@ void write_item(Sheet& sheet, lxw_row_t r, const estimate::ItemFigures& item, co
         number(v);
     }
     const words::Text& source = item.maximum_source == estimate::MaximumSource::points_row ? w.points_row
-                                : item.maximum_source == estimate::MaximumSource::key      ? words::key_words.is_key
-                                                                                           : w.highest_observed;
+                                : item.maximum_source == estimate::MaximumSource::key
+                                    ? words::key_words.is_key
+                                    : w.highest_observed;
     sheet.text(r, c++, source(lang), nullptr);
     for (const std::optional<double>& v :
          {item.difficulty, item.item_total, item.item_rest, item.alpha_if_dropped}) {
@@ -383,13 +384,14 @@ void write_options(Sheet& sheet, lxw_row_t r, const std::vector<estimate::ItemFi
                    const std::vector<std::string>& names, words::Lang lang, const Formats& formats)
 {
     const words::KeyWords& w = words::key_words;
-    if (std::none_of(items.begin(), items.end(), [](const estimate::ItemFigures& i) { return !i.options.empty(); })) {
+    if (std::none_of(items.begin(), items.end(),
+                     [](const estimate::ItemFigures& i) { return !i.options.empty(); })) {
         return;
     }
     sheet.text(r++, 0, w.options_title(lang), formats.bold);
     lxw_col_t c = 0;
-    for (const words::Text* text : {&w.item, &w.answer, &w.is_key, &w.count, &w.share, &w.mean_total, &w.upper,
-                                    &w.lower}) {
+    for (const words::Text* text :
+         {&w.item, &w.answer, &w.is_key, &w.count, &w.share, &w.mean_total, &w.upper, &w.lower}) {
         sheet.text(r, c++, (*text)(lang), formats.bold);
     }
     ++r;

@@ -183,9 +183,9 @@ private:
 
     const Choices& choices_;
     bool keyed_ = false;
-    std::string key_label_;                        // Choices::key_row, folded
+    std::string key_label_;                                     // Choices::key_row, folded
     std::optional<std::vector<std::vector<std::string>>> key_;  // as given, or once its row is taken
-    std::vector<std::vector<std::string>> options_;  // each item's answers, in the order met
+    std::vector<std::vector<std::string>> options_;             // each item's answers, in the order met
     const numbers::NumberFormat& fmt_;
     CellReader cells_;
     bool in_sheet_ = false;

@@ -52,14 +52,36 @@ Sorted sort_answers(const std::vector<std::string>& met, const std::vector<std::
     return sorted;
 }
 
+// Each item's answers sorted into read.answer_options, its codes in
+// read.answers renumbered to them, and the key kept: whether each answer
+// of each item is a right one.
+std::vector<std::vector<bool>> sort_options(Examinees& read, const std::vector<std::vector<std::string>>& met,
+                                            const std::vector<std::vector<std::string>>& key)
+{
+    const std::size_t count = key.size();
+    std::vector<std::vector<bool>> keyed(count);
+    for (std::size_t j = 0; j < count; ++j) {
+        const Sorted sorted = sort_answers(met[j], key[j]);
+        for (std::size_t i = j; i < read.answers.size(); i += count) {
+            read.answers[i] = sorted.code[read.answers[i]];
+        }
+        for (const std::string& a : sorted.answers) {
+            keyed[j].push_back(std::find(key[j].begin(), key[j].end(), a) != key[j].end());
+        }
+        read.answer_options.push_back(sorted.answers);
+    }
+    read.key = key;
+    return keyed;
+}
+
 }  // namespace
 
 bool ClassReading::is_key_row(const std::vector<table::Cell>& record) const
 {
-    const std::vector<std::size_t>& items = columns_->items;
+    const std::vector<std::size_t>& item_columns = columns_->items;
     for (std::size_t c = 0; c < record.size(); ++c) {
         const std::string_view text = trim(record[c].text);
-        if (!text.empty() && std::find(items.begin(), items.end(), c) == items.end() &&
+        if (!text.empty() && std::find(item_columns.begin(), item_columns.end(), c) == item_columns.end() &&
             encoding::fold_name_any_case(text) == key_label_) {
             return true;
         }
@@ -71,16 +93,23 @@ void ClassReading::take_key(const std::vector<table::Cell>& record)
 {
     Layout& layout = read_.layout;
     layout.key_line = record.empty() ? 0 : record.front().line;
-    layout.key_label = *choices_.key_row;
+    for (const table::Cell& cell : record) {
+        if (encoding::fold_name_any_case(trim(cell.text)) == key_label_) {
+            layout.key_label = std::string(trim(cell.text));  // as the sheet writes it
+            break;
+        }
+    }
     std::vector<std::vector<std::string>> key;
     for (const std::size_t c : columns_->items) {
-        const table::Cell blank;
-        const table::Cell& cell = c < record.size() ? record[c] : blank;
-        std::optional<std::vector<std::string>> answers = item_key(cell.text);
+        std::optional<std::vector<std::string>> answers =
+            item_key(c < record.size() ? std::string_view(record[c].text) : std::string_view());
         if (!answers) {
-            Error e = cell_error(Problem::key_blank, cell, c, in_sheet_);
-            e.line = layout.key_line;
+            Error e;
+            e.problem = Problem::key_blank;
             e.text = layout.key_label;
+            e.line = layout.key_line;
+            e.column = c + 1;
+            e.in_sheet = in_sheet_;
             add_error(std::move(e));
             answers.emplace();
         }
@@ -91,10 +120,10 @@ void ClassReading::take_key(const std::vector<table::Cell>& record)
 
 void ClassReading::keyed_pupil(const std::vector<table::Cell>& record)
 {
-    const std::vector<std::size_t>& items = columns_->items;
-    options_.resize(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        const std::size_t c = items[i];
+    const std::vector<std::size_t>& item_columns = columns_->items;
+    options_.resize(item_columns.size());
+    for (std::size_t i = 0; i < item_columns.size(); ++i) {
+        const std::size_t c = item_columns[i];
         const std::string_view text = c < record.size() ? trim(record[c].text) : std::string_view();
         if (cells_.is_blank(text)) {
             read_.answers.push_back(0);
@@ -113,49 +142,38 @@ void ClassReading::keyed_pupil(const std::vector<table::Cell>& record)
             met.push_back(std::move(form));
             at = met.end() - 1;
         }
-        read_.answers.push_back(static_cast<unsigned char>(std::min<std::ptrdiff_t>(
-            at - met.begin() + 1, static_cast<std::ptrdiff_t>(most_answers))));
+        read_.answers.push_back(static_cast<unsigned char>(
+            std::min<std::ptrdiff_t>(at - met.begin() + 1, static_cast<std::ptrdiff_t>(most_answers))));
     }
 }
 
 std::optional<Error> ClassReading::score_against_key()
 {
-    const std::size_t items = columns_->items.size();
+    const std::size_t count = columns_->items.size();
     if (!key_) {
         Error e;
         e.problem = Problem::no_key_row;
         e.text = *choices_.key_row;
         return e;
     }
-    if (key_->size() != items) {
+    if (key_->size() != count) {
         Error e;
         e.problem = Problem::key_length;
         e.value = static_cast<double>(key_->size());
-        e.limit = items;
+        e.limit = count;
         e.in_choices = true;
         return e;
     }
-    options_.resize(items);
-    std::vector<std::vector<bool>> keyed(items);
-    for (std::size_t j = 0; j < items; ++j) {
-        const Sorted sorted = sort_answers(options_[j], (*key_)[j]);
-        for (std::size_t i = j; i < read_.answers.size(); i += items) {
-            read_.answers[i] = sorted.code[read_.answers[i]];
-        }
-        for (const std::string& a : sorted.answers) {
-            const auto& k = (*key_)[j];
-            keyed[j].push_back(std::find(k.begin(), k.end(), a) != k.end());
-        }
-        read_.answer_options.push_back(sorted.answers);
-    }
-    read_.key = *key_;
-    const std::size_t rows = items == 0 ? 0 : read_.answers.size() / items;
+    options_.resize(count);
+    const std::vector<std::vector<bool>> keyed = sort_options(read_, options_, *key_);
+    const std::size_t rows = count == 0 ? 0 : read_.answers.size() / count;
     for (std::size_t i = 0; i < rows; ++i) {
-        const auto row = std::span(read_.answers).subspan(i * items, items);
+        const auto row = std::span(read_.answers).subspan(i * count, count);
         const auto blanks = static_cast<std::size_t>(std::count(row.begin(), row.end(), 0));
-        const bool scored = blanks == 0 || (blanks < items && choices_.blank_items == Choices::BlankItems::zero);
+        const bool scored =
+            blanks == 0 || (blanks < count && choices_.blank_items == Choices::BlankItems::zero);
         double total = 0;
-        for (std::size_t j = 0; j < items; ++j) {
+        for (std::size_t j = 0; j < count; ++j) {
             const bool right = row[j] != 0 && keyed[j][row[j] - 1U];
             total += right ? 1.0 : 0.0;
             read_.item_cells.push_back(scored ? std::optional<double>(right ? 1.0 : 0.0) : std::nullopt);
@@ -167,7 +185,7 @@ std::optional<Error> ClassReading::score_against_key()
         read_.scores.push_back(scored ? std::optional<double>(total) : std::nullopt);
         read_.score_texts.push_back(scored ? numbers::format_shortest(total, fmt_) : "");
     }
-    read_.layout.item_maxima.assign(items, 1.0);
+    read_.layout.item_maxima.assign(count, 1.0);
     return std::nullopt;
 }
 

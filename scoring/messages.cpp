@@ -268,10 +268,11 @@ std::string describe(const Error& error, const numbers::NumberFormat& fmt, Lang 
         case Problem::no_key_row:
             return fill(words::key_words.no_key_row(lang), {{"label", one_line(error.text)}});
         case Problem::key_length:
-            return fill(words::key_words.key_length(lang),
-                        {{"n", numbers::format_shortest(error.value, fmt)}, {"items", std::to_string(error.limit)}});
+            return fill(words::key_words.key_length(lang), {{"n", numbers::format_shortest(error.value, fmt)},
+                                                            {"items", std::to_string(error.limit)}});
         case Problem::key_blank:
-            return place(error, lang) + fill(words::key_words.key_blank(lang), {{"text", one_line(error.text)}});
+            return place(error, lang) +
+                   fill(words::key_words.key_blank(lang), {{"text", one_line(error.text)}});
         case Problem::too_many_answers:
             return place(error, lang) +
                    fill(words::key_words.too_many_answers(lang), {{"text", one_line(error.text)}});
@@ -473,8 +474,8 @@ std::vector<std::string> reading_lines(const ScoredClass& scored, std::string_vi
     }
     left_out_lines(where, lang, lines);
     if (where.key_line > 0) {
-        lines.push_back(fill(words::key_words.key_row(lang),
-                             {{"line", std::to_string(where.key_line)}, {"label", one_line(where.key_label)}}));
+        lines.push_back(fill(words::key_words.key_row(lang), {{"line", std::to_string(where.key_line)},
+                                                              {"label", one_line(where.key_label)}}));
     }
     return lines;
 }

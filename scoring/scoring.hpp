@@ -113,9 +113,9 @@ enum class Problem {
     above_maximum,        // an item score above the item's points (line, column, text; value: the points)
     kept_taken,           // --keep takes in the score, an item or an id column (column, text: its name)
     no_key_row,           // no row bears the key's label (text: the label)
-    key_length,           // a key of another number of answers than items (value: its answers; limit: the items)
-    key_blank,            // the key row's cell of an item is blank (line, column; text: the label)
-    too_many_answers,     // more than 254 distinct answers in an item (line, column, text: the 255th)
+    key_length,        // a key of another number of answers than items (value: its answers; limit: the items)
+    key_blank,         // the key row's cell of an item is blank (line, column; text: the label)
+    too_many_answers,  // more than 254 distinct answers in an item (line, column, text: the 255th)
 };
 
 // Why the column the score would be read from is not taken without --score.

@@ -85,9 +85,11 @@ TEST(Options, NoGroupsBelowTwoTotalsAndRefusedShapes)
     EXPECT_EQ(items[0].options[1].upper + items[0].options[1].lower, 0U);
     EXPECT_EQ(items[0].options[1].mean_total, 1.0);
     EXPECT_THROW(analyse_options(one, 1, {}, std::vector<std::optional<double>>(2)), std::invalid_argument);
-    EXPECT_THROW(analyse_options(one, 1, keyed, std::vector<std::optional<double>>(3)), std::invalid_argument);
+    EXPECT_THROW(analyse_options(one, 1, keyed, std::vector<std::optional<double>>(3)),
+                 std::invalid_argument);
     const std::vector<std::vector<bool>> too_few{{true}};
-    EXPECT_THROW(analyse_options(one, 1, too_few, std::vector<std::optional<double>>(2)), std::invalid_argument);
+    EXPECT_THROW(analyse_options(one, 1, too_few, std::vector<std::optional<double>>(2)),
+                 std::invalid_argument);
 }
 
 }  // namespace

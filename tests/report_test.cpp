@@ -661,7 +661,8 @@ TEST_F(Files, ItemsSheetHoldsTheDistractorTable)
     given.item_names = {"Q1", "Q2", "Q3", "Q4"};
     estimate::ItemFigures& keyed = given.summary.item_analysis->items[1];
     keyed.key = {"B"};
-    keyed.options = {{"A", false, 1, 0.25, 1.0, 0, 1}, {"B", true, 2, 0.5, 3.5, 1, 0}, {"", false, 1, 0.25, {}, 0, 0}};
+    keyed.options = {
+        {"A", false, 1, 0.25, 1.0, 0, 1}, {"B", true, 2, 0.5, 3.5, 1, 0}, {"", false, 1, 0.25, {}, 0, 0}};
     keyed.miskeyed = true;
     const fs::path target = dir_ / "options.xlsx";
     ASSERT_EQ(report::write_xlsx(given, target), std::nullopt);
