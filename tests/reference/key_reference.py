@@ -106,6 +106,10 @@ def check_fixture():
         # The same answers without the key row, the key given as text.
         bare = write(tmp, "bare.csv", "\n".join([lines[0]] + lines[2:]) + "\n")
         by_text, other = run(bare, "--items", "Q1-Q5", "--key", ",".join(KEY))
+        # The key row under the examinees is found there too.
+        moved = write(tmp, "moved.csv", "\n".join([lines[0]] + lines[2:] + [lines[1]]) + "\n")
+        at_end, last = run(moved, "--items", "Q1-Q5", "--key", "正答")
+    check(last is not None and data is not None and last["items"] == data["items"], f"key row last: {at_end.stderr}")
     check(by_row.returncode == 0 and by_text.returncode == 0, f"fixture runs: {by_row.stderr}{by_text.stderr}")
     if data is None or other is None:
         return
