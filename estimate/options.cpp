@@ -16,7 +16,9 @@ bool answered_any(std::span<const unsigned char> answers, std::size_t items, std
     return std::any_of(row.begin(), row.end(), [](unsigned char c) { return c != 0; });
 }
 
-// The rows with a total in the order of their totals, stably.
+// The rows with a total in the order of their totals, ties in file order:
+// a merge sort, bottom up (its own few lines cost the page less than
+// another instance of std::stable_sort).
 std::vector<std::size_t> by_total(std::span<const std::optional<double>> totals)
 {
     std::vector<std::size_t> order;
@@ -25,8 +27,20 @@ std::vector<std::size_t> by_total(std::span<const std::optional<double>> totals)
             order.push_back(i);
         }
     }
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return *totals[a] < *totals[b]; });
+    const std::size_t n = order.size();
+    std::vector<std::size_t> merged(n);
+    for (std::size_t width = 1; width < n; width *= 2) {
+        for (std::size_t low = 0; low < n; low += 2 * width) {
+            const std::size_t middle = std::min(low + width, n);
+            const std::size_t high = std::min(low + 2 * width, n);
+            std::size_t a = low, b = middle;
+            for (std::size_t out = low; out < high; ++out) {
+                const bool left = b == high || (a < middle && !(*totals[order[b]] < *totals[order[a]]));
+                merged[out] = order[left ? a++ : b++];
+            }
+        }
+        order.swap(merged);
+    }
     return order;
 }
 

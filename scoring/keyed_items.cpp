@@ -37,16 +37,18 @@ struct Sorted {
 
 Sorted sort_answers(const std::vector<std::string>& met, const std::vector<std::string>& keys)
 {
-    Sorted sorted{met, {}};
-    for (const std::string& k : keys) {
-        if (std::find(sorted.answers.begin(), sorted.answers.end(), k) == sorted.answers.end()) {
-            sorted.answers.push_back(k);
+    Sorted sorted;
+    for (const std::vector<std::string>* answers : {&met, &keys}) {
+        for (const std::string& a : *answers) {
+            const auto at = std::lower_bound(sorted.answers.begin(), sorted.answers.end(), a);
+            if (at == sorted.answers.end() || *at != a) {
+                sorted.answers.insert(at, a);
+            }
         }
     }
-    std::sort(sorted.answers.begin(), sorted.answers.end());
     sorted.code.assign(met.size() + 1, 0);
     for (std::size_t c = 0; c < met.size(); ++c) {
-        const auto at = std::find(sorted.answers.begin(), sorted.answers.end(), met[c]);
+        const auto at = std::lower_bound(sorted.answers.begin(), sorted.answers.end(), met[c]);
         sorted.code[c + 1] = static_cast<unsigned char>(at - sorted.answers.begin() + 1);
     }
     return sorted;

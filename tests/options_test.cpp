@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <stdexcept>
@@ -73,6 +74,35 @@ TEST(Options, MiskeyedWhereADistractorDrawsMoreOfTheUpperGroupThanTheKeys)
     for (const Case& c : cases) {
         const std::vector<std::vector<bool>> keyed{{true, false, false}, c.key};
         EXPECT_EQ(analyse_options(answers, 2, keyed, totals)[1].miskeyed, c.miskeyed);
+    }
+}
+
+TEST(Options, GroupsAreTheStableOrdersEnds)
+{
+    // Up to 103 rows, totals with many ties; each row's own option, so that each
+    // option's upper and lower counts say whether its row is in a group.
+    for (const std::size_t rows : {2U, 3U, 5U, 64U, 103U}) {
+        SCOPED_TRACE(rows);
+        std::vector<std::optional<double>> sums(rows);
+        std::vector<unsigned char> codes(rows);
+        std::vector<std::vector<bool>> keyed(1, std::vector<bool>(rows, false));
+        for (std::size_t i = 0; i < rows; ++i) {
+            sums[i] = static_cast<double>((i * 37) % 7);
+            codes[i] = static_cast<unsigned char>(i + 1);
+        }
+        std::vector<std::size_t> order(rows);
+        for (std::size_t i = 0; i < rows; ++i) {
+            order[i] = i;
+        }
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return *sums[a] < *sums[b]; });
+        const std::size_t g = (27 * rows + 99) / 100;
+        const estimate::ItemOptions item = analyse_options(codes, 1, keyed, sums)[0];
+        for (std::size_t r = 0; r < rows; ++r) {
+            const estimate::OptionFigures& o = item.options[order[r] + 1];
+            EXPECT_EQ(o.lower, r < g ? 1U : 0U) << r;
+            EXPECT_EQ(o.upper, r >= rows - g ? 1U : 0U) << r;
+        }
     }
 }
 
