@@ -45,8 +45,6 @@ struct KeyWords {
             "With {field} the score is the items' total: leave the score column empty: {value}"};
     // The flag in the item table, and the distractor table's headings.
     Text miskeyed{"正答の誤り？", "miskeyed?"};
-    Text miskeyed_note{"正答の誤り？: 上位群で正答より多く選ばれた選択肢があります",
-                       "miskeyed?: another option drew more of the upper group than the key"};
     Text options_title{"選択肢の分析", "Options"};
     Text item{"項目", "Item"}, answer{"選択肢", "Answer"}, is_key{"正答", "Key"}, count{"人数", "Count"},
         share{"割合", "Share"}, mean_total{"平均得点", "Mean total"}, upper{"上位群", "Upper"},
