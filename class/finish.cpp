@@ -10,6 +10,7 @@
 #include "report/svg_writer.hpp"
 #include "report/xlsx_writer.hpp"
 #include "scoring/messages.hpp"
+#include "words/key_words.hpp"
 #include "words/class_words.hpp"
 #include "words/common_words.hpp"
 #include "words/distribution_words.hpp"
@@ -122,6 +123,12 @@ const words::Text& choice_text(scoring::ChoiceRefusal::What what)
             return says.bad_absent;
         case What::bins:
             return words::distribution_words.bad_bins;
+        case What::key:
+            return words::key_words.bad_key;
+        case What::key_no_items:
+            return words::key_words.key_no_items;
+        case What::key_and_score:
+            return words::key_words.key_and_score;
         case What::reliability:
             break;
     }

@@ -195,6 +195,7 @@ scoring::ChoiceTexts choice_texts(const OptionValues& v)
     }
     texts.keep = view(v[Option::keep]);
     texts.bins = view(v[Option::bins]);
+    texts.key = view(v[Option::key]);
     return texts;
 }
 
@@ -231,6 +232,11 @@ std::string option_stating(scoring::ChoiceRefusal::What what, const OptionValues
             return name_of(Option::absent);
         case What::bins:
             return name_of(Option::bins);
+        case What::key:
+        case What::key_no_items:
+            return name_of(Option::key);
+        case What::key_and_score:
+            return name_of(Option::score);
         case What::reliability:
             break;
     }

@@ -7,14 +7,17 @@
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
+#include "estimate/options.hpp"
 #include "estimate/reliability.hpp"
 
 namespace estimate {
 
-// Where an item's maximum came from.
-enum class MaximumSource { points_row, highest_observed };
+// Where an item's maximum came from: a points row, the highest score seen,
+// or a key (an item scored 1 or 0 against it, set by the caller).
+enum class MaximumSource { points_row, highest_observed, key };
 
 // One response value of an item and how many gave it.
 struct Frequency {
@@ -50,6 +53,12 @@ struct ItemFigures {
     bool weak = false;          // item_rest below weak_item_rest (negative included)
     bool all_same = false;      // every examinee who answered gave the same score (all right or all wrong)
     bool raises_alpha = false;  // alpha_if_dropped above the test's alpha
+    // Items scored against a key (analyse_options, filled by the caller):
+    // the correct answers, every option in order with the omission last,
+    // and whether a distractor drew more of the upper group than the key.
+    std::vector<std::string> key;
+    std::vector<OptionFigures> options;
+    bool miskeyed = false;
 };
 
 // The test in its own points: the totals of the examinees with every item

@@ -8,6 +8,7 @@
 #include "number_text/shortest.hpp"
 #include "report/cells.hpp"
 #include "words/item_words.hpp"
+#include "words/key_words.hpp"
 #include "words/report_words.hpp"
 
 namespace report {
@@ -36,7 +37,8 @@ std::string flag_text(const estimate::ItemFigures& item, Lang lang)
 {
     std::string s;
     for (const auto& [on, text] : {std::pair(item.weak, &says.weak), std::pair(item.all_same, &says.all_same),
-                                   std::pair(item.raises_alpha, &says.raises_alpha)}) {
+                                   std::pair(item.raises_alpha, &says.raises_alpha),
+                                   std::pair(item.miskeyed, &words::key_words.miskeyed)}) {
         if (on) {
             s += (s.empty() ? "" : std::string(says.flag_separator(lang))) + std::string((*text)(lang));
         }
@@ -103,7 +105,7 @@ std::vector<std::string> flagged_table(const estimate::ItemAnalysis& analysis,
     bool all_dichotomous = true;
     for (std::size_t j = 0; j < analysis.items.size(); ++j) {
         const estimate::ItemFigures& item = analysis.items[j];
-        if (item.weak || item.all_same || item.raises_alpha) {
+        if (item.weak || item.all_same || item.raises_alpha || item.miskeyed) {
             all_dichotomous = all_dichotomous && item.dichotomous;
             rows.push_back(Cells{j < names.size() ? one_line(names[j]) : std::string(),
                                  figure(item.difficulty, 2, fmt, lang), figure(item.item_rest, 2, fmt, lang),

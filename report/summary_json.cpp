@@ -65,6 +65,40 @@ std::string test_object(const estimate::TestFigures& t)
            ", \"split_half\": " + number(t.split_half) + "}";
 }
 
+std::string_view source_name(estimate::MaximumSource source)
+{
+    switch (source) {
+        case estimate::MaximumSource::points_row:
+            return "\"points_row\"";
+        case estimate::MaximumSource::key:
+            return "\"key\"";
+        case estimate::MaximumSource::highest_observed:
+            break;
+    }
+    return "\"highest_observed\"";
+}
+
+// An item's key (null without one) and options, as "key" and "options".
+std::string key_members(const estimate::ItemFigures& item)
+{
+    std::string key = "null";
+    if (!item.key.empty()) {
+        key.clear();
+        for (const std::string& answer : item.key) {
+            key += (key.empty() ? "[" : ", ") + string(answer);
+        }
+        key += "]";
+    }
+    std::string options;
+    for (const estimate::OptionFigures& o : item.options) {
+        options += std::string(options.empty() ? "" : ", ") + "{\"answer\": " + string(o.answer) +
+                   ", \"count\": " + count(o.count) + ", \"share\": " + number(o.share) +
+                   ", \"mean_total\": " + number(o.mean_total) + ", \"upper\": " + count(o.upper) +
+                   ", \"lower\": " + count(o.lower) + ", \"key\": " + (o.key ? "true" : "false") + "}";
+    }
+    return ", \"key\": " + key + ", \"options\": [" + options + "]";
+}
+
 std::string item_object(const estimate::ItemFigures& item, std::string_view name)
 {
     std::string frequencies;
@@ -72,24 +106,24 @@ std::string item_object(const estimate::ItemFigures& item, std::string_view name
         frequencies += (frequencies.empty() ? "[" : ", [") + number(f.value) + ", " + count(f.count) + "]";
     }
     std::string flags;
-    for (const auto& [on, flag] : {std::pair(item.weak, "\"weak\""), std::pair(item.all_same, "\"all_same\""),
-                                   std::pair(item.raises_alpha, "\"raises_alpha\"")}) {
+    for (const auto& [on, flag] :
+         {std::pair(item.weak, "\"weak\""), std::pair(item.all_same, "\"all_same\""),
+          std::pair(item.raises_alpha, "\"raises_alpha\""), std::pair(item.miskeyed, "\"miskeyed\"")}) {
         if (on) {
             flags += (flags.empty() ? "" : ", ") + std::string(flag);
         }
     }
-    const bool from_points = item.maximum_source == estimate::MaximumSource::points_row;
     return "{\"column\": " + string(name) + ", \"answered\": " + count(item.answered) +
            ", \"blanks\": " + count(item.blanks) + ", \"blank_share\": " + number(item.blank_share) +
            ", \"mean\": " + number(item.mean) + ", \"sd\": " + number(item.sd) +
            ", \"maximum\": " + number(item.maximum) +
-           ", \"maximum_source\": " + (from_points ? "\"points_row\"" : "\"highest_observed\"") +
+           ", \"maximum_source\": " + std::string(source_name(item.maximum_source)) +
            ", \"difficulty\": " + number(item.difficulty) + ", \"item_total\": " + number(item.item_total) +
            ", \"item_rest\": " + number(item.item_rest) +
            ", \"alpha_if_dropped\": " + number(item.alpha_if_dropped) +
            ", \"dichotomous\": " + (item.dichotomous ? "true" : "false") +
-           ", \"upper_lower\": " + number(item.upper_lower) + ", \"frequencies\": [" + frequencies +
-           "], \"flags\": [" + flags + "]}";
+           ", \"upper_lower\": " + number(item.upper_lower) + ", \"frequencies\": [" + frequencies + "]" +
+           key_members(item) + ", \"flags\": [" + flags + "]}";
 }
 
 // The frequency table: its width and its classes, a line each.

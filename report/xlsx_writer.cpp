@@ -17,6 +17,7 @@
 #include "number_text/reader.hpp"
 #include "number_text/shortest.hpp"
 #include "words/item_words.hpp"
+#include "words/key_words.hpp"
 #include "words/report_words.hpp"
 
 namespace report {
@@ -323,7 +324,8 @@ std::string item_flags(const estimate::ItemFigures& item, words::Lang lang)
     const words::ItemWords& w = words::item_words;
     std::string s;
     for (const auto& [on, text] : {std::pair(item.weak, &w.weak), std::pair(item.all_same, &w.all_same),
-                                   std::pair(item.raises_alpha, &w.raises_alpha)}) {
+                                   std::pair(item.raises_alpha, &w.raises_alpha),
+                                   std::pair(item.miskeyed, &words::key_words.miskeyed)}) {
         if (on) {
             s += (s.empty() ? "" : std::string(w.flag_separator(lang))) + std::string((*text)(lang));
         }
@@ -351,10 +353,11 @@ void write_item(Sheet& sheet, lxw_row_t r, const estimate::ItemFigures& item, co
          {std::optional<double>(item.blank_share), item.mean, item.sd, item.maximum}) {
         number(v);
     }
-    sheet.text(r, c++,
-               (item.maximum_source == estimate::MaximumSource::points_row ? w.points_row
-                                                                           : w.highest_observed)(lang),
-               nullptr);
+    const words::Text& source = item.maximum_source == estimate::MaximumSource::points_row ? w.points_row
+                                : item.maximum_source == estimate::MaximumSource::key
+                                    ? words::key_words.is_key
+                                    : w.highest_observed;
+    sheet.text(r, c++, source(lang), nullptr);
     for (const std::optional<double>& v :
          {item.difficulty, item.item_total, item.item_rest, item.alpha_if_dropped}) {
         number(v);
@@ -372,6 +375,43 @@ void write_item(Sheet& sheet, lxw_row_t r, const estimate::ItemFigures& item, co
         const auto at = std::lower_bound(values.begin(), values.end(), f.value) - values.begin();
         sheet.number(r, static_cast<lxw_col_t>(c + static_cast<lxw_col_t>(at)), static_cast<double>(f.count),
                      nullptr);
+    }
+}
+
+// The distractor table from row r, where items were scored against a key:
+// its title, a header, then each keyed item's options (the omission last),
+// a row each.
+void write_options(Sheet& sheet, lxw_row_t r, const std::vector<estimate::ItemFigures>& items,
+                   const std::vector<std::string>& names, words::Lang lang, const Formats& formats)
+{
+    const words::KeyWords& w = words::key_words;
+    if (std::none_of(items.begin(), items.end(),
+                     [](const estimate::ItemFigures& i) { return !i.options.empty(); })) {
+        return;
+    }
+    sheet.text(r++, 0, w.options_title(lang), formats.bold);
+    lxw_col_t c = 0;
+    for (const words::Text* text :
+         {&w.item, &w.answer, &w.is_key, &w.count, &w.share, &w.mean_total, &w.upper, &w.lower}) {
+        sheet.text(r, c++, (*text)(lang), formats.bold);
+    }
+    ++r;
+    for (std::size_t j = 0; j < items.size(); ++j) {
+        for (const estimate::OptionFigures& o : items[j].options) {
+            sheet.text(r, 0, j < names.size() ? names[j] : std::string(), nullptr);
+            sheet.text(r, 1, o.answer.empty() ? std::string(w.omitted(lang)) : o.answer, nullptr);
+            if (o.key) {
+                sheet.text(r, 2, words::item_words.yes(lang), nullptr);
+            }
+            sheet.number(r, 3, static_cast<double>(o.count), nullptr);
+            sheet.number(r, 4, o.share, nullptr);
+            if (o.mean_total) {
+                sheet.number(r, 5, *o.mean_total, nullptr);
+            }
+            sheet.number(r, 6, static_cast<double>(o.upper), nullptr);
+            sheet.number(r, 7, static_cast<double>(o.lower), nullptr);
+            ++r;
+        }
     }
 }
 
@@ -405,6 +445,8 @@ void write_items(Sheet& sheet, const ClassReport& report, const Formats& formats
         write_item(sheet, static_cast<lxw_row_t>(head + 1 + j), analysis.items[j], name, values, lang);
         widths.fit(0, name);
     }
+    write_options(sheet, static_cast<lxw_row_t>(head + 2 + analysis.items.size()), analysis.items,
+                  report.item_names, lang, formats);
     widths.apply(sheet);
 }
 

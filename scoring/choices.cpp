@@ -11,6 +11,7 @@
 
 #include "encoding/legacy.hpp"
 #include "scoring/detail/cell_reader.hpp"
+#include "scoring/key.hpp"
 #include "estimate/answers.hpp"
 #include "number_text/reader.hpp"
 
@@ -185,6 +186,34 @@ std::optional<double> width(std::string_view text, const numbers::NumberFormat& 
     return w;
 }
 
+// The key: its answers, or the label of its row.
+std::optional<ChoiceRefusal> read_key(const ChoiceTexts& texts, Choices& choices)
+{
+    if (!texts.key) {
+        return std::nullopt;
+    }
+    const std::string_view key = *texts.key;
+    if (!texts.items) {
+        return ChoiceRefusal{What::key_no_items, std::string(key)};
+    }
+    if (texts.score) {
+        return ChoiceRefusal{What::key_and_score, std::string(*texts.score)};
+    }
+    if (key.find(',') == std::string_view::npos) {
+        if (trim(key).empty()) {
+            return ChoiceRefusal{What::key, std::string(key)};
+        }
+        choices.key_row = std::string(trim(key));
+        return std::nullopt;
+    }
+    std::optional<std::vector<std::vector<std::string>>> answers = key_answers(key);
+    if (!answers) {
+        return ChoiceRefusal{What::key, std::string(key)};
+    }
+    choices.key_answers = std::move(*answers);
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::variant<Choices, ChoiceRefusal> read_choices(const ChoiceTexts& texts, const numbers::NumberFormat& fmt)
@@ -210,6 +239,9 @@ std::variant<Choices, ChoiceRefusal> read_choices(const ChoiceTexts& texts, cons
         if (!choices.bins) {
             return ChoiceRefusal{What::bins, std::string(*texts.bins)};
         }
+    }
+    if (std::optional<ChoiceRefusal> refused = read_key(texts, choices)) {
+        return std::move(*refused);
     }
     return choices;
 }

@@ -39,6 +39,10 @@ struct ChoiceTexts {
     std::optional<std::string_view> all_rows;
     // The class width of the scores' frequency table: a number above 0.
     std::optional<std::string_view> bins;
+    // Items scored against a key: the answers, items separated by commas and
+    // an item's correct answers by '/' ("A,C,B/D,D"), or without a comma
+    // the label of the row that holds them ("正答").
+    std::optional<std::string_view> key;
 };
 
 // A choice refused, and the text refused.
@@ -59,6 +63,9 @@ struct ChoiceRefusal {
         absent,          // a mark empty (before, between or after the commas)
         reliability,     // not a number from 0 to 1
         bins,            // not a finite number above 0
+        key,             // blank, or an item's answer blank ("A,,C", "A,B/")
+        key_no_items,    // a key without the items given
+        key_and_score,   // a key with the score column given: the score is the keyed items' total
     } what = What::max_rows;
     std::string value;
 
@@ -71,6 +78,8 @@ struct ChoiceRefusal {
 // read by numbers::parse_int32, reliability by estimate::read_r_either in fmt
 // ('.' or fmt's separator) and bins as reliability is (a number either way,
 // then checked to be finite and above 0), marks without the spaces around them (trim).
+// A key is read by key_answers where it holds a comma, else kept as the
+// label of its row (trimmed).
 // score, and each column of the lists id and keep, are refused only when
 // blank or all zeros, and kept as typed for choose_columns, as items and
 // sheet are.

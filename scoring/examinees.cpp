@@ -6,6 +6,7 @@
 #include <iterator>
 #include <utility>
 
+#include "encoding/names.hpp"
 #include "memory/huge_pages.hpp"
 #include "number_text/shortest.hpp"
 #include "table/xlsx.hpp"
@@ -135,8 +136,13 @@ std::variant<Examinees, Errors> read_all(std::string_view bytes, table::FileKind
 }  // namespace
 
 ClassReading::ClassReading(const Choices& choices, const numbers::NumberFormat& fmt, bool in_sheet)
-    : choices_(choices), fmt_(fmt), cells_(choices, fmt), in_sheet_(in_sheet)
+    : choices_(choices), keyed_(choices.keyed()), fmt_(fmt), cells_(choices, fmt), in_sheet_(in_sheet)
 {
+    if (choices.key_row) {
+        key_label_ = encoding::fold_name_any_case(*choices.key_row);
+    } else if (keyed_) {
+        key_ = choices.key_answers;
+    }
 }
 
 void ClassReading::record(const std::vector<table::Cell>& record)
@@ -341,7 +347,11 @@ std::variant<Examinees, Errors> ClassReading::finish(const table::Format& format
         name_cell_errors();
         return std::move(errors_);
     }
-    if (std::optional<Error> blanks = blanks_off_scale()) {
+    if (keyed_) {
+        if (std::optional<Error> refused = score_against_key()) {
+            return Errors{{*std::move(refused)}, 0};
+        }
+    } else if (std::optional<Error> blanks = blanks_off_scale()) {
         return Errors{{*std::move(blanks)}, 0};
     }
     read_.columns = *columns_;
@@ -417,7 +427,7 @@ void ClassReading::choose()
     std::size_t r = columns_->header ? 1 : 0;
     taking_maxima_ = true;
     std::string_view label;
-    if (columns_->header && r < held_.size() && row_label(held_[r], label) == RowLabel::none &&
+    if (!keyed_ && columns_->header && r < held_.size() && row_label(held_[r], label) == RowLabel::none &&
         points_by_values(r)) {
         leave_out(held_[r], {}, true);
         ++r;
@@ -500,6 +510,10 @@ void ClassReading::add_error(Error e)
 
 void ClassReading::examinee(const std::vector<table::Cell>& record)
 {
+    if (keyed_ && !key_ && is_key_row(record)) {
+        take_key(record);
+        return;
+    }
     if (!choices_.all_rows) {
         std::string_view label;
         if (const RowLabel kind = may_be_labelled(record) ? row_label(record, label) : RowLabel::none;
@@ -525,6 +539,10 @@ void ClassReading::pupil(const std::vector<table::Cell>& record)
     read_.ids.push_back(chosen.id && cell(*chosen.id) != nullptr ? trim(cell(*chosen.id)->text) : "");
     if (!read_.more_ids.empty() || !read_.kept.empty()) {
         carry(record);
+    }
+    if (keyed_) {
+        keyed_pupil(record);
+        return;
     }
     ItemSum sum;
     if (!chosen.items.empty()) {

@@ -40,6 +40,14 @@ struct Examinees {
     // Every examinee's item scores, row by row, where items were chosen:
     // nothing for a blank item left missing, 0 for one scored 0.
     std::vector<std::optional<double>> item_cells;
+    // With a key (Choices::keyed): each examinee's answer to each item, row
+    // by row, a byte per cell (0: omitted, c: answer_options[item][c - 1]);
+    // each item's answers, those met and its keys, in answer_form sorted by
+    // their bytes; and its correct answers.  item_cells then hold the
+    // answers scored, 1 for a correct one and 0 for another.
+    std::vector<unsigned char> answers;
+    std::vector<std::vector<std::string>> answer_options;
+    std::vector<std::vector<std::string>> key;
     std::size_t blank_items_zeroed = 0;     // blank item cells scored 0
     std::size_t rows_with_blank_items = 0;  // the rows that held them
     Columns columns;
@@ -162,8 +170,22 @@ private:
     // column, from first.
     void name_cell_errors();
     void carry(const std::vector<table::Cell>& record);
+    // Items scored against a key (keyed_items.cpp).  Whether record is the
+    // key's row, not yet taken: a cell outside the items bears its label.
+    bool is_key_row(const std::vector<table::Cell>& record) const;
+    // The key from its row, left out of the examinees.
+    void take_key(const std::vector<table::Cell>& record);
+    // A pupil's answers read into answer codes (their scores wait for the key).
+    void keyed_pupil(const std::vector<table::Cell>& record);
+    // Every pupil's answers scored against the key, their totals as the
+    // scores (blank answers as blank items are); or why they cannot be.
+    std::optional<Error> score_against_key();
 
     const Choices& choices_;
+    bool keyed_ = false;
+    std::string key_label_;                                     // Choices::key_row, folded
+    std::optional<std::vector<std::vector<std::string>>> key_;  // as given, or once its row is taken
+    std::vector<std::vector<std::string>> options_;             // each item's answers, in the order met
     const numbers::NumberFormat& fmt_;
     CellReader cells_;
     bool in_sheet_ = false;

@@ -8,6 +8,7 @@
 #include "scoring/encoding_messages.hpp"
 #include "scoring/detail/column_messages.hpp"
 #include "words/class_words.hpp"
+#include "words/key_words.hpp"
 #include "words/layout_words.hpp"
 #include "words/report_words.hpp"
 #include "number_text/shortest.hpp"
@@ -264,6 +265,17 @@ std::string describe(const Error& error, const numbers::NumberFormat& fmt, Lang 
             return place(error, lang) + fill(layout_says.above_maximum(lang),
                                              {{"text", one_line(error.text)},
                                               {"max", numbers::format_shortest(error.value, fmt)}});
+        case Problem::no_key_row:
+            return fill(words::key_words.no_key_row(lang), {{"label", one_line(error.text)}});
+        case Problem::key_length:
+            return fill(words::key_words.key_length(lang), {{"n", numbers::format_shortest(error.value, fmt)},
+                                                            {"items", std::to_string(error.limit)}});
+        case Problem::key_blank:
+            return place(error, lang) +
+                   fill(words::key_words.key_blank(lang), {{"text", one_line(error.text)}});
+        case Problem::too_many_answers:
+            return place(error, lang) +
+                   fill(words::key_words.too_many_answers(lang), {{"text", one_line(error.text)}});
         case Problem::no_scores:
             return std::string(words::common_words.no_scores(lang));
         case Problem::too_many_examinees:
@@ -461,6 +473,10 @@ std::vector<std::string> reading_lines(const ScoredClass& scored, std::string_vi
             fill(says.absent(lang), {{"n", std::to_string(scored.summary.missing)}, {"ids", ids}}));
     }
     left_out_lines(where, lang, lines);
+    if (where.key_line > 0) {
+        lines.push_back(fill(words::key_words.key_row(lang), {{"line", std::to_string(where.key_line)},
+                                                              {"label", one_line(where.key_label)}}));
+    }
     return lines;
 }
 

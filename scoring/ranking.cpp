@@ -1,8 +1,10 @@
 #include "scoring/ranking.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -59,6 +61,32 @@ std::optional<Errors> reliability(const Examinees& examinees, const Choices& cho
     return std::nullopt;
 }
 
+// Items scored against a key: each item's key, its options' figures (by
+// answer, the omission last) and the miskeyed flag.
+void add_options(const Examinees& examinees, std::vector<estimate::ItemFigures>& items)
+{
+    std::vector<std::vector<bool>> keyed(items.size());
+    for (std::size_t j = 0; j < items.size(); ++j) {
+        const std::vector<std::string>& key = examinees.key[j];
+        for (const std::string& answer : examinees.answer_options[j]) {
+            keyed[j].push_back(std::find(key.begin(), key.end(), answer) != key.end());
+        }
+    }
+    std::vector<estimate::ItemOptions> options =
+        estimate::analyse_options(examinees.answers, items.size(), keyed, examinees.scores);
+    for (std::size_t j = 0; j < items.size(); ++j) {
+        std::vector<estimate::OptionFigures>& figures = options[j].options;
+        for (std::size_t c = 1; c < figures.size(); ++c) {
+            figures[c].answer = examinees.answer_options[j][c - 1];
+        }
+        std::rotate(figures.begin(), figures.begin() + 1, figures.end());
+        items[j].options = std::move(figures);
+        items[j].key = examinees.key[j];
+        items[j].miskeyed = options[j].miskeyed;
+        items[j].maximum_source = estimate::MaximumSource::key;
+    }
+}
+
 }  // namespace
 
 std::variant<RankedClass, Errors> rank_examinees(Examinees examinees, const Choices& choices)
@@ -74,6 +102,9 @@ std::variant<RankedClass, Errors> rank_examinees(Examinees examinees, const Choi
         summary.item_analysis =
             estimate::analyse_items(examinees.item_cells, examinees.columns.items.size(),
                                     examinees.layout.item_maxima, summary.reliability, summary.alpha);
+        if (!examinees.key.empty()) {
+            add_options(examinees, summary.item_analysis->items);
+        }
     }
     std::vector<std::optional<double>>().swap(examinees.item_cells);
 

@@ -87,6 +87,10 @@ struct Layout {
     // Each item's maximum, in the order of the items; empty without a
     // points row, nothing for an item whose points cell is not a number.
     std::vector<std::optional<double>> item_maxima;
+    // The row that held the key (Choices::key_row): its line, 0 where the
+    // key was given as answers, and its label cell's text, trimmed.
+    std::size_t key_line = 0;
+    std::string key_label;
     // The examinees read as absent because the numbered item columns
     // (the numbered run of the header, without items given) were all blank though their score cell
     // held a number.

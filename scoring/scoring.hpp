@@ -65,6 +65,14 @@ struct Choices {
     // The width of the classes of the scores' frequency table, in points
     // (estimate::distribute); nothing: its default.  Above 0 and finite.
     std::optional<double> bins;
+    // Items that hold answers, scored against a key: each item's correct
+    // answers in answer_form (scoring/key.hpp), given in order, or the label
+    // of the row that holds them (matched as encoding::fold_name_any_case
+    // tells names apart, in a cell of the row outside the items).  Without
+    // either the items hold scores.
+    std::vector<std::vector<std::string>> key_answers;
+    std::optional<std::string> key_row;
+    bool keyed() const { return !key_answers.empty() || key_row.has_value(); }
 
     friend bool operator==(const Choices&, const Choices&) = default;
 };
@@ -107,6 +115,10 @@ enum class Problem {
                           // names: the lowest and the highest item score, written)
     above_maximum,        // an item score above the item's points (line, column, text; value: the points)
     kept_taken,           // --keep takes in the score, an item or an id column (column, text: its name)
+    no_key_row,           // no row bears the key's label (text: the label)
+    key_length,        // a key of another number of answers than items (value: its answers; limit: the items)
+    key_blank,         // the key row's cell of an item is blank (line, column; text: the label)
+    too_many_answers,  // more than 254 distinct answers in an item (line, column, text: the 255th)
 };
 
 // Why the column the score would be read from is not taken without --score.

@@ -156,6 +156,36 @@ TEST(Choices, TheProgramAndThePageReadThemAlike)
          })},
         {{"--keep", "組,"}, {.layout = {.keep = "組,"}}, ChoiceRefusal{What::keep, "組,"}},
         {{"--keep", " , "}, {.layout = {.keep = " , "}}, ChoiceRefusal{What::keep, " , "}},
+        // A key: its row's label (no comma), or its answers folded, several
+        // right answers of an item split at '/', a comma at the end ending
+        // the list; a blank answer refused, and a key without items or
+        // with a score column.
+        {{"--items", "2-4", "--key", " 正答 "},
+         {.items = "2-4", .layout = {.key = " 正答 "}},
+         chosen([](Choices& c) {
+             c.items = "2-4";
+             c.key_row = "正答";
+         })},
+        {{"--items", "2-4", "--key", "ａ, b/ｄ ,ｱ"},
+         {.items = "2-4", .layout = {.key = "ａ, b/ｄ ,ｱ"}},
+         chosen([](Choices& c) {
+             c.items = "2-4";
+             c.key_answers = {{"A"}, {"B", "D"}, {"ア"}};
+         })},
+        {{"--items", "2", "--key", "3,"}, {.items = "2", .layout = {.key = "3,"}}, chosen([](Choices& c) {
+             c.items = "2";
+             c.key_answers = {{"3"}};
+         })},
+        {{"--items", "2-4", "--key", "A,,C"},
+         {.items = "2-4", .layout = {.key = "A,,C"}},
+         ChoiceRefusal{What::key, "A,,C"}},
+        {{"--items", "2-4", "--key", "A,B/,C"},
+         {.items = "2-4", .layout = {.key = "A,B/,C"}},
+         ChoiceRefusal{What::key, "A,B/,C"}},
+        {{"--key", "A,B"}, {.layout = {.key = "A,B"}}, ChoiceRefusal{What::key_no_items, "A,B"}},
+        {{"--items", "2-3", "--score", "5", "--key", "A,B"},
+         {"5", "", "2-3", "", {.key = "A,B"}},
+         ChoiceRefusal{What::key_and_score, "5"}},
         // Of two refusals, the first in the order of ChoiceRefusal::What.
         {{"--absent", ",", "--max-rows", "0"},
          {.layout = {.absent = ",", .max_rows = "0"}},

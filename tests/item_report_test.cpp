@@ -160,8 +160,10 @@ assert t == {'examinees': 40, 'mean': 12.25, 'sd': 3, 'lowest': 4, 'highest': 19
 items = d['items']
 assert [i['column'] for i in items] == ['問1 "a"\\b\x01\n\x7f', 'Q\ufffd2', 'Q3', 'Q4'], items
 keys = ['column', 'answered', 'blanks', 'blank_share', 'mean', 'sd', 'maximum', 'maximum_source', 'difficulty',
-        'item_total', 'item_rest', 'alpha_if_dropped', 'dichotomous', 'upper_lower', 'frequencies', 'flags']
+        'item_total', 'item_rest', 'alpha_if_dropped', 'dichotomous', 'upper_lower', 'frequencies', 'key',
+        'options', 'flags']
 assert all(list(i) == keys for i in items), [list(i) for i in items]
+assert all(i['key'] is None and i['options'] == [] for i in items), items
 first, same, good, two = items
 assert first['answered'] == 38 and first['blanks'] == 2 and first['blank_share'] == 0.05
 assert first['sd'] == 0.4385290096535146 and first['upper_lower'] == -0.1 and first['dichotomous'] is True

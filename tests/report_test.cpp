@@ -704,6 +704,37 @@ TEST_F(Files, DistributionSheetAndItsChart)
     fs::remove(target);
 }
 
+// Items scored against a key: the distractor table two rows below the
+// items' (rows 11-14), a title and a header, then a row per option with its
+// figures as numbers, the omission named; the flag among the item's.
+TEST_F(Files, ItemsSheetHoldsTheDistractorTable)
+{
+    ClassReport given = forty();
+    given.lang = words::Lang::en;
+    given.summary.item_analysis = itemtest::four_items();
+    given.item_names = {"Q1", "Q2", "Q3", "Q4"};
+    estimate::ItemFigures& keyed = given.summary.item_analysis->items[1];
+    keyed.key = {"B"};
+    keyed.options = {
+        {"A", false, 1, 0.25, 1.0, 0, 1}, {"B", true, 2, 0.5, 3.5, 1, 0}, {"", false, 1, 0.25, {}, 0, 0}};
+    keyed.miskeyed = true;
+    const fs::path target = dir_ / "options.xlsx";
+    ASSERT_EQ(report::write_xlsx(given, target), std::nullopt);
+    const std::string zip = read(target);
+    const std::string strings = ziptest::read_member(zip, "xl/sharedStrings.xml").value_or("");
+    for (const char* text : {">Options<", ">Answer<", ">Mean total<", ">(omitted)<", "miskeyed?<"}) {
+        EXPECT_NE(strings.find(text), std::string::npos) << text;
+    }
+    const std::string sheet = ziptest::read_member(zip, "xl/worksheets/sheet3.xml").value_or("");
+    EXPECT_EQ(row_numbers(sheet, 15), "");
+    EXPECT_EQ(row_numbers(sheet, 18), "D18=1 E18=0.25 F18=1 G18=0 H18=1 ");
+    EXPECT_EQ(row_numbers(sheet, 19), "D19=2 E19=0.5 F19=3.5 G19=1 H19=0 ");
+    EXPECT_EQ(row_numbers(sheet, 20), "D20=1 E20=0.25 G20=0 H20=0 ");
+    EXPECT_EQ(row_numbers(sheet, 21), "");
+    EXPECT_TRUE(parses(sheet));
+    fs::remove(target);
+}
+
 TEST_F(Files, TextXmlCannotHoldIsReplaced)
 {
     // Ids holding U+FFFE, a NUL and a control character: the picture and the

@@ -22,6 +22,8 @@
 #include "report/svg_writer.hpp"
 #include "words/choice_words.hpp"
 #include "words/distribution_words.hpp"
+#include "words/key_words.hpp"
+#include "words/page_field_words.hpp"
 #include "words/page_words.hpp"
 #include "words/report_words.hpp"
 #include "words/words.hpp"
@@ -86,6 +88,12 @@ std::string refusal_message(const scoring::ChoiceRefusal& refused, const numbers
             return with(says.bad_absent);
         case What::bins:
             return with(words::distribution_words.bad_bins_field);
+        case What::key:
+            return with(words::key_words.bad_key_field, words::page_field_words.key);
+        case What::key_no_items:
+            return with(words::key_words.key_no_items_field, words::page_field_words.key);
+        case What::key_and_score:
+            return with(words::key_words.key_and_score_field, words::page_field_words.key);
         case What::reliability:
             break;
     }
@@ -185,6 +193,7 @@ std::variant<scoring::Choices, scoring::ChoiceRefusal> read_fields(
     texts.max_cells = chosen(layout.max_cells);
     texts.keep = chosen(layout.keep);
     texts.all_rows = chosen(layout.all_rows);
+    texts.key = chosen(layout.key);
     auto read = scoring::read_choices(texts, fmt);
     if (auto* choices = std::get_if<scoring::Choices>(&read)) {
         choices->legacy = encoding::legacy_encoding(locale);

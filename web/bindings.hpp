@@ -55,7 +55,8 @@ std::string from_query(std::string_view text, bool integer, const numbers::Numbe
 // "." or "," (--decimal), absent the marks separated by commas (--absent),
 // encoding (--encoding), a workbook's sheet by name or number (--sheet),
 // max_rows and max_cells (--max-rows, --max-cells), keep the columns carried
-// through (--keep), all_rows "yes" (--all-rows).  A blank text is the
+// through (--keep), key the items' key or its row's label (--key), all_rows
+// "yes" (--all-rows).  A blank text is the
 // default.
 struct FileLayout {
     std::string_view header{};
@@ -69,6 +70,7 @@ struct FileLayout {
     std::string_view max_rows{};
     std::string_view max_cells{};
     std::string_view keep{};  // --keep: columns carried into the table, or "all"
+    std::string_view key{};   // --key: the items' answers, or the label of the key's row
     std::string_view all_rows{};
 };
 

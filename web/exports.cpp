@@ -88,7 +88,7 @@ EMSCRIPTEN_KEEPALIVE unsigned char* ts_score_class(
     const char* reliability, const char* lang, const char* decimal, const char* group, const char* grouping,
     const char* locale, const char* file, const char* sheet, const char* header, const char* header_row,
     const char* blank_items, const char* file_decimal, const char* absent, const char* encoding,
-    const char* keep, const char* all_rows)
+    const char* keep, const char* key, const char* all_rows)
 {
     web::FileLayout layout;
     layout.file = file;
@@ -100,6 +100,7 @@ EMSCRIPTEN_KEEPALIVE unsigned char* ts_score_class(
     layout.absent = absent;
     layout.encoding = encoding;
     layout.keep = keep;
+    layout.key = key;
     layout.all_rows = all_rows;
     return pack(web::score_class(std::string_view(bytes, static_cast<std::size_t>(size)), score, id, items,
                                  reliability, format(decimal, group, grouping), language(lang), locale,

@@ -227,7 +227,7 @@
   }
 
   // The fields of the file's layout, in ts_score_class's order of them.
-  const layoutFields = ["header", "header-row", "blank-items", "file-decimal", "absent", "encoding", "keep"];
+  const layoutFields = ["header", "header-row", "blank-items", "file-decimal", "absent", "encoding", "keep", "key"];
   // A re-score the options asked for, waiting for the typing to stop.
   let typing = 0;
   function score() {

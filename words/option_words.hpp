@@ -19,6 +19,7 @@ namespace words {
 enum class Option : unsigned char {
     reliability,
     items,
+    key,
     score,
     id,
     keep,
@@ -73,6 +74,21 @@ inline constexpr std::array option_texts{
                 "the item score columns (3-22, Q1-Q20, say): the reliability is\n"
                 "Cronbach's alpha (KR-20 for 0/1 items) with Feldt's 95%\n"
                 "interval, and without --score the score is the items' total"}},
+    OptionText{Option::key,
+               "--key",
+               {"正答", "KEY"},
+               {"項目は答え（A-E、ア-オ、1-5）で、正答と照らして1/0で採点します。\n"
+                "正答は、その行の見出し（例：正答）か、項目順に「,」で区切った正答\n"
+                "（例：A,C,B/D,D。複数の正答は「/」で区切り、1項目なら B,）。答えは\n"
+                "全角・半角と大文字・小文字を問わず照合し、空欄は無回答（誤答）です。\n"
+                "選択肢ごとの分析と正答の誤りの疑いも示します",
+                "the items hold answers (A-E, 1-5...) scored 1/0 against the\n"
+                "key: the label of the row that holds it (Key, say), or the\n"
+                "answers in item order separated by commas (A,C,B/D,D: an\n"
+                "item's several right answers separated by '/'; one item: B,).\n"
+                "Answers match whether full-width or half-width, in either\n"
+                "case; a blank is an omission (wrong).  Adds each option's\n"
+                "figures and flags a likely miskeyed item"}},
     OptionText{Option::score,
                "--score",
                {"列", "COLUMN"},

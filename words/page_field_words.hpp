@@ -27,6 +27,7 @@ struct PageFieldWords {
     // browser: what the program does without the option.
     Text by_default{"既定", "default"};
     Text keep{"結果に加える列（例：組,備考、all）", "Columns kept in the results (Class,Note or all)"};
+    Text key{"正答（例：A,C,B/D、正答の行の見出し）", "The key (A,C,B/D, or its row's label)"};
     Text all_rows{"平均や配点の行も受験者とする", "Average and points rows as examinees"};
 };
 

@@ -267,6 +267,7 @@ inline constexpr std::array page_texts{
     PageText{"blank_items", page_field_words.blank_items},
     PageText{"by_default", page_field_words.by_default},
     PageText{"keep", page_field_words.keep},
+    PageText{"key", page_field_words.key},
     PageText{"all_rows", page_field_words.all_rows},
     PageText{"header_row_hint", option_text(Option::header_row).help},
     PageText{"absent_hint", option_text(Option::absent).help},
@@ -274,10 +275,11 @@ inline constexpr std::array page_texts{
     PageText{"decimal_hint", option_text(Option::decimal).help},
     PageText{"blank_items_hint", option_text(Option::blank_items).help},
     PageText{"keep_hint", option_text(Option::keep).help},
+    PageText{"key_hint", option_text(Option::key).help},
     PageText{"all_rows_hint", option_text(Option::all_rows).help},
 };
 static_assert(page_texts.size() ==
-                  sizeof(PageWords) / sizeof(Text) + 3 + 17 + sizeof(PageFieldWords) / sizeof(Text) + 7,
+                  sizeof(PageWords) / sizeof(Text) + 3 + 17 + sizeof(PageFieldWords) / sizeof(Text) + 8,
               "every text of PageWords and PageFieldWords has a name");
 
 }  // namespace words
