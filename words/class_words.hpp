@@ -286,7 +286,7 @@ struct ClassWords {
                      " = {alpha}    95% interval (Feldt) = [{lower}, {upper}]"};
     Text alpha_none{"：計算できません", ": cannot be computed"};
     Text blanks_zeroed{"空欄の項目 {n}個を0点としました（{rows}人）",
-                       "Blank item cells scored 0: {n} (in {rows} rows)"};
+                       "Blank item cells scored 0: {n} (rows holding them: {rows})"};
     // Workbooks, and files that are not text.
     Text where_sheet_cell{"{line}行目{column}列目（{cell}）: ", "line {line}, column {column} ({cell}): "};
     Text xls{

@@ -20,8 +20,8 @@ struct DistributionWords {
     Text cumulative_share{"累積相対度数", "Cumulative share"};
     // {width} the class width; below the table, how the bounds are read.
     Text width_note{"階級の幅：{width}点。各階級は下限以上、上限未満です。",
-                    "Classes {width} points wide, each from its lower bound up to, not including, its upper "
-                    "bound."};
+                    "Class width in points: {width}. Each class runs from its lower bound up to, not including, "
+                    "its upper bound."};
     Text top_note{"最後の階級は上限（{top}点）を含みます。",
                   "The last class includes its upper bound ({top} points)."};
     Text title{"得点の度数分布", "How the scores spread"};
@@ -29,7 +29,7 @@ struct DistributionWords {
     Text axis_count{"人数", "Examinees"};
     // The picture's panel: its title, {width} the class width.
     Text panel_title{"得点の度数分布（階級の幅 {width}点）",
-                     "How the scores spread (classes {width} points wide)"};
+                     "How the scores spread (class width in points: {width})"};
     // A bar's tooltip: {label} the class, {count} its examinees.
     Text bar_tip{"{label}点：{count}人", "{label}: {count} examinees"};
 
