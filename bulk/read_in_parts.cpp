@@ -190,7 +190,7 @@ std::optional<std::variant<scoring::Examinees, scoring::Errors>> Parts::merge()
 std::size_t parts_for(const encoding::Text& text, const scoring::Choices& choices, unsigned threads)
 {
     constexpr std::size_t smallest_part = std::size_t{1} << 20;
-    if (text.invalid() || choices.header_row > 0 || choices.items) {
+    if (text.invalid() || choices.header_row > 0) {
         return 1;
     }
     return std::max<std::size_t>(1, std::min<std::size_t>({threads, text.utf8().size() / smallest_part, 8}));

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <utility>
 
 #include "memory/huge_pages.hpp"
@@ -40,6 +41,9 @@ double decimal_sum(double sum, std::optional<int> decimals)
 {
     if (!decimals) {
         return sum;
+    }
+    if (*decimals == 0) {
+        return sum + 0.0;  // whole terms: a whole sum
     }
     const double scale = std::pow(10.0, *decimals);
     const double scaled = sum * scale;
@@ -179,6 +183,7 @@ void ClassReading::skip_above_header(const std::vector<table::Cell>& record)
 void ClassReading::continue_after(const ClassReading& earlier)
 {
     columns_ = earlier.columns_;
+    reserve_items();
     absent_when_blank_ = earlier.absent_when_blank_;
     read_.has_id = earlier.read_.has_id;
     counted_ = earlier.counted_;
@@ -251,9 +256,7 @@ void ClassReading::append_parts(std::span<ClassReading* const> later, const Bloc
                 Examinees& part = more->read_;
                 read_.scores.insert(read_.scores.end(), part.scores.begin(), part.scores.end());
                 std::vector<std::optional<double>>().swap(part.scores);
-                read_.item_cells.insert(read_.item_cells.end(), part.item_cells.begin(),
-                                        part.item_cells.end());
-                std::vector<std::optional<double>>().swap(part.item_cells);
+                read_.item_cells.append(part.item_cells);
                 read_.blank_items_zeroed += std::exchange(part.blank_items_zeroed, 0);
                 read_.rows_with_blank_items += std::exchange(part.rows_with_blank_items, 0);
                 if (more->item_low_) {
@@ -316,8 +319,19 @@ void ClassReading::sort_scores()
 void ClassReading::reserve(std::size_t records, std::size_t chars)
 {
     memory::reserve_large(read_.scores, records);
+    records_room_ = records;
+    if (columns_) {
+        reserve_items();
+    }
     read_.ids.reserve(records, chars / 2);
     read_.score_texts.reserve(records, chars / 2);
+}
+
+void ClassReading::reserve_items()
+{
+    if (records_room_ > 0 && !columns_->items.empty()) {
+        read_.item_cells.reserve(records_room_ * columns_->items.size());
+    }
 }
 
 std::variant<Examinees, Errors> ClassReading::finish(const table::Format& format) &&
@@ -378,6 +392,7 @@ void ClassReading::choose()
         return;
     }
     columns_ = std::get<Columns>(chosen);
+    reserve_items();
     if (columns_->header && columns_->score && columns_->items.empty()) {
         absent_when_blank_ = numbered_run(first, columns_->score);
         if (!absent_when_blank_.empty()) {
@@ -591,21 +606,47 @@ void ClassReading::carry(const std::vector<table::Cell>& record)
     }
 }
 
+inline ClassReading::ItemScore ClassReading::item_score(const table::Cell* cell)
+{
+    if (cell != nullptr && cell->kind == table::CellKind::text && cells_.digits_read_at_once()) {
+        const std::string_view text = cell->text;
+        const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+        if (!text.empty() && text.size() <= 3 && (text.size() == 1 || text.front() != '0') &&
+            std::all_of(text.begin(), text.end(), digit)) {
+            int value = 0;
+            for (const char c : text) {
+                value = value * 10 + (c - '0');
+            }
+            return {static_cast<double>(value), true, true};
+        }
+    }
+    const std::optional<double> v = number_in(cell);
+    return {v.value_or(0.0), v.has_value(), false};
+}
+
 // Reads a row's item scores into item_cells and gives their total: nothing
 // when every item cell is blank, or when one is and blanks are missing.
 // Otherwise a blank item counts 0.
 ClassReading::ItemSum ClassReading::items(const std::vector<table::Cell>& record)
 {
-    std::vector<std::optional<double>>& item_cells = read_.item_cells;
+    estimate::ItemCells& item_cells = read_.item_cells;
     const std::size_t begin = item_cells.size();
     std::size_t blanks = 0;
     double sum = 0;
     std::optional<int> decimals = 0;
     const std::vector<std::optional<double>>& maxima = read_.layout.item_maxima;
+    double low = std::numeric_limits<double>::infinity();
+    double high = -low;
     for (const std::size_t c : columns_->items) {
-        const std::optional<double> v = number_in(c < record.size() ? &record[c] : nullptr);
+        const ItemScore read = item_score(c < record.size() ? &record[c] : nullptr);
+        if (!read.present) {
+            item_cells.push_blank();
+            ++blanks;
+            continue;
+        }
+        const double v = read.value;
         const std::size_t i = item_cells.size() - begin;
-        if (v && i < maxima.size() && maxima[i] && *v > *maxima[i]) {
+        if (i < maxima.size() && maxima[i] && v > *maxima[i]) {
             Error e = error(Problem::above_maximum, std::string(trim(record[c].text)));
             e.line = record[c].line;
             e.column = c + 1;
@@ -613,18 +654,19 @@ ClassReading::ItemSum ClassReading::items(const std::vector<table::Cell>& record
             e.value = *maxima[i];
             add_error(std::move(e));
         }
-        item_cells.push_back(v);
-        if (!v) {
-            ++blanks;
-        } else {
-            item_low_ = std::min(*v, item_low_.value_or(*v));
-            item_high_ = std::max(*v, item_high_.value_or(*v));
+        item_cells.push_score(v);
+        low = std::min(low, v);
+        high = std::max(high, v);
+        sum += v;
+        if (!read.whole) {
+            decimals = most_decimals(decimals, v);
         }
-        sum += v.value_or(0);
-        decimals = most_decimals(decimals, v);
+    }
+    if (low <= high) {
+        item_low_ = std::min(low, item_low_.value_or(low));
+        item_high_ = std::max(high, item_high_.value_or(high));
     }
     const std::size_t count = columns_->items.size();
-    const auto row = item_cells.begin() + static_cast<std::ptrdiff_t>(begin);
     if (!std::isfinite(sum)) {
         // Finite scores whose total a double cannot hold: refused at the
         // row's first item, never carried on as infinity.
@@ -634,17 +676,17 @@ ClassReading::ItemSum ClassReading::items(const std::vector<table::Cell>& record
         e.column = item + 1;
         e.in_sheet = in_sheet_;
         add_error(std::move(e));
-        std::fill(row, item_cells.end(), std::nullopt);
+        item_cells.blank_from(begin);
         return {};
     }
     if (blanks == 0) {
         return {decimal_sum(sum, decimals), false};
     }
     if (blanks == count || choices_.blank_items == Choices::BlankItems::missing) {
-        std::fill(row, item_cells.end(), std::nullopt);
+        item_cells.blank_from(begin);
         return {std::nullopt, blanks == count};
     }
-    std::for_each(row, item_cells.end(), [](std::optional<double>& v) { v = v.value_or(0.0); });
+    item_cells.zero_blanks_from(begin);
     read_.blank_items_zeroed += blanks;
     ++read_.rows_with_blank_items;
     return {decimal_sum(sum, decimals), false};

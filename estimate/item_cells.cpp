@@ -1,0 +1,91 @@
+#include "estimate/item_cells.hpp"
+
+#include <algorithm>
+
+#include "memory/huge_pages.hpp"
+
+namespace estimate {
+
+namespace {
+
+std::optional<double> value_of(std::uint8_t code)
+{
+    return code == ItemCells::blank ? std::nullopt : std::optional<double>(code);
+}
+
+}  // namespace
+
+void ItemCells::push_value(double score)
+{
+    to_values();
+    values_.push_back(score);
+}
+
+void ItemCells::blank_from(std::size_t from)
+{
+    if (coded_) {
+        std::fill(codes_.begin() + static_cast<std::ptrdiff_t>(from), codes_.end(), blank);
+    } else {
+        std::fill(values_.begin() + static_cast<std::ptrdiff_t>(from), values_.end(), std::nullopt);
+    }
+}
+
+void ItemCells::zero_blanks_from(std::size_t from)
+{
+    if (coded_) {
+        std::for_each(codes_.begin() + static_cast<std::ptrdiff_t>(from), codes_.end(),
+                      [](std::uint8_t& c) { c = c == blank ? std::uint8_t{0} : c; });
+    } else {
+        std::for_each(values_.begin() + static_cast<std::ptrdiff_t>(from), values_.end(),
+                      [](std::optional<double>& v) { v = v.value_or(0.0); });
+    }
+}
+
+void ItemCells::append(ItemCells& more)
+{
+    if (coded_ && more.coded_) {
+        codes_.insert(codes_.end(), more.codes_.begin(), more.codes_.end());
+    } else {
+        to_values();
+        more.to_values();
+        values_.insert(values_.end(), more.values_.begin(), more.values_.end());
+    }
+    more.clear();
+}
+
+void ItemCells::reserve(std::size_t n)
+{
+    if (coded_) {
+        memory::reserve_large(codes_, n);
+    } else {
+        values_.reserve(n);
+    }
+}
+
+void ItemCells::clear()
+{
+    std::vector<std::uint8_t>().swap(codes_);
+    std::vector<std::optional<double>>().swap(values_);
+    coded_ = true;
+}
+
+std::vector<std::optional<double>> ItemCells::as_values() const
+{
+    if (!coded_) {
+        return values_;
+    }
+    std::vector<std::optional<double>> values(codes_.size());
+    std::transform(codes_.begin(), codes_.end(), values.begin(), value_of);
+    return values;
+}
+
+void ItemCells::to_values()
+{
+    if (coded_) {
+        values_ = as_values();
+        std::vector<std::uint8_t>().swap(codes_);
+        coded_ = false;
+    }
+}
+
+}  // namespace estimate

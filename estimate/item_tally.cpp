@@ -1,0 +1,332 @@
+#include "estimate/detail/item_tally.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "estimate/item_cells.hpp"
+
+namespace estimate {
+
+namespace {
+
+constexpr std::size_t codes_per_item = 256;
+constexpr std::uint64_t largest_code = 254;
+
+bool fits(std::size_t rows, std::size_t items)
+{
+    // Each sum is at most rows * (items * 254)^2.
+    const long double bound = static_cast<long double>(rows) * static_cast<long double>(items) *
+                              static_cast<long double>(items) *
+                              static_cast<long double>(largest_code * largest_code);
+    return bound < static_cast<long double>(std::numeric_limits<std::int64_t>::max());
+}
+
+}  // namespace
+
+std::optional<ItemTally> tally_items(std::span<const std::uint8_t> codes, std::size_t items)
+{
+    const std::size_t rows = codes.size() / items;
+    if (!fits(rows, items)) {
+        return std::nullopt;
+    }
+    ItemTally tally;
+    tally.rows = rows;
+    tally.items = items;
+    tally.codes.assign(items * codes_per_item, 0);
+    tally.complete_codes.assign(items * codes_per_item, 0);
+    tally.item_times_total.assign(items, 0);
+    tally.totals.assign(items * largest_code + 1, 0);
+    for (std::size_t i = 0; i < rows; ++i) {
+        const std::uint8_t* row = codes.data() + i * items;
+        bool complete = true;
+        std::uint64_t half[2] = {0, 0};
+        for (std::size_t j = 0; j < items; ++j) {
+            ++tally.codes[j * codes_per_item + row[j]];
+            complete = complete && row[j] != 255;
+            half[j % 2] += row[j];
+        }
+        if (!complete) {
+            continue;
+        }
+        const std::uint64_t t = half[0] + half[1];
+        for (std::size_t j = 0; j < items; ++j) {
+            ++tally.complete_codes[j * codes_per_item + row[j]];
+            tally.item_times_total[j] += row[j] * t;
+        }
+        ++tally.complete;
+        tally.total += t;
+        tally.total_squares += t * t;
+        tally.odd += half[0];
+        tally.odd_squares += half[0] * half[0];
+        tally.even += half[1];
+        tally.even_squares += half[1] * half[1];
+        tally.odd_times_even += half[0] * half[1];
+        ++tally.totals[t];
+    }
+    return tally;
+}
+
+CodeSums code_sums(std::span<const std::uint64_t> counts, std::size_t j)
+{
+    CodeSums sums;
+    for (std::uint64_t c = 0; c <= largest_code; ++c) {
+        const std::uint64_t n = counts[j * codes_per_item + c];
+        sums.count += n;
+        sums.sum += n * c;
+        sums.squares += n * c * c;
+    }
+    return sums;
+}
+
+namespace {
+
+std::optional<double> pearson(WideCount xy, WideCount xx, WideCount yy)
+{
+    if (xx <= 0 || yy <= 0) {
+        return std::nullopt;
+    }
+    const double r = static_cast<double>(xy) / std::sqrt(static_cast<double>(xx) * static_cast<double>(yy));
+    return std::clamp(r, -1.0, 1.0);
+}
+
+// The standard deviation (n - 1) of values whose centred sum (see centred)
+// over n of them is c; n >= 2.
+double deviation(WideCount c, std::uint64_t n)
+{
+    const WideCount pairs = static_cast<WideCount>(n) * static_cast<WideCount>(n - 1);
+    return std::sqrt(static_cast<double>(c) / static_cast<double>(pairs));
+}
+
+WideCount centred_item(const ItemTally& tally, std::size_t j)
+{
+    const CodeSums x = code_sums(tally.complete_codes, j);
+    return centred(tally.complete, x.squares, x.sum, x.sum);
+}
+
+WideCount centred_total(const ItemTally& tally)
+{
+    return centred(tally.complete, tally.total_squares, tally.total, tally.total);
+}
+
+// Counts, mean, spread, maximum, difficulty, frequencies, dichotomous and
+// all_same of item j over every row.
+ItemFigures describe(const ItemTally& tally, std::size_t j, std::optional<double> given)
+{
+    ItemFigures item;
+    const CodeSums s = code_sums(tally.codes, j);
+    item.answered = s.count;
+    item.blanks = tally.rows - s.count;
+    item.blank_share =
+        tally.rows == 0 ? 0.0 : static_cast<double>(item.blanks) / static_cast<double>(tally.rows);
+    std::optional<std::uint64_t> lowest, highest;
+    std::size_t values = 0;
+    for (std::uint64_t c = 0; c <= largest_code; ++c) {
+        if (const std::uint64_t n = tally.codes[j * codes_per_item + c]; n > 0) {
+            lowest = lowest.value_or(c);
+            highest = c;
+            ++values;
+            item.frequencies.push_back(Frequency{static_cast<double>(c), static_cast<std::size_t>(n)});
+        }
+    }
+    if (values > 10) {
+        item.frequencies.clear();
+    }
+    if (s.count > 0) {
+        item.mean = static_cast<double>(s.sum) / static_cast<double>(s.count);
+        item.dichotomous = *highest <= 1;
+        item.all_same = *lowest == *highest;
+    }
+    if (s.count > 1) {
+        item.sd = item.all_same ? 0.0 : deviation(centred(s.count, s.squares, s.sum, s.sum), s.count);
+    }
+    if (given) {
+        item.maximum = given;
+        item.maximum_source = MaximumSource::points_row;
+    } else if (highest) {
+        item.maximum = static_cast<double>(*highest);
+    }
+    if (item.mean && item.maximum && *item.maximum != 0.0) {
+        item.difficulty = *item.mean / *item.maximum;
+    }
+    return item;
+}
+
+// Each item's correlations with the total and the rest, and alpha of the
+// other items, over the complete rows (at least 2).
+void correlate(const ItemTally& tally, std::vector<ItemFigures>& figures)
+{
+    const std::uint64_t n = tally.complete;
+    const WideCount tt = centred_total(tally);
+    std::vector<WideCount> xx(tally.items);
+    WideCount all_xx = 0;
+    for (std::size_t j = 0; j < tally.items; ++j) {
+        xx[j] = centred_item(tally, j);
+        all_xx += xx[j];
+    }
+    const double k = static_cast<double>(tally.items);
+    for (std::size_t j = 0; j < tally.items; ++j) {
+        const CodeSums x = code_sums(tally.complete_codes, j);
+        const std::uint64_t xt = tally.item_times_total[j];
+        if (xx[j] > 0 && tt > 0) {
+            figures[j].item_total = pearson(centred(n, xt, x.sum, tally.total), xx[j], tt);
+        }
+        // The rest, total less the item: its sum, sum of squares, and sum of
+        // products with the item.
+        const std::uint64_t rest = tally.total - x.sum;
+        const std::uint64_t rest_squares = tally.total_squares + x.squares - 2 * xt;
+        const std::uint64_t item_rest = xt - x.squares;
+        const WideCount rr = centred(n, rest_squares, rest, rest);
+        if (rr <= 0) {
+            continue;
+        }
+        if (xx[j] > 0) {
+            figures[j].item_rest = pearson(centred(n, item_rest, x.sum, rest), xx[j], rr);
+        }
+        if (tally.items >= 3) {
+            const double others = static_cast<double>(all_xx - xx[j]);
+            figures[j].alpha_if_dropped =
+                std::min(1.0, (k - 1.0) / (k - 2.0) * (1.0 - others / static_cast<double>(rr)));
+        }
+    }
+}
+
+// Upper minus lower proportion correct of each 0/1 item: the complete rows
+// in the order of their totals, stably, the lower group the first
+// g = ceil(0.27 n) and the upper the last g.
+void upper_lower(const ItemTally& tally, std::span<const std::uint8_t> codes,
+                 std::vector<ItemFigures>& figures)
+{
+    const std::uint64_t n = tally.complete;
+    const std::uint64_t g = (27 * n + 99) / 100;
+    // The totals at the cuts, and how many rows there go to the group.
+    std::size_t low_cut = 0;
+    std::uint64_t below = 0;
+    while (below + tally.totals[low_cut] < g) {
+        below += tally.totals[low_cut++];
+    }
+    std::size_t high_cut = tally.totals.size() - 1;
+    std::uint64_t above = 0;
+    while (above + tally.totals[high_cut] < g) {
+        above += tally.totals[high_cut--];
+    }
+    const std::uint64_t lower_at_cut = g - below;
+    const std::uint64_t not_upper_at_cut = tally.totals[high_cut] - (g - above);
+    std::uint64_t seen_low = 0, seen_high = 0;
+    std::vector<std::uint64_t> lower(tally.items), upper(tally.items);
+    const std::size_t k = tally.items;
+    for (std::size_t i = 0; i < tally.rows; ++i) {
+        const std::uint8_t* row = codes.data() + i * k;
+        if (std::find(row, row + k, ItemCells::blank) != row + k) {
+            continue;
+        }
+        std::size_t t = 0;
+        for (std::size_t j = 0; j < k; ++j) {
+            t += row[j];
+        }
+        const bool in_lower = t < low_cut || (t == low_cut && seen_low++ < lower_at_cut);
+        const bool in_upper = t > high_cut || (t == high_cut && seen_high++ >= not_upper_at_cut);
+        for (std::size_t j = 0; j < k; ++j) {
+            lower[j] += in_lower && row[j] == 1 ? 1U : 0U;
+            upper[j] += in_upper && row[j] == 1 ? 1U : 0U;
+        }
+    }
+    for (std::size_t j = 0; j < k; ++j) {
+        if (figures[j].dichotomous) {
+            figures[j].upper_lower =
+                (static_cast<double>(upper[j]) - static_cast<double>(lower[j])) / static_cast<double>(g);
+        }
+    }
+}
+
+std::optional<double> split_half(const ItemTally& tally)
+{
+    const std::uint64_t n = tally.complete;
+    if (tally.items < 2 || n < 2) {
+        return std::nullopt;
+    }
+    const WideCount oo = centred(n, tally.odd_squares, tally.odd, tally.odd);
+    const WideCount ee = centred(n, tally.even_squares, tally.even, tally.even);
+    const std::optional<double> r = pearson(centred(n, tally.odd_times_even, tally.odd, tally.even), oo, ee);
+    if (!r || *r <= -1.0) {
+        return std::nullopt;
+    }
+    return 2.0 * *r / (1.0 + *r);
+}
+
+TestFigures test_figures(const ItemTally& tally, double reliability)
+{
+    TestFigures test;
+    const std::uint64_t n = tally.complete;
+    test.examinees = n;
+    if (n == 0) {
+        return test;
+    }
+    test.mean = static_cast<double>(tally.total) / static_cast<double>(n);
+    const auto first = std::find_if(tally.totals.begin(), tally.totals.end(), [](std::uint64_t c) { return c > 0; });
+    const auto last = std::find_if(tally.totals.rbegin(), tally.totals.rend(), [](std::uint64_t c) { return c > 0; });
+    test.lowest = static_cast<double>(first - tally.totals.begin());
+    test.highest = static_cast<double>(tally.totals.rend() - last - 1);
+    if (n >= 2) {
+        const WideCount tt = centred_total(tally);
+        test.sd = tt > 0 ? deviation(tt, n) : 0.0;
+    }
+    if (test.sd && reliability <= 1.0) {
+        test.sem = *test.sd * std::sqrt(1.0 - reliability);
+    }
+    return test;
+}
+
+}  // namespace
+
+Reliability alpha_of_tally(const ItemTally& tally)
+{
+    Reliability result;
+    result.items = tally.items;
+    const std::uint64_t n = tally.complete;
+    result.examinees = n;
+    bool dichotomous = n > 0;
+    for (std::size_t j = 0; j < tally.items && dichotomous; ++j) {
+        for (std::size_t c = 2; c <= largest_code; ++c) {
+            dichotomous = dichotomous && tally.complete_codes[j * codes_per_item + c] == 0;
+        }
+    }
+    result.dichotomous = dichotomous;
+    const WideCount tt = centred_total(tally);
+    if (tally.items < 2) {
+        result.status = AlphaStatus::too_few_items;
+    } else if (n < 2) {
+        result.status = AlphaStatus::too_few_examinees;
+    } else if (tt <= 0) {
+        result.status = AlphaStatus::constant_total;
+    } else {
+        WideCount items_xx = 0;
+        for (std::size_t j = 0; j < tally.items; ++j) {
+            items_xx += centred_item(tally, j);
+        }
+        const double k = static_cast<double>(tally.items);
+        const double alpha =
+            std::min(1.0, k / (k - 1.0) * (1.0 - static_cast<double>(items_xx) / static_cast<double>(tt)));
+        result.status = AlphaStatus::defined;
+        result.estimate = feldt_interval(alpha, n, tally.items);
+    }
+    return result;
+}
+
+ItemAnalysis analyse_tally(const ItemTally& tally, std::span<const std::uint8_t> codes,
+                           std::span<const std::optional<double>> maxima, double reliability)
+{
+    ItemAnalysis analysis;
+    for (std::size_t j = 0; j < tally.items; ++j) {
+        analysis.items.push_back(describe(tally, j, maxima.empty() ? std::nullopt : maxima[j]));
+    }
+    if (tally.complete >= 2) {
+        correlate(tally, analysis.items);
+        upper_lower(tally, codes, analysis.items);
+    }
+    analysis.test = test_figures(tally, reliability);
+    analysis.test.split_half = split_half(tally);
+    return analysis;
+}
+
+}  // namespace estimate
