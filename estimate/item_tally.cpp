@@ -81,13 +81,27 @@ CodeSums code_sums(std::span<const std::uint64_t> counts, std::size_t j)
 
 namespace {
 
-std::optional<double> pearson(WideCount xy, WideCount xx, WideCount yy)
+// The figures are ratios of exact counts, taken in long double (64 bits of
+// mantissa on x86, more elsewhere) so that the double they round to is
+// nearly always the correctly rounded one.
+using Wide = long double;
+
+Wide wide(WideCount c)
+{
+    return static_cast<Wide>(c);
+}
+
+std::optional<Wide> pearson(WideCount xy, WideCount xx, WideCount yy)
 {
     if (xx <= 0 || yy <= 0) {
         return std::nullopt;
     }
-    const double r = static_cast<double>(xy) / std::sqrt(static_cast<double>(xx) * static_cast<double>(yy));
-    return std::clamp(r, -1.0, 1.0);
+    return std::clamp(wide(xy) / std::sqrt(wide(xx) * wide(yy)), Wide{-1}, Wide{1});
+}
+
+std::optional<double> rounded(std::optional<Wide> x)
+{
+    return x ? std::optional<double>(static_cast<double>(*x)) : std::nullopt;
 }
 
 // The standard deviation (n - 1) of values whose centred sum (see centred)
@@ -95,7 +109,7 @@ std::optional<double> pearson(WideCount xy, WideCount xx, WideCount yy)
 double deviation(WideCount c, std::uint64_t n)
 {
     const WideCount pairs = static_cast<WideCount>(n) * static_cast<WideCount>(n - 1);
-    return std::sqrt(static_cast<double>(c) / static_cast<double>(pairs));
+    return static_cast<double>(std::sqrt(wide(c) / wide(pairs)));
 }
 
 WideCount centred_item(const ItemTally& tally, std::size_t j)
@@ -164,12 +178,12 @@ void correlate(const ItemTally& tally, std::vector<ItemFigures>& figures)
         xx[j] = centred_item(tally, j);
         all_xx += xx[j];
     }
-    const double k = static_cast<double>(tally.items);
+    const Wide k = static_cast<Wide>(tally.items);
     for (std::size_t j = 0; j < tally.items; ++j) {
         const CodeSums x = code_sums(tally.complete_codes, j);
         const std::uint64_t xt = tally.item_times_total[j];
         if (xx[j] > 0 && tt > 0) {
-            figures[j].item_total = pearson(centred(n, xt, x.sum, tally.total), xx[j], tt);
+            figures[j].item_total = rounded(pearson(centred(n, xt, x.sum, tally.total), xx[j], tt));
         }
         // The rest, total less the item: its sum, sum of squares, and sum of
         // products with the item.
@@ -181,12 +195,12 @@ void correlate(const ItemTally& tally, std::vector<ItemFigures>& figures)
             continue;
         }
         if (xx[j] > 0) {
-            figures[j].item_rest = pearson(centred(n, item_rest, x.sum, rest), xx[j], rr);
+            figures[j].item_rest = rounded(pearson(centred(n, item_rest, x.sum, rest), xx[j], rr));
         }
         if (tally.items >= 3) {
-            const double others = static_cast<double>(all_xx - xx[j]);
-            figures[j].alpha_if_dropped =
-                std::min(1.0, (k - 1.0) / (k - 2.0) * (1.0 - others / static_cast<double>(rr)));
+            // (k - 1) / (k - 2) * (1 - others / rr), others the other items'.
+            const Wide dropped = (k - 1) * wide(rr - (all_xx - xx[j])) / ((k - 2) * wide(rr));
+            figures[j].alpha_if_dropped = std::min(1.0, static_cast<double>(dropped));
         }
     }
 }
@@ -247,11 +261,11 @@ std::optional<double> split_half(const ItemTally& tally)
     }
     const WideCount oo = centred(n, tally.odd_squares, tally.odd, tally.odd);
     const WideCount ee = centred(n, tally.even_squares, tally.even, tally.even);
-    const std::optional<double> r = pearson(centred(n, tally.odd_times_even, tally.odd, tally.even), oo, ee);
-    if (!r || *r <= -1.0) {
+    const std::optional<Wide> r = pearson(centred(n, tally.odd_times_even, tally.odd, tally.even), oo, ee);
+    if (!r || *r <= -1) {
         return std::nullopt;
     }
-    return 2.0 * *r / (1.0 + *r);
+    return static_cast<double>(2 * *r / (1 + *r));
 }
 
 TestFigures test_figures(const ItemTally& tally, double reliability)
@@ -304,9 +318,9 @@ Reliability alpha_of_tally(const ItemTally& tally)
         for (std::size_t j = 0; j < tally.items; ++j) {
             items_xx += centred_item(tally, j);
         }
-        const double k = static_cast<double>(tally.items);
-        const double alpha =
-            std::min(1.0, k / (k - 1.0) * (1.0 - static_cast<double>(items_xx) / static_cast<double>(tt)));
+        // k / (k - 1) * (1 - items_xx / tt)
+        const Wide k = static_cast<Wide>(tally.items);
+        const double alpha = std::min(1.0, static_cast<double>(k * wide(tt - items_xx) / ((k - 1) * wide(tt))));
         result.status = AlphaStatus::defined;
         result.estimate = feldt_interval(alpha, n, tally.items);
     }
