@@ -43,6 +43,14 @@ void ItemCells::zero_blanks_from(std::size_t from)
 
 void ItemCells::append(ItemCells& more)
 {
+    const auto all_counted = [](const ItemCells& cells) {
+        return cells.counted_ && cells.counted_->rows * cells.counted_->items == cells.codes_.size();
+    };
+    if (all_counted(*this) && all_counted(more) && counted_->items == more.counted_->items) {
+        counted_->merge(*more.counted_);
+    } else if (!more.codes_.empty() || !more.values_.empty()) {
+        counted_.reset();
+    }
     if (coded_ && more.coded_) {
         codes_.insert(codes_.end(), more.codes_.begin(), more.codes_.end());
     } else {
@@ -62,8 +70,23 @@ void ItemCells::reserve(std::size_t n)
     }
 }
 
+std::optional<ItemTally> ItemCells::tally(std::size_t items) const
+{
+    if (!coded_ || items == 0 || codes_.size() % items != 0) {
+        return std::nullopt;
+    }
+    ItemTally tally = counted_ && counted_->items == items && counted_->rows * items == codes_.size()
+                          ? *counted_
+                          : tally_items(codes_, items);
+    if (!tally.fits()) {
+        return std::nullopt;
+    }
+    return tally;
+}
+
 void ItemCells::clear()
 {
+    counted_.reset();
     std::vector<std::uint8_t>().swap(codes_);
     std::vector<std::optional<double>>().swap(values_);
     coded_ = true;
@@ -84,6 +107,7 @@ void ItemCells::to_values()
     if (coded_) {
         values_ = as_values();
         std::vector<std::uint8_t>().swap(codes_);
+        counted_.reset();
         coded_ = false;
     }
 }

@@ -10,6 +10,8 @@
 #include <span>
 #include <vector>
 
+#include "estimate/detail/item_tally.hpp"
+
 namespace estimate {
 
 class ItemCells {
@@ -45,12 +47,30 @@ public:
             push_value(score);
         }
     }
+    // Counts the last items cells, a row, into the cells' tally while they
+    // are bytes, so that the sums are taken as the rows are read (a row
+    // counted is not to be changed after).
+    void count_last_row(std::size_t items)
+    {
+        if (coded_ && items > 0 && codes_.size() >= items) {
+            if (!counted_ || counted_->items != items) {
+                counted_.emplace(items);
+            }
+            counted_->add_row(codes_.data() + codes_.size() - items);
+        }
+    }
+    // The tally of the cells as rows of items where they are bytes and its
+    // sums fit (ItemTally::fits): the one counted row by row where every row
+    // was counted, else one counted now.
+    std::optional<ItemTally> tally(std::size_t items) const;
+
     // Makes the cells from `from` on blank (missing).
     void blank_from(std::size_t from);
     // Makes the blank cells from `from` on 0.
     void zero_blanks_from(std::size_t from);
     // Appends more's cells after these (as doubles where either holds
-    // them) and leaves more empty.
+    // them), their tallies merged where both counted every row, and leaves
+    // more empty.
     void append(ItemCells& more);
     // Room for n cells in all.
     void reserve(std::size_t n);
@@ -74,6 +94,7 @@ private:
     std::vector<std::uint8_t> codes_;
     std::vector<std::optional<double>> values_;
     bool coded_ = true;
+    std::optional<ItemTally> counted_;  // the rows counted so far
 };
 
 }  // namespace estimate

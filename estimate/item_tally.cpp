@@ -1,7 +1,10 @@
 #include "estimate/detail/item_tally.hpp"
 
+#include "estimate/detail/tally_figures.hpp"
+
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "estimate/item_cells.hpp"
@@ -13,7 +16,103 @@ namespace {
 constexpr std::size_t codes_per_item = 256;
 constexpr std::uint64_t largest_code = 254;
 
-bool fits(std::size_t rows, std::size_t items)
+// The sum and the sum of squares of item j's scores over the rows of
+// counts (c at j * 256 + c), blanks left out.
+struct CodeSums {
+    std::uint64_t count = 0, sum = 0, squares = 0;
+};
+
+template <typename Count>
+CodeSums code_sums(Count count)
+{
+    CodeSums sums;
+    for (std::uint64_t c = 0; c <= largest_code; ++c) {
+        const std::uint64_t n = count(c);
+        sums.count += n;
+        sums.sum += n * c;
+        sums.squares += n * c * c;
+    }
+    return sums;
+}
+
+CodeSums complete_sums(const ItemTally& tally, std::size_t j)
+{
+    return code_sums([&](std::uint64_t c) { return tally.complete_codes[j * codes_per_item + c]; });
+}
+
+CodeSums all_sums(const ItemTally& tally, std::size_t j)
+{
+    return code_sums([&](std::uint64_t c) { return tally.count(j, c); });
+}
+
+}  // namespace
+
+ItemTally::ItemTally(std::size_t row_items)
+    : items(row_items),
+      partial_codes(row_items * codes_per_item),
+      complete_codes(row_items * codes_per_item),
+      item_times_total(row_items),
+      totals(row_items * largest_code + 1)
+{
+}
+
+void ItemTally::add_row(const std::uint8_t* row)
+{
+    ++rows;
+    bool blank = false;
+    std::uint64_t half[2] = {0, 0};
+    for (std::size_t j = 0; j < items; ++j) {
+        blank = blank || row[j] == 255;
+        half[j % 2] += row[j];
+    }
+    // The counts through locals: stores through them could alias the
+    // members.
+    if (blank) {
+        std::uint64_t* const partial = partial_codes.data();
+        for (std::size_t j = 0; j < items; ++j) {
+            ++partial[j * codes_per_item + row[j]];
+        }
+        return;
+    }
+    const std::uint64_t t = half[0] + half[1];
+    std::uint64_t* const whole = complete_codes.data();
+    std::uint64_t* const times_total = item_times_total.data();
+    for (std::size_t j = 0; j < items; ++j) {
+        ++whole[j * codes_per_item + row[j]];
+        times_total[j] += row[j] * t;
+    }
+    ++totals[t];
+    ++complete;
+    total += t;
+    total_squares += t * t;
+    odd += half[0];
+    odd_squares += half[0] * half[0];
+    even += half[1];
+    even_squares += half[1] * half[1];
+    odd_times_even += half[0] * half[1];
+}
+
+void ItemTally::merge(const ItemTally& other)
+{
+    const auto add = [](std::vector<std::uint64_t>& to, const std::vector<std::uint64_t>& from) {
+        std::transform(to.begin(), to.end(), from.begin(), to.begin(), std::plus<>());
+    };
+    add(partial_codes, other.partial_codes);
+    add(complete_codes, other.complete_codes);
+    add(item_times_total, other.item_times_total);
+    add(totals, other.totals);
+    rows += other.rows;
+    complete += other.complete;
+    total += other.total;
+    total_squares += other.total_squares;
+    odd += other.odd;
+    odd_squares += other.odd_squares;
+    even += other.even;
+    even_squares += other.even_squares;
+    odd_times_even += other.odd_times_even;
+}
+
+bool ItemTally::fits() const
 {
     // Each sum is at most rows * (items * 254)^2.
     const long double bound = static_cast<long double>(rows) * static_cast<long double>(items) *
@@ -22,61 +121,13 @@ bool fits(std::size_t rows, std::size_t items)
     return bound < static_cast<long double>(std::numeric_limits<std::int64_t>::max());
 }
 
-}  // namespace
-
-std::optional<ItemTally> tally_items(std::span<const std::uint8_t> codes, std::size_t items)
+ItemTally tally_items(std::span<const std::uint8_t> codes, std::size_t items)
 {
-    const std::size_t rows = codes.size() / items;
-    if (!fits(rows, items)) {
-        return std::nullopt;
-    }
-    ItemTally tally;
-    tally.rows = rows;
-    tally.items = items;
-    tally.codes.assign(items * codes_per_item, 0);
-    tally.complete_codes.assign(items * codes_per_item, 0);
-    tally.item_times_total.assign(items, 0);
-    tally.totals.assign(items * largest_code + 1, 0);
-    for (std::size_t i = 0; i < rows; ++i) {
-        const std::uint8_t* row = codes.data() + i * items;
-        bool complete = true;
-        std::uint64_t half[2] = {0, 0};
-        for (std::size_t j = 0; j < items; ++j) {
-            ++tally.codes[j * codes_per_item + row[j]];
-            complete = complete && row[j] != 255;
-            half[j % 2] += row[j];
-        }
-        if (!complete) {
-            continue;
-        }
-        const std::uint64_t t = half[0] + half[1];
-        for (std::size_t j = 0; j < items; ++j) {
-            ++tally.complete_codes[j * codes_per_item + row[j]];
-            tally.item_times_total[j] += row[j] * t;
-        }
-        ++tally.complete;
-        tally.total += t;
-        tally.total_squares += t * t;
-        tally.odd += half[0];
-        tally.odd_squares += half[0] * half[0];
-        tally.even += half[1];
-        tally.even_squares += half[1] * half[1];
-        tally.odd_times_even += half[0] * half[1];
-        ++tally.totals[t];
+    ItemTally tally(items);
+    for (std::size_t i = 0; i + items <= codes.size(); i += items) {
+        tally.add_row(codes.data() + i);
     }
     return tally;
-}
-
-CodeSums code_sums(std::span<const std::uint64_t> counts, std::size_t j)
-{
-    CodeSums sums;
-    for (std::uint64_t c = 0; c <= largest_code; ++c) {
-        const std::uint64_t n = counts[j * codes_per_item + c];
-        sums.count += n;
-        sums.sum += n * c;
-        sums.squares += n * c * c;
-    }
-    return sums;
 }
 
 namespace {
@@ -114,7 +165,7 @@ double deviation(WideCount c, std::uint64_t n)
 
 WideCount centred_item(const ItemTally& tally, std::size_t j)
 {
-    const CodeSums x = code_sums(tally.complete_codes, j);
+    const CodeSums x = complete_sums(tally, j);
     return centred(tally.complete, x.squares, x.sum, x.sum);
 }
 
@@ -128,7 +179,7 @@ WideCount centred_total(const ItemTally& tally)
 ItemFigures describe(const ItemTally& tally, std::size_t j, std::optional<double> given)
 {
     ItemFigures item;
-    const CodeSums s = code_sums(tally.codes, j);
+    const CodeSums s = all_sums(tally, j);
     item.answered = s.count;
     item.blanks = tally.rows - s.count;
     item.blank_share =
@@ -136,7 +187,7 @@ ItemFigures describe(const ItemTally& tally, std::size_t j, std::optional<double
     std::optional<std::uint64_t> lowest, highest;
     std::size_t values = 0;
     for (std::uint64_t c = 0; c <= largest_code; ++c) {
-        if (const std::uint64_t n = tally.codes[j * codes_per_item + c]; n > 0) {
+        if (const std::uint64_t n = tally.count(j, c); n > 0) {
             lowest = lowest.value_or(c);
             highest = c;
             ++values;
@@ -180,7 +231,7 @@ void correlate(const ItemTally& tally, std::vector<ItemFigures>& figures)
     }
     const Wide k = static_cast<Wide>(tally.items);
     for (std::size_t j = 0; j < tally.items; ++j) {
-        const CodeSums x = code_sums(tally.complete_codes, j);
+        const CodeSums x = complete_sums(tally, j);
         const std::uint64_t xt = tally.item_times_total[j];
         if (xx[j] > 0 && tt > 0) {
             figures[j].item_total = rounded(pearson(centred(n, xt, x.sum, tally.total), xx[j], tt));

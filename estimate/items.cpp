@@ -6,7 +6,7 @@
 #include <numeric>
 #include <stdexcept>
 
-#include "estimate/detail/item_tally.hpp"
+#include "estimate/detail/tally_figures.hpp"
 #include "estimate/detail/sums.hpp"
 #include "number_text/shortest.hpp"
 
@@ -391,8 +391,8 @@ ItemAnalysis analyse_item_cells(const ItemCells& cells, std::size_t items,
                            std::span<const std::optional<double>> maxima, double reliability,
                            std::optional<double> alpha)
 {
-    if (cells.coded() && items > 0 && cells.size() % items == 0 && (maxima.empty() || maxima.size() == items)) {
-        if (const std::optional<ItemTally> tally = tally_items(cells.codes(), items)) {
+    if (maxima.empty() || maxima.size() == items) {
+        if (const std::optional<ItemTally> tally = cells.tally(items)) {
             ItemAnalysis analysis = analyse_tally(*tally, cells.codes(), maxima, reliability);
             flag(analysis, alpha);
             return analysis;

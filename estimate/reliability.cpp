@@ -7,7 +7,7 @@
 
 #include <boost/math/distributions/fisher_f.hpp>
 
-#include "estimate/detail/item_tally.hpp"
+#include "estimate/detail/tally_figures.hpp"
 #include "estimate/detail/sums.hpp"
 #include "number_text/shortest.hpp"
 
@@ -190,10 +190,8 @@ Reliability cronbach_alpha(std::span<const std::optional<double>> cells, std::si
 
 Reliability cronbach_alpha_of_cells(const ItemCells& cells, std::size_t items)
 {
-    if (cells.coded() && items > 0 && cells.size() % items == 0) {
-        if (const std::optional<ItemTally> tally = tally_items(cells.codes(), items)) {
-            return alpha_of_tally(*tally);
-        }
+    if (const std::optional<ItemTally> tally = cells.tally(items)) {
+        return alpha_of_tally(*tally);
     }
     return cells.coded() ? cronbach_alpha(cells.as_values(), items) : cronbach_alpha(cells.values(), items);
 }

@@ -680,13 +680,16 @@ ClassReading::ItemSum ClassReading::items(const std::vector<table::Cell>& record
         return {};
     }
     if (blanks == 0) {
+        item_cells.count_last_row(count);
         return {decimal_sum(sum, decimals), false};
     }
     if (blanks == count || choices_.blank_items == Choices::BlankItems::missing) {
         item_cells.blank_from(begin);
+        item_cells.count_last_row(count);
         return {std::nullopt, blanks == count};
     }
     item_cells.zero_blanks_from(begin);
+    item_cells.count_last_row(count);
     read_.blank_items_zeroed += blanks;
     ++read_.rows_with_blank_items;
     return {decimal_sum(sum, decimals), false};
