@@ -74,6 +74,8 @@ with tempfile.TemporaryDirectory() as folder:
                 w, p = run(command)
                 wall[i].append(w)
                 peak[i].append(p)
+        if os.environ.get("ITEM_RATIO_ALL"):
+            print(" ".join(f"{a * 1e3:.0f}/{b * 1e3:.0f}" for a, b in zip(*wall)))
         w = [statistics.median(t) for t in wall]
         p = [statistics.median(m) for m in peak]
         per_examinee = (p[0] * 1024 - ROWS * ITEMS) / ROWS

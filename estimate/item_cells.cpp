@@ -70,18 +70,18 @@ void ItemCells::reserve(std::size_t n)
     }
 }
 
-std::optional<ItemTally> ItemCells::tally(std::size_t items) const
+const ItemTally* ItemCells::tally(std::size_t items, std::optional<ItemTally>& room) const
 {
     if (!coded_ || items == 0 || codes_.size() % items != 0) {
-        return std::nullopt;
+        return nullptr;
     }
-    ItemTally tally = counted_ && counted_->items == items && counted_->rows * items == codes_.size()
-                          ? *counted_
-                          : tally_items(codes_, items);
-    if (!tally.fits()) {
-        return std::nullopt;
+    const ItemTally* tally = nullptr;
+    if (counted_ && counted_->items == items && counted_->rows * items == codes_.size()) {
+        tally = &*counted_;
+    } else {
+        tally = &room.emplace(tally_items(codes_, items));
     }
-    return tally;
+    return tally->fits() ? tally : nullptr;
 }
 
 void ItemCells::clear()

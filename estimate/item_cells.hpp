@@ -37,6 +37,15 @@ public:
             values_.emplace_back();
         }
     }
+    // Appends a cell that holds a whole score below 255.
+    void push_code(std::uint8_t score)
+    {
+        if (coded_) {
+            codes_.push_back(score);
+        } else {
+            push_value(score);
+        }
+    }
     // Appends a cell that holds score.
     void push_score(double score)
     {
@@ -60,9 +69,9 @@ public:
         }
     }
     // The tally of the cells as rows of items where they are bytes and its
-    // sums fit (ItemTally::fits): the one counted row by row where every row
-    // was counted, else one counted now.
-    std::optional<ItemTally> tally(std::size_t items) const;
+    // sums fit (ItemTally::fits), else nullptr: the one counted row by row
+    // where every row was counted, else one counted now into room.
+    const ItemTally* tally(std::size_t items, std::optional<ItemTally>& room) const;
 
     // Makes the cells from `from` on blank (missing).
     void blank_from(std::size_t from);

@@ -72,14 +72,21 @@ void ItemTally::add_row(const std::uint8_t* row)
         for (std::size_t j = 0; j < items; ++j) {
             ++partial[j * codes_per_item + row[j]];
         }
+        row_totals.push_back(incomplete);
         return;
     }
     const std::uint64_t t = half[0] + half[1];
+    row_totals.push_back(static_cast<std::uint32_t>(t));
+    if (ones.size() <= t * items) {
+        ones.resize((t + 1) * items);
+    }
     std::uint64_t* const whole = complete_codes.data();
     std::uint64_t* const times_total = item_times_total.data();
+    std::uint64_t* const ones_here = ones.data() + t * items;
     for (std::size_t j = 0; j < items; ++j) {
         ++whole[j * codes_per_item + row[j]];
         times_total[j] += row[j] * t;
+        ones_here[j] += row[j] == 1 ? 1U : 0U;
     }
     ++totals[t];
     ++complete;
@@ -101,6 +108,11 @@ void ItemTally::merge(const ItemTally& other)
     add(complete_codes, other.complete_codes);
     add(item_times_total, other.item_times_total);
     add(totals, other.totals);
+    if (ones.size() < other.ones.size()) {
+        ones.resize(other.ones.size());
+    }
+    std::transform(other.ones.begin(), other.ones.end(), ones.begin(), ones.begin(), std::plus<>());
+    row_totals.insert(row_totals.end(), other.row_totals.begin(), other.row_totals.end());
     rows += other.rows;
     complete += other.complete;
     total += other.total;
@@ -118,7 +130,8 @@ bool ItemTally::fits() const
     const long double bound = static_cast<long double>(rows) * static_cast<long double>(items) *
                               static_cast<long double>(items) *
                               static_cast<long double>(largest_code * largest_code);
-    return bound < static_cast<long double>(std::numeric_limits<std::int64_t>::max());
+    return bound < static_cast<long double>(std::numeric_limits<std::int64_t>::max()) &&
+           items * largest_code < incomplete;
 }
 
 ItemTally tally_items(std::span<const std::uint8_t> codes, std::size_t items)
@@ -275,25 +288,39 @@ void upper_lower(const ItemTally& tally, std::span<const std::uint8_t> codes,
     while (above + tally.totals[high_cut] < g) {
         above += tally.totals[high_cut--];
     }
-    const std::uint64_t lower_at_cut = g - below;
-    const std::uint64_t not_upper_at_cut = tally.totals[high_cut] - (g - above);
-    std::uint64_t seen_low = 0, seen_high = 0;
-    std::vector<std::uint64_t> lower(tally.items), upper(tally.items);
+    // Below the lower cut and above the upper one, the rows count by their
+    // totals; at the cuts, the first rows (lower) or the last (upper) in
+    // file order.
     const std::size_t k = tally.items;
-    for (std::size_t i = 0; i < tally.rows; ++i) {
+    const std::size_t highest = tally.ones.size() / k;  // 1 + the highest total met
+    std::vector<std::uint64_t> lower(k), upper(k);
+    for (std::size_t t = 0; t < std::min(low_cut, highest); ++t) {
+        for (std::size_t j = 0; j < k; ++j) {
+            lower[j] += tally.ones[t * k + j];
+        }
+    }
+    for (std::size_t t = high_cut + 1; t < highest; ++t) {
+        for (std::size_t j = 0; j < k; ++j) {
+            upper[j] += tally.ones[t * k + j];
+        }
+    }
+    const auto take = [&](std::size_t i, std::vector<std::uint64_t>& group) {
         const std::uint8_t* row = codes.data() + i * k;
-        if (std::find(row, row + k, ItemCells::blank) != row + k) {
-            continue;
-        }
-        std::size_t t = 0;
         for (std::size_t j = 0; j < k; ++j) {
-            t += row[j];
+            group[j] += row[j] == 1 ? 1U : 0U;
         }
-        const bool in_lower = t < low_cut || (t == low_cut && seen_low++ < lower_at_cut);
-        const bool in_upper = t > high_cut || (t == high_cut && seen_high++ >= not_upper_at_cut);
-        for (std::size_t j = 0; j < k; ++j) {
-            lower[j] += in_lower && row[j] == 1 ? 1U : 0U;
-            upper[j] += in_upper && row[j] == 1 ? 1U : 0U;
+    };
+    const std::vector<std::uint32_t>& totals = tally.row_totals;
+    for (std::size_t i = 0, taken = 0; taken < g - below; ++i) {
+        if (totals[i] == low_cut) {
+            take(i, lower);
+            ++taken;
+        }
+    }
+    for (std::size_t i = totals.size(), taken = 0; taken < g - above; --i) {
+        if (totals[i - 1] == high_cut) {
+            take(i - 1, upper);
+            ++taken;
         }
     }
     for (std::size_t j = 0; j < k; ++j) {

@@ -392,7 +392,8 @@ ItemAnalysis analyse_item_cells(const ItemCells& cells, std::size_t items,
                            std::optional<double> alpha)
 {
     if (maxima.empty() || maxima.size() == items) {
-        if (const std::optional<ItemTally> tally = cells.tally(items)) {
+        std::optional<ItemTally> room;
+        if (const ItemTally* tally = cells.tally(items, room)) {
             ItemAnalysis analysis = analyse_tally(*tally, cells.codes(), maxima, reliability);
             flag(analysis, alpha);
             return analysis;

@@ -190,7 +190,8 @@ Reliability cronbach_alpha(std::span<const std::optional<double>> cells, std::si
 
 Reliability cronbach_alpha_of_cells(const ItemCells& cells, std::size_t items)
 {
-    if (const std::optional<ItemTally> tally = cells.tally(items)) {
+    std::optional<ItemTally> room;
+    if (const ItemTally* tally = cells.tally(items, room)) {
         return alpha_of_tally(*tally);
     }
     return cells.coded() ? cronbach_alpha(cells.as_values(), items) : cronbach_alpha(cells.values(), items);

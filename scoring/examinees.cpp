@@ -654,7 +654,11 @@ ClassReading::ItemSum ClassReading::items(const std::vector<table::Cell>& record
             e.value = *maxima[i];
             add_error(std::move(e));
         }
-        item_cells.push_score(v);
+        if (read.whole && v < estimate::ItemCells::blank) {
+            item_cells.push_code(static_cast<std::uint8_t>(v));
+        } else {
+            item_cells.push_score(v);
+        }
         low = std::min(low, v);
         high = std::max(high, v);
         sum += v;

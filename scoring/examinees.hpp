@@ -146,7 +146,7 @@ private:
     struct ItemScore {
         double value = 0;
         bool present = false;  // not blank
-        bool whole = false;    // read by its digits
+        bool whole = false;    // read by its digits: value is a whole number below 1000
     };
     ItemScore item_score(const table::Cell* cell);
     void add_error(Error e);

@@ -22,8 +22,8 @@ struct ItemTally {
     void add_row(const std::uint8_t* row);
     // Adds other's rows, of as many items, to these.
     void merge(const ItemTally& other);
-    // Whether no sum can have exceeded 64 bits: rows * items^2 * 254^2
-    // below 2^63.
+    // Whether no sum can have exceeded 64 bits (rows * items^2 * 254^2
+    // below 2^63) and a total fits in row_totals.
     bool fits() const;
 
     // How many rows gave item j code c (255: blank).
@@ -48,6 +48,12 @@ struct ItemTally {
     std::uint64_t odd = 0, odd_squares = 0, even = 0, even_squares = 0, odd_times_even = 0;
     // How many complete rows have each total.
     std::vector<std::uint64_t> totals;
+    // How many complete rows of total t scored item j 1: at t * items + j,
+    // for t up to the highest total met.
+    std::vector<std::uint64_t> ones;
+    // Each row's total in order, incomplete for a row with a blank.
+    std::vector<std::uint32_t> row_totals;
+    static constexpr std::uint32_t incomplete = 0xFFFFFFFF;
 };
 
 // The tally of codes, rows of items cells, row-major.  Assumes items > 0
