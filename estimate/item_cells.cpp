@@ -21,6 +21,12 @@ void ItemCells::push_value(double score)
     values_.push_back(score);
 }
 
+void ItemCells::start_counting(std::size_t items)
+{
+    counted_.emplace(items);
+    memory::reserve_large(counted_->row_totals, codes_.capacity() / items);
+}
+
 void ItemCells::blank_from(std::size_t from)
 {
     if (coded_) {
@@ -97,9 +103,9 @@ std::vector<std::optional<double>> ItemCells::as_values() const
     if (!coded_) {
         return values_;
     }
-    std::vector<std::optional<double>> values(codes_.size());
-    std::transform(codes_.begin(), codes_.end(), values.begin(), value_of);
-    return values;
+    std::vector<std::optional<double>> scores(codes_.size());
+    std::transform(codes_.begin(), codes_.end(), scores.begin(), value_of);
+    return scores;
 }
 
 void ItemCells::to_values()

@@ -63,7 +63,7 @@ public:
     {
         if (coded_ && items > 0 && codes_.size() >= items) {
             if (!counted_ || counted_->items != items) {
-                counted_.emplace(items);
+                start_counting(items);
             }
             counted_->add_row(codes_.data() + codes_.size() - items);
         }
@@ -99,6 +99,9 @@ public:
 private:
     void to_values();
     void push_value(double score);
+    // A fresh tally of rows of items, with room for a total a row that the
+    // cells have room for.
+    void start_counting(std::size_t items);
 
     std::vector<std::uint8_t> codes_;
     std::vector<std::optional<double>> values_;

@@ -355,8 +355,10 @@ TestFigures test_figures(const ItemTally& tally, double reliability)
         return test;
     }
     test.mean = static_cast<double>(tally.total) / static_cast<double>(n);
-    const auto first = std::find_if(tally.totals.begin(), tally.totals.end(), [](std::uint64_t c) { return c > 0; });
-    const auto last = std::find_if(tally.totals.rbegin(), tally.totals.rend(), [](std::uint64_t c) { return c > 0; });
+    const auto first =
+        std::find_if(tally.totals.begin(), tally.totals.end(), [](std::uint64_t c) { return c > 0; });
+    const auto last =
+        std::find_if(tally.totals.rbegin(), tally.totals.rend(), [](std::uint64_t c) { return c > 0; });
     test.lowest = static_cast<double>(first - tally.totals.begin());
     test.highest = static_cast<double>(tally.totals.rend() - last - 1);
     if (n >= 2) {
@@ -398,7 +400,8 @@ Reliability alpha_of_tally(const ItemTally& tally)
         }
         // k / (k - 1) * (1 - items_xx / tt)
         const Wide k = static_cast<Wide>(tally.items);
-        const double alpha = std::min(1.0, static_cast<double>(k * wide(tt - items_xx) / ((k - 1) * wide(tt))));
+        const double alpha =
+            std::min(1.0, static_cast<double>(k * wide(tt - items_xx) / ((k - 1) * wide(tt))));
         result.status = AlphaStatus::defined;
         result.estimate = feldt_interval(alpha, n, tally.items);
     }

@@ -388,8 +388,8 @@ ItemAnalysis analyse_items(std::span<const std::optional<double>> cells, std::si
 }
 
 ItemAnalysis analyse_item_cells(const ItemCells& cells, std::size_t items,
-                           std::span<const std::optional<double>> maxima, double reliability,
-                           std::optional<double> alpha)
+                                std::span<const std::optional<double>> maxima, double reliability,
+                                std::optional<double> alpha)
 {
     if (maxima.empty() || maxima.size() == items) {
         std::optional<ItemTally> room;

@@ -99,7 +99,7 @@ ItemAnalysis analyse_items(std::span<const std::optional<double>> cells, std::si
 // that a figure may differ from the form above in its last bits) and one
 // more pass over the rows for the upper and lower groups.
 ItemAnalysis analyse_item_cells(const ItemCells& cells, std::size_t items,
-                           std::span<const std::optional<double>> maxima, double reliability,
-                           std::optional<double> alpha);
+                                std::span<const std::optional<double>> maxima, double reliability,
+                                std::optional<double> alpha);
 
 }  // namespace estimate

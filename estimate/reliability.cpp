@@ -187,7 +187,6 @@ Reliability cronbach_alpha(std::span<const std::optional<double>> cells, std::si
     return result;
 }
 
-
 Reliability cronbach_alpha_of_cells(const ItemCells& cells, std::size_t items)
 {
     std::optional<ItemTally> room;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <numeric>
 #include <utility>
 
 #include "memory/huge_pages.hpp"
@@ -613,10 +614,8 @@ inline ClassReading::ItemScore ClassReading::item_score(const table::Cell* cell)
         const auto digit = [](char c) { return c >= '0' && c <= '9'; };
         if (!text.empty() && text.size() <= 3 && (text.size() == 1 || text.front() != '0') &&
             std::all_of(text.begin(), text.end(), digit)) {
-            int value = 0;
-            for (const char c : text) {
-                value = value * 10 + (c - '0');
-            }
+            const int value = std::accumulate(text.begin(), text.end(), 0,
+                                              [](int v, char c) { return v * 10 + (c - '0'); });
             return {static_cast<double>(value), true, true};
         }
     }

@@ -26,7 +26,8 @@ std::optional<Errors> reliability(const Examinees& examinees, const Choices& cho
 {
     const std::vector<std::size_t>& items = examinees.columns.items;
     if (!items.empty()) {
-        const estimate::Reliability alpha = estimate::cronbach_alpha_of_cells(examinees.item_cells, items.size());
+        const estimate::Reliability alpha =
+            estimate::cronbach_alpha_of_cells(examinees.item_cells, items.size());
         summary.items = alpha.items;
         summary.alpha_examinees = alpha.examinees;
         summary.kr20 = alpha.dichotomous;
@@ -73,7 +74,7 @@ std::variant<RankedClass, Errors> rank_examinees(Examinees examinees, const Choi
     if (!examinees.columns.items.empty()) {
         summary.item_analysis =
             estimate::analyse_item_cells(examinees.item_cells, examinees.columns.items.size(),
-                                    examinees.layout.item_maxima, summary.reliability, summary.alpha);
+                                         examinees.layout.item_maxima, summary.reliability, summary.alpha);
     }
     examinees.item_cells.clear();
 

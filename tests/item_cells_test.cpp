@@ -121,17 +121,15 @@ TEST(ItemCells, ExactSumsGiveTheCorrectlyRoundedFigures)
     EXPECT_EQ(r.examinees, 37U);
     EXPECT_TRUE(r.dichotomous);
     const estimate::ItemAnalysis a = estimate::analyse_item_cells(cells, 10, {}, 0.8, r.estimate->alpha);
-    const double sd[] = {0.2767247306920301,  0.3148000938676783, 0.45022516889074815, 0.45022516889074815,
-                         0.4916723926983716,  0.497742652128334,  0.5022472023339226,  0.5052279240652235,
-                         0.43495883620084,    0.3736838766118223};
-    const double item_total[] = {0.5442025054905484, 0.5711739526435032, 0.6488158404186436,
-                                 0.6022018868351682, 0.5970057522790785, 0.6062486154156334,
-                                 0.782635770113282,  0.6786610802685026, 0.5776962563944695,
-                                 0.4576431242114437};
-    const double item_rest[] = {0.46418460002037865, 0.4825727501125196, 0.5325138041887229,
-                                0.47601714564937403, 0.45619988852732424, 0.4654452955697217,
-                                0.6896965687279065,  0.5532630682589135,  0.45180630167003544,
-                                0.335331670763665};
+    const double sd[] = {0.2767247306920301, 0.3148000938676783, 0.45022516889074815, 0.45022516889074815,
+                         0.4916723926983716, 0.497742652128334,  0.5022472023339226,  0.5052279240652235,
+                         0.43495883620084,   0.3736838766118223};
+    const double item_total[] = {
+        0.5442025054905484, 0.5711739526435032, 0.6488158404186436, 0.6022018868351682, 0.5970057522790785,
+        0.6062486154156334, 0.782635770113282,  0.6786610802685026, 0.5776962563944695, 0.4576431242114437};
+    const double item_rest[] = {
+        0.46418460002037865, 0.4825727501125196, 0.5325138041887229, 0.47601714564937403, 0.45619988852732424,
+        0.4654452955697217,  0.6896965687279065, 0.5532630682589135, 0.45180630167003544, 0.335331670763665};
     const double dropped[] = {0.7974683544303798, 0.7945535496462551, 0.7864859490986215, 0.7929992199687987,
                               0.7960717110466649, 0.7950835987261147, 0.7655479849231661, 0.7839029768467475,
                               0.7955912464806757, 0.806471012749579};
@@ -226,11 +224,11 @@ TEST(ItemCells, BytesGiveTheFiguresOfDoubles)
     // same matrices as doubles: counts, means, groups and flags the same
     // bits, the rest within a few ulps.  The psych fixtures' own shapes too:
     // 0/1 items tied at the lower cut, ratings with a blank and points.
-    const Cells binary{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1, 1, 1, 0, 1, 0,
-                       1, 1, 0, 1, 0, 0, 1, 0, 1, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0,
-                       1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    const Cells rated{2, 3, 3, 2, 4, 4, 4, 5, 3, 4, 1, 2, 1, 2, 2, 3, none, 3, 4, 3,
-                      5, 4, 4, 5, 5, 3, 3, 2, 3, 2, 4, 5, 5, 4, 3};
+    const Cells binary{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1, 1,
+                       1, 0, 1, 0, 1, 1, 0, 1, 0, 0, 1, 0, 1, 0, 0, 0, 1, 1, 0, 0,
+                       0, 0, 0, 1, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const Cells rated{2, 3, 3, 2, 4, 4, 4, 5, 3, 4, 1, 2, 1, 2, 2, 3, none, 3,
+                      4, 3, 5, 4, 4, 5, 5, 3, 3, 2, 3, 2, 4, 5, 5, 4, 3};
     struct Case {
         const char* name;
         Cells cells;
@@ -283,8 +281,9 @@ TEST(ItemCells, PartsAppendedGiveTheFiguresOfOnePass)
             cells[200 * items + 2] = 2.5;
         }
         estimate::ItemCells parts = read_rows(cells, items, 0, 120);
-        for (const auto& [from, to] : {std::pair<std::size_t, std::size_t>(120, 121), std::pair<std::size_t, std::size_t>(121, 250),
-                                     std::pair<std::size_t, std::size_t>(250, 300)}) {
+        for (const auto& [from, to] :
+             {std::pair<std::size_t, std::size_t>(120, 121), std::pair<std::size_t, std::size_t>(121, 250),
+              std::pair<std::size_t, std::size_t>(250, 300)}) {
             estimate::ItemCells more = read_rows(cells, items, from, to);
             parts.append(more);
         }
@@ -292,7 +291,8 @@ TEST(ItemCells, PartsAppendedGiveTheFiguresOfOnePass)
         EXPECT_EQ(parts.as_values(), cells);
         const estimate::Reliability r = estimate::cronbach_alpha_of_cells(parts, items);
         ASSERT_TRUE(r.estimate.has_value());
-        const estimate::ItemAnalysis a = estimate::analyse_item_cells(parts, items, {}, 0.8, r.estimate->alpha);
+        const estimate::ItemAnalysis a =
+            estimate::analyse_item_cells(parts, items, {}, 0.8, r.estimate->alpha);
         if (half_point) {
             EXPECT_EQ(r.estimate->alpha, estimate::cronbach_alpha(cells, items).estimate->alpha);
             expect_same(a, estimate::analyse_items(cells, items, {}, 0.8, r.estimate->alpha), 0);
