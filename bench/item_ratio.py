@@ -12,7 +12,9 @@ the ratio of the times, and the item run's bytes per examinee beyond one a
 cell.  Pin it to cores to measure on them: `taskset -c 10,11
 bench/item_ratio.py`.  Run from the source directory after building build/.
 
-Usage: bench/item_ratio.py [ROWS [ITEMS [ROUNDS [RUNS]]]]
+Usage: bench/item_ratio.py [ROWS [ITEMS [ROUNDS [RUNS [PROGRAM]]]]]
+
+ITEM_RATIO_ALL=1 prints every pair of times too.
 """
 import os
 import statistics
@@ -28,7 +30,7 @@ ROWS = int(ARGS[0]) if len(ARGS) > 0 else 1_000_000
 ITEMS = int(ARGS[1]) if len(ARGS) > 1 else 20
 ROUNDS = int(ARGS[2]) if len(ARGS) > 2 else 3
 RUNS = int(ARGS[3]) if len(ARGS) > 3 else 7
-PROGRAM = "build/truescore-class"
+PROGRAM = ARGS[4] if len(ARGS) > 4 else "build/truescore-class"
 
 
 def write_class(name):

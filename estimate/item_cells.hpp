@@ -46,6 +46,17 @@ public:
             push_value(score);
         }
     }
+    // Appends cells that hold whole scores below 255.
+    void push_codes(std::span<const std::uint8_t> scores)
+    {
+        if (coded_) {
+            codes_.insert(codes_.end(), scores.begin(), scores.end());
+        } else {
+            for (const std::uint8_t score : scores) {
+                push_value(score);
+            }
+        }
+    }
     // Appends a cell that holds score.
     void push_score(double score)
     {

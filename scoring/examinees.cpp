@@ -607,20 +607,49 @@ void ClassReading::carry(const std::vector<table::Cell>& record)
     }
 }
 
+inline std::optional<int> ClassReading::digits_in(const table::Cell* cell) const
+{
+    if (cell == nullptr || cell->kind != table::CellKind::text || !cells_.digits_read_at_once()) {
+        return std::nullopt;
+    }
+    const std::string_view text = cell->text;
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (text.empty() || text.size() > 3 || (text.size() > 1 && text.front() == '0') ||
+        !std::all_of(text.begin(), text.end(), digit)) {
+        return std::nullopt;
+    }
+    return std::accumulate(text.begin(), text.end(), 0, [](int v, char c) { return v * 10 + (c - '0'); });
+}
+
 inline ClassReading::ItemScore ClassReading::item_score(const table::Cell* cell)
 {
-    if (cell != nullptr && cell->kind == table::CellKind::text && cells_.digits_read_at_once()) {
-        const std::string_view text = cell->text;
-        const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-        if (!text.empty() && text.size() <= 3 && (text.size() == 1 || text.front() != '0') &&
-            std::all_of(text.begin(), text.end(), digit)) {
-            const int value = std::accumulate(text.begin(), text.end(), 0,
-                                              [](int v, char c) { return v * 10 + (c - '0'); });
-            return {static_cast<double>(value), true, true};
-        }
+    if (const std::optional<int> digits = digits_in(cell)) {
+        return {static_cast<double>(*digits), true, true};
     }
     const std::optional<double> v = number_in(cell);
     return {v.value_or(0.0), v.has_value(), false};
+}
+
+std::optional<unsigned> ClassReading::small_whole_row(const std::vector<table::Cell>& record)
+{
+    const std::vector<std::size_t>& items = columns_->items;
+    const std::vector<std::optional<double>>& maxima = read_.layout.item_maxima;
+    row_codes_.resize(items.size());
+    unsigned sum = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const std::size_t c = items[i];
+        if (c >= record.size()) {
+            return std::nullopt;
+        }
+        const std::optional<int> digits = digits_in(&record[c]);
+        if (!digits || *digits >= estimate::ItemCells::blank ||
+            (i < maxima.size() && maxima[i] && *digits > *maxima[i])) {
+            return std::nullopt;
+        }
+        row_codes_[i] = static_cast<std::uint8_t>(*digits);
+        sum += row_codes_[i];
+    }
+    return sum;
 }
 
 // Reads a row's item scores into item_cells and gives their total: nothing
@@ -629,6 +658,15 @@ inline ClassReading::ItemScore ClassReading::item_score(const table::Cell* cell)
 ClassReading::ItemSum ClassReading::items(const std::vector<table::Cell>& record)
 {
     estimate::ItemCells& item_cells = read_.item_cells;
+    const std::size_t count = columns_->items.size();
+    if (const std::optional<unsigned> whole = small_whole_row(record)) {
+        const auto [low, high] = std::minmax_element(row_codes_.begin(), row_codes_.end());
+        item_low_ = std::min<double>(*low, item_low_.value_or(*low));
+        item_high_ = std::max<double>(*high, item_high_.value_or(*high));
+        item_cells.push_codes(row_codes_);
+        item_cells.count_last_row(count);
+        return {static_cast<double>(*whole), false};
+    }
     const std::size_t begin = item_cells.size();
     std::size_t blanks = 0;
     double sum = 0;
@@ -669,7 +707,6 @@ ClassReading::ItemSum ClassReading::items(const std::vector<table::Cell>& record
         item_low_ = std::min(low, item_low_.value_or(low));
         item_high_ = std::max(high, item_high_.value_or(high));
     }
-    const std::size_t count = columns_->items.size();
     if (!std::isfinite(sum)) {
         // Finite scores whose total a double cannot hold: refused at the
         // row's first item, never carried on as infinity.

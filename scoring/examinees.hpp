@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
@@ -149,6 +150,15 @@ private:
         bool whole = false;    // read by its digits: value is a whole number below 1000
     };
     ItemScore item_score(const table::Cell* cell);
+    // The whole number a cell's text of 1 to 3 ASCII digits (no leading 0)
+    // spells, where digits are read at once (CellReader::digits_read_at_once);
+    // nothing for any other cell.  Notes nothing.
+    std::optional<int> digits_in(const table::Cell* cell) const;
+    // Reads a row whose every item cell holds digits (digits_in) of a score
+    // below 255 and at most its item's maximum into row_codes_, and gives
+    // their sum; nothing for any other row, which items reads cell by cell.
+    std::optional<unsigned> small_whole_row(const std::vector<table::Cell>& record);
+    std::vector<std::uint8_t> row_codes_;  // small_whole_row's
     void add_error(Error e);
     // Notes a record above --header-row, skipped, in what was read.
     void skip_above_header(const std::vector<table::Cell>& record);
