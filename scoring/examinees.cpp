@@ -632,12 +632,12 @@ inline ClassReading::ItemScore ClassReading::item_score(const table::Cell* cell)
 
 std::optional<unsigned> ClassReading::small_whole_row(const std::vector<table::Cell>& record)
 {
-    const std::vector<std::size_t>& items = columns_->items;
+    const std::vector<std::size_t>& columns = columns_->items;
     const std::vector<std::optional<double>>& maxima = read_.layout.item_maxima;
-    row_codes_.resize(items.size());
+    row_codes_.resize(columns.size());
     unsigned sum = 0;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        const std::size_t c = items[i];
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const std::size_t c = columns[i];
         if (c >= record.size()) {
             return std::nullopt;
         }
