@@ -5,7 +5,6 @@
 #include <functional>
 #include <iterator>
 #include <limits>
-#include <numeric>
 #include <utility>
 
 #include "memory/huge_pages.hpp"
@@ -52,6 +51,29 @@ double decimal_sum(double sum, std::optional<int> decimals)
         return sum;
     }
     return std::round(scaled) / scale + 0.0;
+}
+
+// The whole number of a text of 1 to 3 ASCII digits, no leading 0 but in
+// "0"; nothing for any other text.
+std::optional<int> digits_of(std::string_view text)
+{
+    const auto digit = [&](std::size_t i) { return static_cast<unsigned>(text[i]) - unsigned{'0'}; };
+    switch (text.size()) {
+        case 1:
+            return digit(0) < 10 ? std::optional<int>(static_cast<int>(digit(0))) : std::nullopt;
+        case 2:
+            if (digit(0) - 1 < 9 && digit(1) < 10) {
+                return static_cast<int>(digit(0) * 10 + digit(1));
+            }
+            return std::nullopt;
+        case 3:
+            if (digit(0) - 1 < 9 && digit(1) < 10 && digit(2) < 10) {
+                return static_cast<int>(digit(0) * 100 + digit(1) * 10 + digit(2));
+            }
+            return std::nullopt;
+        default:
+            return std::nullopt;
+    }
 }
 
 Error error(Problem problem, std::string text = {})
@@ -612,13 +634,7 @@ inline std::optional<int> ClassReading::digits_in(const table::Cell* cell) const
     if (cell == nullptr || cell->kind != table::CellKind::text || !cells_.digits_read_at_once()) {
         return std::nullopt;
     }
-    const std::string_view text = cell->text;
-    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    if (text.empty() || text.size() > 3 || (text.size() > 1 && text.front() == '0') ||
-        !std::all_of(text.begin(), text.end(), digit)) {
-        return std::nullopt;
-    }
-    return std::accumulate(text.begin(), text.end(), 0, [](int v, char c) { return v * 10 + (c - '0'); });
+    return digits_of(cell->text);
 }
 
 inline ClassReading::ItemScore ClassReading::item_score(const table::Cell* cell)
@@ -634,20 +650,24 @@ std::optional<unsigned> ClassReading::small_whole_row(const std::vector<table::C
 {
     const std::vector<std::size_t>& columns = columns_->items;
     const std::vector<std::optional<double>>& maxima = read_.layout.item_maxima;
+    if (!cells_.digits_read_at_once()) {
+        return std::nullopt;
+    }
     row_codes_.resize(columns.size());
+    std::uint8_t* const codes = row_codes_.data();
     unsigned sum = 0;
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const std::size_t c = columns[i];
-        if (c >= record.size()) {
+        if (c >= record.size() || record[c].kind != table::CellKind::text) {
             return std::nullopt;
         }
-        const std::optional<int> digits = digits_in(&record[c]);
+        const std::optional<int> digits = digits_of(record[c].text);
         if (!digits || *digits >= estimate::ItemCells::blank ||
             (i < maxima.size() && maxima[i] && *digits > *maxima[i])) {
             return std::nullopt;
         }
-        row_codes_[i] = static_cast<std::uint8_t>(*digits);
-        sum += row_codes_[i];
+        codes[i] = static_cast<std::uint8_t>(*digits);
+        sum += codes[i];
     }
     return sum;
 }
