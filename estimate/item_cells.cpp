@@ -1,6 +1,7 @@
 #include "estimate/item_cells.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "memory/huge_pages.hpp"
 
@@ -52,7 +53,9 @@ void ItemCells::append(ItemCells& more)
     const auto all_counted = [](const ItemCells& cells) {
         return cells.counted_ && cells.counted_->rows * cells.counted_->items == cells.codes_.size();
     };
-    if (all_counted(*this) && all_counted(more) && counted_->items == more.counted_->items) {
+    if (size() == 0) {
+        counted_ = std::move(more.counted_);
+    } else if (all_counted(*this) && all_counted(more) && counted_->items == more.counted_->items) {
         counted_->merge(*more.counted_);
     } else if (!more.codes_.empty() || !more.values_.empty()) {
         counted_.reset();
