@@ -190,7 +190,9 @@ std::optional<std::variant<scoring::Examinees, scoring::Errors>> Parts::merge()
 std::size_t parts_for(const encoding::Text& text, const scoring::Choices& choices, unsigned threads)
 {
     constexpr std::size_t smallest_part = std::size_t{1} << 20;
-    if (text.invalid() || choices.header_row > 0 || choices.items) {
+    // Answers scored against a key are scored once the whole file is read,
+    // against the key row wherever it lies: one part.
+    if (text.invalid() || choices.header_row > 0 || choices.keyed()) {
         return 1;
     }
     return std::max<std::size_t>(1, std::min<std::size_t>({threads, text.utf8().size() / smallest_part, 8}));

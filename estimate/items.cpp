@@ -6,6 +6,7 @@
 #include <numeric>
 #include <stdexcept>
 
+#include "estimate/detail/tally_figures.hpp"
 #include "estimate/detail/sums.hpp"
 #include "number_text/shortest.hpp"
 
@@ -346,6 +347,15 @@ TestFigures test_figures(const Complete& complete, double scale, double reliabil
     return test;
 }
 
+// The flags a teacher acts on, from the figures and the test's alpha.
+void flag(ItemAnalysis& analysis, std::optional<double> alpha)
+{
+    for (ItemFigures& item : analysis.items) {
+        item.weak = item.item_rest && *item.item_rest < weak_item_rest;
+        item.raises_alpha = item.alpha_if_dropped && alpha && *item.alpha_if_dropped > *alpha;
+    }
+}
+
 }  // namespace
 
 ItemAnalysis analyse_items(std::span<const std::optional<double>> cells, std::size_t items,
@@ -371,13 +381,26 @@ ItemAnalysis analyse_items(std::span<const std::optional<double>> cells, std::si
     const Complete complete = complete_rows(cells, items, scale);
     correlate_items(cells, items, scale, complete, analysis.items);
     upper_lower(cells, items, scale, complete, analysis.items);
-    for (ItemFigures& item : analysis.items) {
-        item.weak = item.item_rest && *item.item_rest < weak_item_rest;
-        item.raises_alpha = item.alpha_if_dropped && alpha && *item.alpha_if_dropped > *alpha;
-    }
+    flag(analysis, alpha);
     analysis.test = test_figures(complete, scale, reliability);
     analysis.test.split_half = split_half(cells, items, scale, complete);
     return analysis;
+}
+
+ItemAnalysis analyse_item_cells(const ItemCells& cells, std::size_t items,
+                                std::span<const std::optional<double>> maxima, double reliability,
+                                std::optional<double> alpha)
+{
+    if (maxima.empty() || maxima.size() == items) {
+        std::optional<ItemTally> room;
+        if (const ItemTally* tally = cells.tally(items, room)) {
+            ItemAnalysis analysis = analyse_tally(*tally, cells.codes(), maxima, reliability);
+            flag(analysis, alpha);
+            return analysis;
+        }
+    }
+    return cells.coded() ? analyse_items(cells.as_values(), items, maxima, reliability, alpha)
+                         : analyse_items(cells.values(), items, maxima, reliability, alpha);
 }
 
 }  // namespace estimate

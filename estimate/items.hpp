@@ -106,4 +106,12 @@ ItemAnalysis analyse_items(std::span<const std::optional<double>> cells, std::si
                            std::span<const std::optional<double>> maxima, double reliability,
                            std::optional<double> alpha);
 
+// The same for cells as read.  Where they are bytes, from their sums counted
+// in whole numbers (exact, each figure one rounding of a ratio of them, so
+// that a figure may differ from the form above in its last bits) and one
+// more pass over the rows for the upper and lower groups.
+ItemAnalysis analyse_item_cells(const ItemCells& cells, std::size_t items,
+                                std::span<const std::optional<double>> maxima, double reliability,
+                                std::optional<double> alpha);
+
 }  // namespace estimate

@@ -7,6 +7,7 @@
 
 #include <boost/math/distributions/fisher_f.hpp>
 
+#include "estimate/detail/tally_figures.hpp"
 #include "estimate/detail/sums.hpp"
 #include "number_text/shortest.hpp"
 
@@ -148,9 +149,11 @@ double alpha_of(std::span<const std::optional<double>> cells, std::size_t items,
 // WebAssembly, so the bounds would differ between the program and the page.
 using InDouble = boost::math::policies::policy<boost::math::policies::promote_double<false>>;
 
+}  // namespace
+
 // Feldt's interval: (1 - true alpha) / (1 - alpha) follows the F
 // distribution with n-1 and (n-1)(k-1) degrees of freedom.
-AlphaEstimate feldt(double alpha, std::size_t n, std::size_t items)
+AlphaEstimate feldt_interval(double alpha, std::size_t n, std::size_t items)
 {
     const double k = static_cast<double>(items);
     const double df1 = static_cast<double>(n - 1);
@@ -158,8 +161,6 @@ AlphaEstimate feldt(double alpha, std::size_t n, std::size_t items)
     return AlphaEstimate{alpha, 1.0 - (1.0 - alpha) * boost::math::quantile(f, 0.975),
                          1.0 - (1.0 - alpha) * boost::math::quantile(f, 0.025)};
 }
-
-}  // namespace
 
 Reliability cronbach_alpha(std::span<const std::optional<double>> cells, std::size_t items)
 {
@@ -186,9 +187,18 @@ Reliability cronbach_alpha(std::span<const std::optional<double>> cells, std::si
         result.status = AlphaStatus::constant_total;
     } else {
         result.status = AlphaStatus::defined;
-        result.estimate = feldt(alpha_of(cells, items, scale, complete), n, items);
+        result.estimate = feldt_interval(alpha_of(cells, items, scale, complete), n, items);
     }
     return result;
+}
+
+Reliability cronbach_alpha_of_cells(const ItemCells& cells, std::size_t items)
+{
+    std::optional<ItemTally> room;
+    if (const ItemTally* tally = cells.tally(items, room)) {
+        return alpha_of_tally(*tally);
+    }
+    return cells.coded() ? cronbach_alpha(cells.as_values(), items) : cronbach_alpha(cells.values(), items);
 }
 
 }  // namespace estimate

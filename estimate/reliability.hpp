@@ -4,6 +4,8 @@
 #include <optional>
 #include <span>
 
+#include "estimate/item_cells.hpp"
+
 namespace estimate {
 
 // Mean and standard deviation of the present scores.
@@ -70,5 +72,10 @@ struct Reliability {
 // finite.  Boost.Math's errors (std::domain_error, std::overflow_error) from
 // the F quantiles are passed on; for n >= 2 and k >= 2 there are none.
 Reliability cronbach_alpha(std::span<const std::optional<double>> cells, std::size_t items);
+
+// The same for cells as read.  Where they are bytes, from their sums counted
+// in whole numbers (exact): alpha then has one rounding of its ratio, and
+// may differ from the form above in its last bit.
+Reliability cronbach_alpha_of_cells(const ItemCells& cells, std::size_t items);
 
 }  // namespace estimate

@@ -62,6 +62,10 @@ CellReader::CellReader(const Choices& choices, const numbers::NumberFormat& user
     }
     std::transform(choices.absent.begin(), choices.absent.end(), std::back_inserter(absent_),
                    [](const std::string& mark) { return std::string(trim(mark)); });
+    digits_read_at_once_ = std::none_of(absent_.begin(), absent_.end(), [](const std::string& mark) {
+        return !mark.empty() &&
+               std::all_of(mark.begin(), mark.end(), [](char c) { return c >= '0' && c <= '9'; });
+    });
 }
 
 bool CellReader::is_blank(std::string_view text) const

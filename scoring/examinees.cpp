@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <utility>
 
 #include "encoding/names.hpp"
@@ -42,12 +43,38 @@ double decimal_sum(double sum, std::optional<int> decimals)
     if (!decimals) {
         return sum;
     }
+    if (*decimals == 0) {
+        return sum + 0.0;  // whole terms: a whole sum
+    }
     const double scale = std::pow(10.0, *decimals);
     const double scaled = sum * scale;
     if (!(std::abs(scaled) < 1e12)) {
         return sum;
     }
     return std::round(scaled) / scale + 0.0;
+}
+
+// The whole number of a text of 1 to 3 ASCII digits, no leading 0 but in
+// "0"; nothing for any other text.
+std::optional<int> digits_of(std::string_view text)
+{
+    const auto digit = [&](std::size_t i) { return static_cast<unsigned>(text[i]) - unsigned{'0'}; };
+    switch (text.size()) {
+        case 1:
+            return digit(0) < 10 ? std::optional<int>(static_cast<int>(digit(0))) : std::nullopt;
+        case 2:
+            if (digit(0) - 1 < 9 && digit(1) < 10) {
+                return static_cast<int>(digit(0) * 10 + digit(1));
+            }
+            return std::nullopt;
+        case 3:
+            if (digit(0) - 1 < 9 && digit(1) < 10 && digit(2) < 10) {
+                return static_cast<int>(digit(0) * 100 + digit(1) * 10 + digit(2));
+            }
+            return std::nullopt;
+        default:
+            return std::nullopt;
+    }
 }
 
 Error error(Problem problem, std::string text = {})
@@ -185,6 +212,7 @@ void ClassReading::skip_above_header(const std::vector<table::Cell>& record)
 void ClassReading::continue_after(const ClassReading& earlier)
 {
     columns_ = earlier.columns_;
+    reserve_items();
     absent_when_blank_ = earlier.absent_when_blank_;
     read_.has_id = earlier.read_.has_id;
     counted_ = earlier.counted_;
@@ -257,9 +285,7 @@ void ClassReading::append_parts(std::span<ClassReading* const> later, const Bloc
                 Examinees& part = more->read_;
                 read_.scores.insert(read_.scores.end(), part.scores.begin(), part.scores.end());
                 std::vector<std::optional<double>>().swap(part.scores);
-                read_.item_cells.insert(read_.item_cells.end(), part.item_cells.begin(),
-                                        part.item_cells.end());
-                std::vector<std::optional<double>>().swap(part.item_cells);
+                read_.item_cells.append(part.item_cells);
                 read_.blank_items_zeroed += std::exchange(part.blank_items_zeroed, 0);
                 read_.rows_with_blank_items += std::exchange(part.rows_with_blank_items, 0);
                 if (more->item_low_) {
@@ -322,8 +348,19 @@ void ClassReading::sort_scores()
 void ClassReading::reserve(std::size_t records, std::size_t chars)
 {
     memory::reserve_large(read_.scores, records);
+    records_room_ = records;
+    if (columns_) {
+        reserve_items();
+    }
     read_.ids.reserve(records, chars / 2);
     read_.score_texts.reserve(records, chars / 2);
+}
+
+void ClassReading::reserve_items()
+{
+    if (records_room_ > 0 && !columns_->items.empty()) {
+        read_.item_cells.reserve(records_room_ * columns_->items.size());
+    }
 }
 
 std::variant<Examinees, Errors> ClassReading::finish(const table::Format& format) &&
@@ -388,6 +425,7 @@ void ClassReading::choose()
         return;
     }
     columns_ = std::get<Columns>(chosen);
+    reserve_items();
     if (columns_->header && columns_->score && columns_->items.empty()) {
         absent_when_blank_ = numbered_run(first, columns_->score);
         if (!absent_when_blank_.empty()) {
@@ -609,21 +647,81 @@ void ClassReading::carry(const std::vector<table::Cell>& record)
     }
 }
 
+inline std::optional<int> ClassReading::digits_in(const table::Cell* cell) const
+{
+    if (cell == nullptr || cell->kind != table::CellKind::text || !cells_.digits_read_at_once()) {
+        return std::nullopt;
+    }
+    return digits_of(cell->text);
+}
+
+inline ClassReading::ItemScore ClassReading::item_score(const table::Cell* cell)
+{
+    if (const std::optional<int> digits = digits_in(cell)) {
+        return {static_cast<double>(*digits), true, true};
+    }
+    const std::optional<double> v = number_in(cell);
+    return {v.value_or(0.0), v.has_value(), false};
+}
+
+std::optional<unsigned> ClassReading::small_whole_row(const std::vector<table::Cell>& record)
+{
+    const std::vector<std::size_t>& columns = columns_->items;
+    const std::vector<std::optional<double>>& maxima = read_.layout.item_maxima;
+    if (!cells_.digits_read_at_once()) {
+        return std::nullopt;
+    }
+    row_codes_.resize(columns.size());
+    std::uint8_t* const codes = row_codes_.data();
+    unsigned sum = 0;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const std::size_t c = columns[i];
+        if (c >= record.size() || record[c].kind != table::CellKind::text) {
+            return std::nullopt;
+        }
+        const std::optional<int> digits = digits_of(record[c].text);
+        if (!digits || *digits >= estimate::ItemCells::blank ||
+            (i < maxima.size() && maxima[i] && *digits > *maxima[i])) {
+            return std::nullopt;
+        }
+        codes[i] = static_cast<std::uint8_t>(*digits);
+        sum += codes[i];
+    }
+    return sum;
+}
+
 // Reads a row's item scores into item_cells and gives their total: nothing
 // when every item cell is blank, or when one is and blanks are missing.
 // Otherwise a blank item counts 0.
 ClassReading::ItemSum ClassReading::items(const std::vector<table::Cell>& record)
 {
-    std::vector<std::optional<double>>& item_cells = read_.item_cells;
+    estimate::ItemCells& item_cells = read_.item_cells;
+    const std::size_t count = columns_->items.size();
+    if (const std::optional<unsigned> whole = small_whole_row(record)) {
+        const auto [low, high] = std::minmax_element(row_codes_.begin(), row_codes_.end());
+        item_low_ = std::min<double>(*low, item_low_.value_or(*low));
+        item_high_ = std::max<double>(*high, item_high_.value_or(*high));
+        item_cells.push_codes(row_codes_);
+        item_cells.count_last_row(count);
+        return {static_cast<double>(*whole), false};
+    }
     const std::size_t begin = item_cells.size();
     std::size_t blanks = 0;
     double sum = 0;
     std::optional<int> decimals = 0;
     const std::vector<std::optional<double>>& maxima = read_.layout.item_maxima;
+    double low = std::numeric_limits<double>::infinity();
+    double high = -low;
     for (const std::size_t c : columns_->items) {
-        const std::optional<double> v = number_in(c < record.size() ? &record[c] : nullptr);
+        const ItemScore read = item_score(c < record.size() ? &record[c] : nullptr);
+        if (!read.present) {
+            item_cells.push_blank();
+            ++blanks;
+            continue;
+        }
+        const double v = read.value;
         const std::size_t i = item_cells.size() - begin;
-        if (v && i < maxima.size() && maxima[i] && *v > *maxima[i]) {
+        if (i < maxima.size() && maxima[i] && v > *maxima[i]) {
             Error e = error(Problem::above_maximum, std::string(trim(record[c].text)));
             e.line = record[c].line;
             e.column = c + 1;
@@ -631,18 +729,22 @@ ClassReading::ItemSum ClassReading::items(const std::vector<table::Cell>& record
             e.value = *maxima[i];
             add_error(std::move(e));
         }
-        item_cells.push_back(v);
-        if (!v) {
-            ++blanks;
+        if (read.whole && v < estimate::ItemCells::blank) {
+            item_cells.push_code(static_cast<std::uint8_t>(v));
         } else {
-            item_low_ = std::min(*v, item_low_.value_or(*v));
-            item_high_ = std::max(*v, item_high_.value_or(*v));
+            item_cells.push_score(v);
         }
-        sum += v.value_or(0);
-        decimals = most_decimals(decimals, v);
+        low = std::min(low, v);
+        high = std::max(high, v);
+        sum += v;
+        if (!read.whole) {
+            decimals = most_decimals(decimals, v);
+        }
     }
-    const std::size_t count = columns_->items.size();
-    const auto row = item_cells.begin() + static_cast<std::ptrdiff_t>(begin);
+    if (low <= high) {
+        item_low_ = std::min(low, item_low_.value_or(low));
+        item_high_ = std::max(high, item_high_.value_or(high));
+    }
     if (!std::isfinite(sum)) {
         // Finite scores whose total a double cannot hold: refused at the
         // row's first item, never carried on as infinity.
@@ -652,17 +754,20 @@ ClassReading::ItemSum ClassReading::items(const std::vector<table::Cell>& record
         e.column = item + 1;
         e.in_sheet = in_sheet_;
         add_error(std::move(e));
-        std::fill(row, item_cells.end(), std::nullopt);
+        item_cells.blank_from(begin);
         return {};
     }
     if (blanks == 0) {
+        item_cells.count_last_row(count);
         return {decimal_sum(sum, decimals), false};
     }
     if (blanks == count || choices_.blank_items == Choices::BlankItems::missing) {
-        std::fill(row, item_cells.end(), std::nullopt);
+        item_cells.blank_from(begin);
+        item_cells.count_last_row(count);
         return {std::nullopt, blanks == count};
     }
-    std::for_each(row, item_cells.end(), [](std::optional<double>& v) { v = v.value_or(0.0); });
+    item_cells.zero_blanks_from(begin);
+    item_cells.count_last_row(count);
     read_.blank_items_zeroed += blanks;
     ++read_.rows_with_blank_items;
     return {decimal_sum(sum, decimals), false};

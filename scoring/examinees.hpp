@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
@@ -14,6 +15,7 @@
 #include <variant>
 #include <vector>
 
+#include "estimate/item_cells.hpp"
 #include "estimate/ranks.hpp"
 #include "number_text/format.hpp"
 #include "scoring/detail/cell_reader.hpp"
@@ -39,7 +41,7 @@ struct Examinees {
     std::vector<std::vector<estimate::Keyed>> sorted_runs;
     // Every examinee's item scores, row by row, where items were chosen:
     // nothing for a blank item left missing, 0 for one scored 0.
-    std::vector<std::optional<double>> item_cells;
+    estimate::ItemCells item_cells;
     // With a key (Choices::keyed): each examinee's answer to each item, row
     // by row, a byte per cell (0: omitted, c: answer_options[item][c - 1]);
     // each item's answers, those met and its keys, in answer_form sorted by
@@ -138,6 +140,8 @@ public:
 
 private:
     void choose();
+    // Room for the item cells of the records reserve was told of.
+    void reserve_items();
     // The score column without --score, from first and the records below
     // it (pick_score_column), or why it cannot be taken.
     std::variant<ScorePick, Error> default_score_column(
@@ -146,6 +150,23 @@ private:
     // columns of rows (the held records below the header) hold their sum.
     void note_score_source(const ScorePick& pick, std::span<const std::vector<table::Cell>> rows);
     std::optional<double> number_in(const table::Cell* cell);
+    // An item's cell read as number_in reads it, a text of 1 to 3 ASCII
+    // digits (no leading 0) at once: whole, with no decimals to note.
+    struct ItemScore {
+        double value = 0;
+        bool present = false;  // not blank
+        bool whole = false;    // read by its digits: value is a whole number below 1000
+    };
+    ItemScore item_score(const table::Cell* cell);
+    // The whole number a cell's text of 1 to 3 ASCII digits (no leading 0)
+    // spells, where digits are read at once (CellReader::digits_read_at_once);
+    // nothing for any other cell.  Notes nothing.
+    std::optional<int> digits_in(const table::Cell* cell) const;
+    // Reads a row whose every item cell holds digits (digits_in) of a score
+    // below 255 and at most its item's maximum into row_codes_, and gives
+    // their sum; nothing for any other row, which items reads cell by cell.
+    std::optional<unsigned> small_whole_row(const std::vector<table::Cell>& record);
+    std::vector<std::uint8_t> row_codes_;  // small_whole_row's
     void add_error(Error e);
     // Notes a record above --header-row, skipped, in what was read.
     void skip_above_header(const std::vector<table::Cell>& record);
@@ -209,6 +230,7 @@ private:
     std::vector<std::size_t> label_columns_;  // the columns before counted_'s end that are not counted
     bool first_under_header_ = false;         // the record given to examinee is the first under the header
     bool taking_maxima_ = false;              // a points row met now gives the items' maxima
+    std::size_t records_room_ = 0;            // the records reserve made room for
 
     RowLabel row_label(const std::vector<table::Cell>& record, std::string_view& label) const;
     // Whether a cell of record that may label it holds a label: what every

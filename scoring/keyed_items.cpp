@@ -180,6 +180,7 @@ std::optional<Error> ClassReading::score_against_key()
             total += right ? 1.0 : 0.0;
             read_.item_cells.push_back(scored ? std::optional<double>(right ? 1.0 : 0.0) : std::nullopt);
         }
+        read_.item_cells.count_last_row(count);
         if (scored && blanks > 0) {
             read_.blank_items_zeroed += blanks;
             ++read_.rows_with_blank_items;

@@ -28,7 +28,8 @@ std::optional<Errors> reliability(const Examinees& examinees, const Choices& cho
 {
     const std::vector<std::size_t>& items = examinees.columns.items;
     if (!items.empty()) {
-        const estimate::Reliability alpha = estimate::cronbach_alpha(examinees.item_cells, items.size());
+        const estimate::Reliability alpha =
+            estimate::cronbach_alpha_of_cells(examinees.item_cells, items.size());
         summary.items = alpha.items;
         summary.alpha_examinees = alpha.examinees;
         summary.kr20 = alpha.dichotomous;
@@ -100,13 +101,13 @@ std::variant<RankedClass, Errors> rank_examinees(Examinees examinees, const Choi
     }
     if (!examinees.columns.items.empty()) {
         summary.item_analysis =
-            estimate::analyse_items(examinees.item_cells, examinees.columns.items.size(),
-                                    examinees.layout.item_maxima, summary.reliability, summary.alpha);
+            estimate::analyse_item_cells(examinees.item_cells, examinees.columns.items.size(),
+                                         examinees.layout.item_maxima, summary.reliability, summary.alpha);
         if (!examinees.key.empty()) {
             add_options(examinees, summary.item_analysis->items);
         }
     }
-    std::vector<std::optional<double>>().swap(examinees.item_cells);
+    examinees.item_cells.clear();
 
     // Mid-ranks are whole or halves, so twice a rank is a whole number.
     std::vector<std::vector<estimate::Keyed>> runs = std::move(examinees.sorted_runs);

@@ -8,11 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -21,6 +23,7 @@
 
 #include "bulk/csv_writer.hpp"
 #include "bulk/scoring.hpp"
+#include "estimate/items.hpp"
 #include "number_text/f1.hpp"
 #include "number_text/format.hpp"
 #include "number_text/shortest.hpp"
@@ -423,5 +426,124 @@ TEST(Bulk, AnAmbiguousLargeFileIsRefusedOnAnyThreads)
         const auto read = bulk::score_class(csv, choices, {}, threads);
         ASSERT_TRUE(std::holds_alternative<scoring::ScoredClass>(read));
         EXPECT_EQ(std::get<scoring::ScoredClass>(read).ids[0], "山田");
+    }
+}
+
+namespace {
+
+// A class of 150,000 with 8 items scored 0 to 3 (alpha about 0.94) and
+// their total, over the size read in parts: some rows with a blank item (a
+// total over the others), every 50,000th row all blank; change may alter a
+// row.
+template <typename Change>
+std::string item_class(const Change& change)
+{
+    std::string csv = "番号,問1,問2,問3,問4,問5,問6,問7,問8,合計\n";
+    for (std::uint64_t i = 1; i <= 150'000; ++i) {
+        std::string row = digits(i);
+        std::uint64_t total = 0;
+        for (std::uint64_t j = 0; j < 8; ++j) {
+            // The examinee's level, or now and then another score.
+            const std::uint64_t level = i * 7919 % 4;
+            const std::uint64_t other = (i * 13 + j * 7 + i * j) % 5;
+            const std::uint64_t v = other < 3 ? level : (level + other) % 4;
+            if ((i % 11 == 3 && j == i % 8) || i % 50'000 == 0) {
+                row += ",";
+            } else {
+                row += "," + digits(v);
+                total += v;
+            }
+        }
+        row += "," + (i % 50'000 == 0 ? std::string() : digits(total)) + "\n";
+        change(i, row);
+        csv += row;
+    }
+    return csv;
+}
+
+// The item figures of a class, every double's bits as text.
+std::string item_figures(const scoring::Summary& s)
+{
+    std::string text;
+    const auto put = [&](const std::optional<double>& x) {
+        text += x ? digits(std::bit_cast<std::uint64_t>(*x)) : "-";
+        text += ' ';
+    };
+    put(s.alpha);
+    put(s.alpha_lower);
+    put(s.alpha_upper);
+    text += digits(s.alpha_examinees) + (s.kr20 ? " KR-20\n" : "\n");
+    if (!s.item_analysis) {
+        return text;
+    }
+    for (const estimate::ItemFigures& f : s.item_analysis->items) {
+        text += digits(f.answered) + " " + digits(f.blanks) + " ";
+        for (const auto& x : {f.mean, f.sd, f.maximum, f.difficulty, f.item_total, f.item_rest,
+                              f.alpha_if_dropped, f.upper_lower}) {
+            put(x);
+        }
+        for (const estimate::Frequency& q : f.frequencies) {
+            put(q.value);
+            text += digits(q.count) + " ";
+        }
+        text += "\n";
+    }
+    const estimate::TestFigures& t = s.item_analysis->test;
+    text += digits(t.examinees) + " ";
+    for (const auto& x : {t.mean, t.sd, t.lowest, t.highest, t.sem, t.split_half}) {
+        put(x);
+    }
+    return text;
+}
+
+}  // namespace
+
+// With items, the parts count their rows' item sums as they read them, and
+// the counts are merged: the same figures, to the bit, as one pass, and the
+// same rows; a half point in a later part turns the cells into doubles.
+TEST(Bulk, AClassWithItemsReadInPartsReadsAsInOnePass)
+{
+    const auto as_is = [](std::uint64_t, std::string&) {};
+    struct Case {
+        std::string name;
+        std::string csv;
+        scoring::Choices::BlankItems blanks = scoring::Choices::BlankItems::zero;
+    };
+    const Case cases[] = {
+        {"blank items 0", item_class(as_is)},
+        {"blank items missing", item_class(as_is), scoring::Choices::BlankItems::missing},
+        {"a half point in the last part", item_class([](std::uint64_t i, std::string& row) {
+             if (i == 140'000) {
+                 row = "140000,0.5,1,1,1,1,1,1,1,7.5\n";
+             }
+         })},
+    };
+    const numbers::NumberFormat fmt;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GT(c.csv.size(), std::size_t{3} << 20);
+        scoring::Choices choices;
+        choices.items = "2-9";
+        choices.score = "10";
+        choices.blank_items = c.blanks;
+        choices.blank_items_given = true;
+        const auto rows = [&](const scoring::ScoredClass& scored) {
+            std::string all;
+            report::write_csv(scored, fmt, report::csv_file_style(fmt), words::Lang::ja,
+                              [&](std::string_view piece) { all += piece; });
+            return all;
+        };
+        const auto once = scoring::score_class(c.csv, choices, fmt);
+        ASSERT_TRUE(std::holds_alternative<scoring::ScoredClass>(once));
+        const scoring::ScoredClass& one = std::get<scoring::ScoredClass>(once);
+        ASSERT_TRUE(one.summary.alpha.has_value());
+        for (const unsigned threads : thread_counts) {
+            SCOPED_TRACE(digits(threads) + " threads");
+            const auto parts = bulk::score_class(c.csv, choices, fmt, threads);
+            ASSERT_TRUE(std::holds_alternative<scoring::ScoredClass>(parts));
+            const scoring::ScoredClass& many = std::get<scoring::ScoredClass>(parts);
+            EXPECT_EQ(item_figures(many.summary), item_figures(one.summary));
+            EXPECT_EQ(rows(many), rows(one));
+        }
     }
 }

@@ -180,6 +180,11 @@ TEST(ClassRun, TablesReadAsTheSpreadsheetMeantThem)
          {"--reliability", "0.9", "--items", "2-4"},
          "氏名," + columns + "山田,2,2," + middle + ",2\n田中,3,3," + n3_k3 + ",1\n佐藤,1,1," + n3_k1 +
              ",3\n鈴木,,,,,,,,,\n"},
+        {"an absence mark of digits among items, item scores with leading zeros",
+         "氏名,問1,問2,問3\n山田,1,99,1\n田中,01,1,001\n佐藤,0,0,1\n鈴木,99,99,99\n",
+         {"--reliability", "0.9", "--items", "2-4", "--absent", "99"},
+         "氏名," + columns + "山田,2,2," + middle + ",2\n田中,3,3," + n3_k3 + ",1\n佐藤,1,1," + n3_k1 +
+             ",3\n鈴木,,,,,,,,,\n"},
         {"--blank-items missing",
          items,
          {"--reliability", "0.9", "--items", "2-4", "--blank-items", "missing"},

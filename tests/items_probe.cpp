@@ -1,9 +1,10 @@
 // Reads an item score matrix as CSV on stdin and prints its item analysis
-// (estimate::analyse_items) at full precision, for
+// (estimate::analyse_item_cells, on the cells as the program holds them:
+// bytes while they are whole from 0 to 254) at full precision, for
 // tests/reference/items_reference.py.  The first line holds the items'
 // maxima (a blank cell: unknown; the line "-": no points row), each line
 // after it an examinee's scores (a blank cell: missing).  The test's alpha
-// (estimate::cronbach_alpha) is the reliability and the alpha given.
+// (estimate::cronbach_alpha_of_cells) is the reliability and the alpha given.
 // Prints one "name value" line a figure, "NA" for nothing; status 2 when a
 // cell is not a number.
 
@@ -14,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "estimate/item_cells.hpp"
 #include "estimate/items.hpp"
 #include "estimate/reliability.hpp"
 #include "number_text/reader.hpp"
@@ -96,7 +98,7 @@ int main()
         }
         maxima = *read;
     }
-    Cells cells;
+    estimate::ItemCells cells;
     std::size_t items = maxima.size();
     while (std::getline(std::cin, line)) {
         std::optional<Cells> row = cells_of(line);
@@ -104,13 +106,16 @@ int main()
             return 2;
         }
         items = row->size();
-        cells.insert(cells.end(), row->begin(), row->end());
+        for (const std::optional<double>& cell : *row) {
+            cells.push_back(cell);
+        }
+        cells.count_last_row(items);
     }
-    const estimate::Reliability reliability = estimate::cronbach_alpha(cells, items);
+    const estimate::Reliability reliability = estimate::cronbach_alpha_of_cells(cells, items);
     const std::optional<double> alpha =
         reliability.estimate ? std::optional<double>(reliability.estimate->alpha) : std::nullopt;
     const estimate::ItemAnalysis analysis =
-        estimate::analyse_items(cells, items, maxima, alpha.value_or(0.0), alpha);
+        estimate::analyse_item_cells(cells, items, maxima, alpha.value_or(0.0), alpha);
     print("alpha", alpha);
     for (std::size_t j = 0; j < analysis.items.size(); ++j) {
         print_item(j, analysis.items[j]);

@@ -36,6 +36,10 @@ public:
     // Whether a trimmed cell is empty or an absence mark.
     bool is_blank(std::string_view text) const;
 
+    // Whether a text of ASCII digits alone reads as the whole number they
+    // spell: unless an absence mark is such a text.
+    bool digits_read_at_once() const { return digits_read_at_once_; }
+
     // Whether a trimmed cell reads as a number.
     bool is_number(std::string_view text) const { return !text.empty() && read(text).value.has_value(); }
 
@@ -49,6 +53,7 @@ private:
     bool has_other_ = false;
     bool check_grouping_ = false;  // the separator was not given: a grouped reading may be wrong
     std::vector<std::string> absent_;
+    bool digits_read_at_once_ = true;
 };
 
 }  // namespace scoring
