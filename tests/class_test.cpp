@@ -296,7 +296,8 @@ TEST(ClassRun, BlankItemsInTheSummary)
     EXPECT_NE(o.err.find("KR-20（3項目、3人） = 0.500"), std::string::npos) << o.err;
     EXPECT_NE(o.err.find("\n空欄の項目 1個を0点としました（1人）\n"), std::string::npos) << o.err;
     o = run(items, args, {}, words::Lang::en);
-    EXPECT_NE(o.err.find("\nBlank item cells scored 0: 1 (rows holding them: 1)\n"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("\nBlank item cells scored 0: 1 (rows holding them: 1)\n"), std::string::npos)
+        << o.err;
     Args missing = args;
     missing.insert(missing.end(), {"--blank-items", "missing"});
     o = run(items, missing);
