@@ -29,6 +29,14 @@ struct ClassReport {
     // The names of the item columns, in the order of summary.item_analysis's
     // items (item_table.hpp: item_names); empty without items.
     std::vector<std::string> item_names;
+    // Within groups (--group, --sheet all), empty without them: each row's
+    // figures within its group, in the order of rows (a Row whose
+    // score_text is its group's name as typed first, its id empty), after
+    // the whole's columns under group_column_headers; and each group's
+    // name ("" for blank cells) and summary, beside the whole's.
+    std::vector<scoring::Row> group_rows;
+    std::vector<std::string> group_names;
+    std::vector<scoring::Summary> group_summaries;
 };
 
 // The report of scored without its rows and summary, headed in lang: what

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "scoring/groups.hpp"
 #include "scoring/scored_class.hpp"
 
 namespace report {
@@ -23,5 +24,13 @@ namespace report {
 // item; strings are escaped as JSON requires (UTF-8 kept, each control
 // character as \u00XX, bytes that are not UTF-8 as U+FFFD).
 std::string summary_json(const scoring::Summary& summary, std::span<const std::string> names);
+
+// summary_json of grouped's whole, and after its items "groups": one
+// object per group in grouped's order (name, examinees, missing, mean, sd,
+// reliability: the whole's, which every group's figures take; alpha,
+// alpha_lower, alpha_upper: the group's own; sem_points: its totals' SD
+// times sqrt(1 - reliability), null without items), and
+// "group_reliability": "whole".
+std::string summary_json(const scoring::GroupedClass& grouped, std::span<const std::string> names);
 
 }  // namespace report

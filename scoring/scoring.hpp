@@ -62,6 +62,10 @@ struct Choices {
     // Columns carried through beside the results: a list as items is, or
     // "all" for every column that is neither the score, an item nor an id.
     std::optional<std::string> keep;
+    // The column whose texts name each examinee's group (a class within its
+    // year group), as score is given: read beside the results, each group
+    // ranked on its own as well as in the whole (scoring/groups.hpp).
+    std::optional<std::string> group;
 
     friend bool operator==(const Choices&, const Choices&) = default;
 };
@@ -104,6 +108,7 @@ enum class Problem {
                           // names: the lowest and the highest item score, written)
     above_maximum,        // an item score above the item's points (line, column, text; value: the points)
     kept_taken,           // --keep takes in the score, an item or an id column (column, text: its name)
+    empty_group,          // a group none of whose examinees has a score (text: its name)
 };
 
 // Why the column the score would be read from is not taken without --score.

@@ -201,6 +201,23 @@ std::optional<std::size_t> find_sheet(const std::vector<SheetEntry>& sheets, con
 
 }  // namespace
 
+std::optional<WorkbookError> find_sheet_names(Zip& zip, const WorkbookLimits& limits,
+                                              std::vector<std::string>& names)
+{
+    std::string workbook;
+    if (auto e = find_workbook(zip, limits, workbook)) {
+        return e;
+    }
+    WorkbookHandler sheets;
+    if (auto e = parse_part(zip, workbook, limits.part_bytes, sheets)) {
+        return e;
+    }
+    for (SheetEntry& s : sheets.sheets) {
+        names.push_back(std::move(s.name));
+    }
+    return std::nullopt;
+}
+
 std::optional<WorkbookError> find_parts(Zip& zip, const SheetChoice& choice, const WorkbookLimits& limits,
                                         WorkbookParts& parts)
 {
