@@ -27,7 +27,8 @@ bool only_empty(const scoring::Errors& errors)
 // compared; nothing where it has none.
 std::optional<std::string> name_of(const scoring::Examinees& examinees, std::size_t c)
 {
-    if (!examinees.columns.header || c >= examinees.column_names.size() || examinees.column_names[c].empty()) {
+    if (!examinees.columns.header || c >= examinees.column_names.size() ||
+        examinees.column_names[c].empty()) {
         return std::nullopt;
     }
     return encoding::fold_name_any_case(examinees.column_names[c]);
@@ -75,7 +76,7 @@ std::optional<scoring::Error> lacking(const scoring::Examinees& first, const sco
 struct SheetsRead {
     scoring::Examinees examinees;
     scoring::TextColumn labels;  // each examinee's sheet
-    std::vector<std::string> empty_sheets;
+    std::vector<std::string> sheets, empty_sheets;
 };
 
 // Every sheet of the workbook in bytes, read one after another into one
@@ -122,6 +123,7 @@ std::variant<SheetsRead, SheetErrors> read_sheets(std::string_view bytes, const 
         for (std::size_t i = 0; i < n; ++i) {
             sheets.labels.push_back(name);
         }
+        sheets.sheets.push_back(name);
     }
     if (first) {
         scoring::Error e;
@@ -143,10 +145,11 @@ bool grouped(const scoring::Choices& choices)
     return choices.group || every_sheet(choices);
 }
 
-std::variant<GroupedScoring, SheetErrors> score_groups(std::string_view bytes, const scoring::Choices& choices,
+std::variant<GroupedScoring, SheetErrors> score_groups(std::string_view bytes,
+                                                       const scoring::Choices& choices,
                                                        const numbers::NumberFormat& fmt, unsigned threads)
 {
-    std::vector<std::string> empty_sheets;
+    scoring::GroupSource source;
     scoring::Examinees examinees;
     scoring::TextColumn labels;
     if (every_sheet(choices) && table::identify(bytes) == table::FileKind::zip) {
@@ -157,7 +160,8 @@ std::variant<GroupedScoring, SheetErrors> score_groups(std::string_view bytes, c
         SheetsRead& sheets = std::get<SheetsRead>(read);
         examinees = std::move(sheets.examinees);
         labels = std::move(sheets.labels);
-        empty_sheets = std::move(sheets.empty_sheets);
+        source.sheets = std::move(sheets.sheets);
+        source.empty_sheets = std::move(sheets.empty_sheets);
     } else {
         scoring::Choices one = choices;
         if (every_sheet(choices)) {
@@ -171,6 +175,9 @@ std::variant<GroupedScoring, SheetErrors> score_groups(std::string_view bytes, c
     }
     if (std::optional<scoring::CarriedColumn> column = scoring::take_group_column(examinees)) {
         labels = std::move(column->texts);
+        source.column = column->number;
+        source.header = std::move(column->header);
+        source.sheets.clear();
     }
     constexpr std::size_t ranks_per_block = 256;
     auto scored = scoring::group_examinees(std::move(examinees), scoring::group_labels(labels), choices,
@@ -180,7 +187,7 @@ std::variant<GroupedScoring, SheetErrors> score_groups(std::string_view bytes, c
     if (scoring::Errors* refused = std::get_if<scoring::Errors>(&scored)) {
         return SheetErrors{{}, std::move(*refused)};
     }
-    return GroupedScoring{std::get<scoring::GroupedClass>(std::move(scored)), std::move(empty_sheets)};
+    return GroupedScoring{std::get<scoring::GroupedClass>(std::move(scored)), std::move(source)};
 }
 
 }  // namespace bulk

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "number_text/format.hpp"
+#include "scoring/group_messages.hpp"
 #include "scoring/groups.hpp"
 #include "scoring/scoring.hpp"
 
@@ -25,7 +26,7 @@ bool grouped(const scoring::Choices& choices);
 
 struct GroupedScoring {
     scoring::GroupedClass grouped;
-    std::vector<std::string> empty_sheets;  // the sheets skipped, for they hold no record
+    scoring::GroupSource source;
 };
 
 // Why a year group cannot be scored, and the sheet it concerns (empty
@@ -47,7 +48,8 @@ struct SheetErrors {
 // column's texts name the groups (of the sheets' examinees together,
 // with every_sheet too).  The whole is refused as bulk::score_class
 // refuses it; a group without a score is refused (scoring::group_examinees).
-std::variant<GroupedScoring, SheetErrors> score_groups(std::string_view bytes, const scoring::Choices& choices,
+std::variant<GroupedScoring, SheetErrors> score_groups(std::string_view bytes,
+                                                       const scoring::Choices& choices,
                                                        const numbers::NumberFormat& fmt, unsigned threads);
 
 }  // namespace bulk

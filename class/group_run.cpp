@@ -44,7 +44,7 @@ std::optional<OutputFailure> write_table(const Plan& plan, const scoring::Groupe
             return OutputFailure{plan.xlsx->given, std::nullopt, std::move(beyond)};
         }
         if (auto failure = report::write_xlsx(whole, plan.xlsx->path, never_over)) {
-            return OutputFailure{plan.xlsx->given, std::move(failure), std::nullopt};
+            return OutputFailure{plan.xlsx->given, failure, std::nullopt};
         }
     } else if (plan.csv) {
         files::WholeFileWriter out(plan.csv->path, never_over);
@@ -53,7 +53,7 @@ std::optional<OutputFailure> write_table(const Plan& plan, const scoring::Groupe
                                       [&](std::string_view piece) { out.write(piece); });
         }
         if (auto failure = out.finish()) {
-            return OutputFailure{plan.csv->given, std::move(failure), std::nullopt};
+            return OutputFailure{plan.csv->given, failure, std::nullopt};
         }
     } else {
         progress.stop();
@@ -88,8 +88,8 @@ std::vector<OutputFailure> write_outputs(const Plan& plan, const scoring::Groupe
     }
     if (plan.summary) {
         const std::vector<std::string> names = report::item_names(grouped.whole, plan.lang);
-        check(*plan.summary, files::write_file_whole(plan.summary->path, report::summary_json(grouped, names),
-                                                     never_over));
+        check(*plan.summary,
+              files::write_file_whole(plan.summary->path, report::summary_json(grouped, names), never_over));
     }
     return failures;
 }
@@ -115,9 +115,11 @@ std::optional<Error> score_and_write_groups(const Plan& plan, const scoring::Cho
     }
     const bulk::GroupedScoring& scored = std::get<bulk::GroupedScoring>(result);
     const scoring::GroupedClass& grouped = scored.grouped;
-    const std::vector<std::string> reading =
-        scoring::reading_lines(grouped.whole, plan.input_name(), con.numbers(), plan.lang);
     progress.stop();
+    std::vector<std::string> reading =
+        scoring::reading_lines(grouped.whole, plan.input_name(), con.numbers(), plan.lang);
+    const std::vector<std::string> source = scoring::group_source_lines(scored.source, plan.lang);
+    reading.insert(reading.end(), source.begin(), source.end());
     for (const std::string& line : reading) {
         con.report(line);
     }
@@ -128,7 +130,7 @@ std::optional<Error> score_and_write_groups(const Plan& plan, const scoring::Cho
     for (const std::string& line : scoring::summary_lines(summary, con.numbers(), plan.lang)) {
         con.report(line);
     }
-    for (const std::string& line : scoring::group_lines(grouped, scored.empty_sheets, con.numbers(), plan.lang)) {
+    for (const std::string& line : scoring::group_lines(grouped, con.numbers(), plan.lang)) {
         con.report(line);
     }
     if (const std::optional<estimate::ItemAnalysis>& items = summary.item_analysis) {

@@ -63,7 +63,8 @@ void append_csv_row(std::string& out, const scoring::Row& row, bool has_id, cons
 
 // A text field as the rows' ids are written: quoted where it must be, a
 // leading "'" where a spreadsheet would run it as a formula.
-void append_csv_text(std::string& out, std::string_view text, char delimiter, const numbers::NumberFormat& fmt);
+void append_csv_text(std::string& out, std::string_view text, char delimiter,
+                     const numbers::NumberFormat& fmt);
 
 // A row as its parts, for a writer that keeps a class by column: the same
 // bytes as a Row holding them.

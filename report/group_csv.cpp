@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <iterator>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -14,12 +15,12 @@ namespace report {
 std::vector<std::string> group_column_headers(words::Lang lang)
 {
     const words::GroupWords& w = words::group_words;
+    const std::initializer_list<const words::Text*> texts = {
+        &w.group,       &w.rank,         &w.uniform_mean, &w.uniform_lower, &w.uniform_upper,
+        &w.normal_mean, &w.normal_lower, &w.normal_upper, &w.place};
     std::vector<std::string> headers;
-    for (const words::Text* text :
-         {&w.group, &w.rank, &w.uniform_mean, &w.uniform_lower, &w.uniform_upper, &w.normal_mean,
-          &w.normal_lower, &w.normal_upper, &w.place}) {
-        headers.emplace_back((*text)(lang));
-    }
+    std::transform(texts.begin(), texts.end(), std::back_inserter(headers),
+                   [lang](const words::Text* text) { return std::string((*text)(lang)); });
     return headers;
 }
 
@@ -50,7 +51,8 @@ ClassReport grouped_report(const scoring::GroupedClass& grouped, words::Lang lan
 std::string grouped_csv_header(const scoring::GroupedClass& grouped, const numbers::NumberFormat& fmt,
                                const CsvStyle& style, words::Lang lang)
 {
-    std::string out = csv_header(class_heading(grouped.whole, lang), fmt, CsvStyle{style.delimiter, style.bom, ""});
+    std::string out =
+        csv_header(class_heading(grouped.whole, lang), fmt, CsvStyle{style.delimiter, style.bom, ""});
     for (const std::string& header : group_column_headers(lang)) {
         out.push_back(style.delimiter);
         append_csv_text(out, header, style.delimiter, fmt);
@@ -94,16 +96,18 @@ std::string grouped_csv_rows(const scoring::GroupedClass& grouped, std::size_t b
             within = group.figures(*kg, spread);
         }
         // The group's name stands where a row's score text stands.
-        append_csv_row(rows,
-                       RowParts{{}, grouped.names[grouped.group_of[i]], kg, kg ? &within : nullptr, {},
-                                group.place(j), {}},
-                       false, fmt, style);
+        append_csv_row(
+            rows,
+            RowParts{
+                {}, grouped.names[grouped.group_of[i]], kg, kg ? &within : nullptr, {}, group.place(j), {}},
+            false, fmt, style);
     }
     return rows;
 }
 
 void write_grouped_csv(const scoring::GroupedClass& grouped, const numbers::NumberFormat& fmt,
-                       const CsvStyle& style, words::Lang lang, const std::function<void(std::string_view)>& put)
+                       const CsvStyle& style, words::Lang lang,
+                       const std::function<void(std::string_view)>& put)
 {
     put(grouped_csv_header(grouped, fmt, style, lang));
     const std::size_t n = grouped.whole.size();

@@ -40,6 +40,7 @@ std::string grouped_csv_rows(const scoring::GroupedClass& grouped, std::size_t b
 // The header, then the rows csv_rows_per_piece at a time, handed to put in
 // order on the caller's thread.
 void write_grouped_csv(const scoring::GroupedClass& grouped, const numbers::NumberFormat& fmt,
-                       const CsvStyle& style, words::Lang lang, const std::function<void(std::string_view)>& put);
+                       const CsvStyle& style, words::Lang lang,
+                       const std::function<void(std::string_view)>& put);
 
 }  // namespace report

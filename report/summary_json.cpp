@@ -124,7 +124,8 @@ std::string summary_json(const scoring::GroupedClass& grouped, std::span<const s
                 ", \"examinees\": " + count(s.examinees) + ", \"missing\": " + count(s.missing) +
                 ", \"mean\": " + number(s.mean) + ", \"sd\": " + number(s.sd) +
                 ", \"reliability\": " + number(s.reliability) + ", \"alpha\": " + number(s.alpha) +
-                ", \"alpha_lower\": " + number(s.alpha_lower) + ", \"alpha_upper\": " + number(s.alpha_upper) +
+                ", \"alpha_lower\": " + number(s.alpha_lower) +
+                ", \"alpha_upper\": " + number(s.alpha_upper) +
                 ", \"sem_points\": " + number(scoring::sem_points(s)) + "}";
     }
     return json + (grouped.groups.empty() ? "]\n}\n" : "\n  ]\n}\n");

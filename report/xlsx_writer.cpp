@@ -233,7 +233,8 @@ void write_results(Sheet& sheet, const ClassReport& report, const Formats& forma
     }
     for (std::size_t i = 0; i < rows; ++i) {
         const scoring::Row* within = i < report.group_rows.size() ? &report.group_rows[i] : nullptr;
-        write_row(sheet, static_cast<lxw_row_t>(i + 1), report.rows[i], within, report.has_id, formats, widths);
+        write_row(sheet, static_cast<lxw_row_t>(i + 1), report.rows[i], within, report.has_id, formats,
+                  widths);
     }
     widths.apply(sheet);
 }
@@ -247,9 +248,8 @@ void write_group_summaries(Sheet& sheet, const ClassReport& report, const Format
     const words::Lang lang = report.lang;
     const words::ReportWords& w = words::report_words;
     const words::GroupWords& g = words::group_words;
-    const std::initializer_list<const words::Text*> labels = {&w.examinees, &w.missing, &w.reliability,
-                                                              &w.alpha,     &w.mean,    &w.sd,
-                                                              &g.sem};
+    const std::initializer_list<const words::Text*> labels = {
+        &w.examinees, &w.missing, &w.reliability, &w.alpha, &w.mean, &w.sd, &g.sem};
     lxw_row_t r = top + 1;
     for (const words::Text* label : labels) {
         sheet.text(r++, 0, (*label)(lang), formats.bold);
@@ -263,9 +263,13 @@ void write_group_summaries(Sheet& sheet, const ClassReport& report, const Format
                                                              s.mean,
                                                              s.sd,
                                                              scoring::sem_points(s)};
-        const std::array<lxw_format*, 7> shown = {nullptr,          nullptr,          formats.three_decimals,
-                                                  formats.three_decimals, formats.two_decimals,
-                                                  formats.two_decimals, formats.two_decimals};
+        const std::array<lxw_format*, 7> shown = {nullptr,
+                                                  nullptr,
+                                                  formats.three_decimals,
+                                                  formats.three_decimals,
+                                                  formats.two_decimals,
+                                                  formats.two_decimals,
+                                                  formats.two_decimals};
         for (std::size_t i = 0; i < values.size(); ++i) {
             if (values[i] && std::isfinite(*values[i])) {
                 sheet.number(top + 1 + static_cast<lxw_row_t>(i), c, *values[i], shown[i]);

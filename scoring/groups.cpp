@@ -1,5 +1,7 @@
 #include "scoring/groups.hpp"
 
+#include <algorithm>
+#include <iterator>
 #include <unordered_map>
 #include <utility>
 
@@ -42,7 +44,8 @@ Examinees subset(const Examinees& all, const std::vector<std::size_t>& rows)
         const auto cells = all.item_cells.begin() + static_cast<std::ptrdiff_t>(i * items);
         sub.item_cells.insert(sub.item_cells.end(), cells, cells + static_cast<std::ptrdiff_t>(items));
     }
-    for (const auto& [from, to] : {std::pair(&all.more_ids, &sub.more_ids), std::pair(&all.kept, &sub.kept)}) {
+    for (const auto& [from, to] :
+         {std::pair(&all.more_ids, &sub.more_ids), std::pair(&all.kept, &sub.kept)}) {
         for (const CarriedColumn& column : *from) {
             CarriedColumn carried{column.header, column.number, {}};
             for (const std::size_t i : rows) {
@@ -112,9 +115,8 @@ std::variant<GroupedClass, Errors> group_examinees(Examinees examinees, const Gr
     }
     std::vector<Examinees> parts;
     parts.reserve(rows.size());
-    for (const std::vector<std::size_t>& group : rows) {
-        parts.push_back(subset(examinees, group));
-    }
+    std::transform(rows.begin(), rows.end(), std::back_inserter(parts),
+                   [&](const std::vector<std::size_t>& group) { return subset(examinees, group); });
     auto whole = rank_examinees(std::move(examinees), choices);
     if (Errors* refused = std::get_if<Errors>(&whole)) {
         return std::move(*refused);
@@ -146,7 +148,8 @@ void append_examinees(Examinees& to, Examinees&& more)
     to.item_cells.insert(to.item_cells.end(), more.item_cells.begin(), more.item_cells.end());
     to.blank_items_zeroed += more.blank_items_zeroed;
     to.rows_with_blank_items += more.rows_with_blank_items;
-    for (const auto& [into, from] : {std::pair(&to.more_ids, &more.more_ids), std::pair(&to.kept, &more.kept)}) {
+    for (const auto& [into, from] :
+         {std::pair(&to.more_ids, &more.more_ids), std::pair(&to.kept, &more.kept)}) {
         for (std::size_t c = 0; c < into->size() && c < from->size(); ++c) {
             (*into)[c].texts.append(std::move((*from)[c].texts));
         }

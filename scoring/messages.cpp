@@ -239,8 +239,9 @@ std::string describe(const Error& error, const numbers::NumberFormat& fmt, Lang 
                                                     : words::report_words.kept_taken)(lang),
                         {{"column", column_label(error, lang)}});
         case Problem::empty_group:
-            return fill(words::group_words.empty_group(lang),
-                        {{"name", error.text.empty() ? std::string(words::group_words.blank(lang)) : error.text}});
+            return fill(
+                words::group_words.empty_group(lang),
+                {{"name", error.text.empty() ? std::string(words::group_words.blank(lang)) : error.text}});
         case Problem::ambiguous_column: {
             std::string columns;
             for (const std::size_t c : error.columns) {

@@ -149,6 +149,33 @@ def check_figures(rows, data, check):
             check.that(int(row[18]) == 1 + sum(p > s for p in present), f"{name} {row[0]}: place {row[18]}")
 
 
+def check_workbook(program, rows, data, check):
+    """The workbook: the results sheet's group columns as the CSV's, its
+    summary sheet's table of the whole and the groups as the JSON's."""
+    with tempfile.TemporaryDirectory() as folder:
+        out = os.path.join(folder, "results.xlsx")
+        status, _, err, _ = run(program, os.path.join(HERE, "two_classes.xlsx"), "--sheet", "all", *ITEMS,
+                                "--output", out)
+        check.that(status == 0, f"--output .xlsx: status {status}: {err}")
+        results, summary = sheet_rows(out, 1), sheet_rows(out, 2)
+    letters = [chr(ord("A") + c) for c in range(19)]
+    for row, cells in zip(rows, results[1:]):
+        check.that(cells.get("K") == row[10], f"workbook {row[0]}: group {cells.get('K')}")
+        for letter, text in zip(letters[11:], row[11:]):
+            check.that((letter not in cells) if text == "" else cells.get(letter) == float(text),
+                       f"workbook {row[0]} {letter}: {cells.get(letter)} != {text}")
+    top = next(i for i, r in enumerate(summary) if r.get("B") == "全体")
+    check.that([summary[top].get(c) for c in "CD"] == [g["name"] for g in data["groups"]],
+               "the summary sheet's groups")
+    by_label = {r.get("A"): r for r in summary[top + 1:]}
+    for label, key in (("受験者数N", "examinees"), ("欠測", "missing"), ("α係数", "alpha"),
+                       ("得点の平均", "mean"), ("測定の標準誤差（点）", "sem_points")):
+        # libxlsxwriter writes 16 significant digits.
+        shown = [by_label.get(label, {}).get(c) for c in "CD"]
+        check.that(all(v is not None and math.isclose(v, g[key], rel_tol=1e-15)
+                       for v, g in zip(shown, data["groups"])), f"the summary sheet's {label}: {shown}")
+
+
 def check_refusals(program, check):
     cases = [
         (["two_classes.xlsx", "--sheet", "all", "--keep", "備考"], ("シート「2年3組」", 'sheet "2年3組"'), "備考"),
@@ -170,6 +197,7 @@ def main():
     check = Checks()
     rows, data = check_sources(program, check)
     check_figures(rows, data, check)
+    check_workbook(program, rows, data, check)
     check_refusals(program, check)
     for fault in check.faults:
         print(fault)

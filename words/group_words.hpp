@@ -35,7 +35,10 @@ struct GroupWords {
     Text line_sem{"、測定の標準誤差 {sem}点", ", SEM {sem} points"};
     Text reliability_note{"各組の推定には全体の信頼性係数 r = {r} を使っています。",
                           "Every group's figures use the whole's reliability r = {r}."};
-    // The sheets skipped, for they hold nothing.
+    // What was read: the group column, or the sheets read as groups and
+    // those skipped, for they hold nothing.
+    Text column{"組の列：{column}", "Group column: {column}"};
+    Text sheets{"組として読んだシート：{sheets}", "Sheets read, a group each: {sheets}"};
     Text empty_sheets{"空のシートは読みませんでした：{sheets}", "Empty sheets skipped: {sheets}"};
 
     // Refusals.

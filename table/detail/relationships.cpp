@@ -1,6 +1,7 @@
 #include "table/detail/relationships.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <cstddef>
 #include <optional>
 #include <string_view>
@@ -212,9 +213,8 @@ std::optional<WorkbookError> find_sheet_names(Zip& zip, const WorkbookLimits& li
     if (auto e = parse_part(zip, workbook, limits.part_bytes, sheets)) {
         return e;
     }
-    for (SheetEntry& s : sheets.sheets) {
-        names.push_back(std::move(s.name));
-    }
+    std::transform(sheets.sheets.begin(), sheets.sheets.end(), std::back_inserter(names),
+                   [](SheetEntry& s) { return std::move(s.name); });
     return std::nullopt;
 }
 
