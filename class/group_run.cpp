@@ -6,6 +6,7 @@
 #include <variant>
 #include <vector>
 
+#include "bulk/csv_writer.hpp"
 #include "bulk/groups.hpp"
 #include "files/whole_file.hpp"
 #include "report/group_csv.hpp"
@@ -49,16 +50,16 @@ std::optional<OutputFailure> write_table(const Plan& plan, const scoring::Groupe
     } else if (plan.csv) {
         files::WholeFileWriter out(plan.csv->path, never_over);
         if (!out.failure()) {
-            report::write_grouped_csv(grouped, fmt, report::csv_file_style(fmt), plan.lang,
-                                      [&](std::string_view piece) { out.write(piece); });
+            bulk::write_grouped_csv(grouped, fmt, report::csv_file_style(fmt), plan.lang, plan.threads,
+                                    [&](std::string_view piece) { out.write(piece); });
         }
         if (auto failure = out.finish()) {
             return OutputFailure{plan.csv->given, failure, std::nullopt};
         }
     } else {
         progress.stop();
-        report::write_grouped_csv(grouped, fmt, report::csv_stream_style(fmt), plan.lang,
-                                  [&](std::string_view piece) { con.write(piece); });
+        bulk::write_grouped_csv(grouped, fmt, report::csv_stream_style(fmt), plan.lang, plan.threads,
+                                [&](std::string_view piece) { con.write(piece); });
     }
     return std::nullopt;
 }

@@ -15,6 +15,7 @@
 #include <variant>
 #include <vector>
 
+#include "bulk/csv_writer.hpp"
 #include "bulk/groups.hpp"
 #include "number_text/format.hpp"
 #include "report/group_csv.hpp"
@@ -104,13 +105,14 @@ TEST(Groups, AGroupWithoutAScoreIsRefusedByName)
     }
 }
 
-// A file large enough to be read in parts gives the same grouped results,
-// byte for byte, on one thread and on eight: the group column travels with
-// its rows through the parts.
+// A file large enough to be read in parts (some 3.7 MB, three parts on
+// eight threads) gives the same grouped results, byte for byte, on one
+// thread and on eight, written on one and on eight: the group column
+// travels with its rows through the parts.
 TEST(Groups, SameBytesOnAnyNumberOfThreads)
 {
     std::string csv = "番号,組,得点\n";
-    for (std::size_t i = 1; i <= 60'000; ++i) {
+    for (std::size_t i = 1; i <= 250'000; ++i) {
         csv += std::to_string(i) + ",C" + std::to_string(i * 7 % 9) + "," +
                (i % 101 == 0 ? "" : std::to_string(i * 7919 % 1009)) + "\n";
     }
@@ -122,10 +124,15 @@ TEST(Groups, SameBytesOnAnyNumberOfThreads)
         auto result = bulk::score_groups(csv, choices, fmt, threads);
         const auto& scored = std::get<bulk::GroupedScoring>(result);
         ASSERT_EQ(scored.grouped.groups.size(), 9U);
-        std::string out;
+        // Written on the caller's thread, and formatted on as many threads
+        // as it was read on.
+        std::string one, many;
         report::write_grouped_csv(scored.grouped, fmt, report::csv_file_style(fmt), words::Lang::en,
-                                  [&](std::string_view piece) { out += piece; });
-        bytes.push_back(std::move(out));
+                                  [&](std::string_view piece) { one += piece; });
+        bulk::write_grouped_csv(scored.grouped, fmt, report::csv_file_style(fmt), words::Lang::en, threads,
+                                [&](std::string_view piece) { many += piece; });
+        EXPECT_EQ(one, many) << threads;
+        bytes.push_back(std::move(one));
     }
     EXPECT_EQ(bytes[0], bytes[1]);
 }
