@@ -140,9 +140,9 @@ bool every_sheet(const scoring::Choices& choices)
     return choices.sheet && encoding::fold_name_any_case(*choices.sheet) == "all";
 }
 
-bool grouped(const scoring::Choices& choices)
+bool grouped(const scoring::Choices& choices, std::string_view bytes)
 {
-    return choices.group || every_sheet(choices);
+    return choices.group || (every_sheet(choices) && table::identify(bytes) == table::FileKind::zip);
 }
 
 std::variant<GroupedScoring, SheetErrors> score_groups(std::string_view bytes,

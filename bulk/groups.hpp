@@ -21,8 +21,10 @@ namespace bulk {
 // any case of its letters.  (A sheet named so is chosen by its number.)
 bool every_sheet(const scoring::Choices& choices);
 
-// Whether choices ask for groups: a group column, or every sheet.
-bool grouped(const scoring::Choices& choices);
+// Whether choices ask for groups of the file in bytes: a group column, or
+// every sheet of a workbook.  (Every sheet of a CSV file is the one it
+// holds: a class without groups.)
+bool grouped(const scoring::Choices& choices, std::string_view bytes);
 
 struct GroupedScoring {
     scoring::GroupedClass grouped;
@@ -44,7 +46,7 @@ struct SheetErrors {
 // texts (as names are matched), the score column included where it was
 // not named, and a sheet without one of them is refused naming it; sheets
 // that hold no record are skipped and named.  A file that is not a
-// workbook is read as with no sheet chosen.  With choices.group, its
+// workbook is read as with no sheet chosen.  Assumes grouped(choices, bytes).  With choices.group, its
 // column's texts name the groups (of the sheets' examinees together,
 // with every_sheet too).  The whole is refused as bulk::score_class
 // refuses it; a group without a score is refused (scoring::group_examinees).

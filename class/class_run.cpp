@@ -181,7 +181,7 @@ std::optional<Error> score_and_write(const Plan& plan, console::Console& con)
         return *e;
     }
     progress.phase(says.scoring(plan.lang));
-    if (bulk::grouped(choices)) {
+    if (bulk::grouped(choices, std::get<std::string>(bytes))) {
         return score_and_write_groups(plan, choices, std::get<std::string>(std::move(bytes)), con, progress);
     }
     auto result = bulk::score_class(std::get<std::string>(bytes), choices, con.numbers(), plan.threads);
