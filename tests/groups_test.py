@@ -178,15 +178,16 @@ def check_workbook(program, rows, data, check):
 
 def check_refusals(program, check):
     cases = [
-        (["two_classes.xlsx", "--sheet", "all", "--keep", "備考"], ("シート「2年3組」", 'sheet "2年3組"'), "備考"),
-        (["renamed.xlsx", "--sheet", "all"], ("シート「2年4組」", 'sheet "2年4組"'), "「番号」|\"番号\""),
-        (["one_sheet.xlsx", "--group", "クラス"], ("列「クラス」", 'column "クラス"'), "クラス"),
+        (["two_classes.xlsx", "--sheet", "all", "--keep", "備考"], 1, ("シート「2年3組」", 'sheet "2年3組"'), "備考"),
+        (["renamed.xlsx", "--sheet", "all"], 1, ("シート「2年4組」", 'sheet "2年4組"'), "「番号」|\"番号\""),
+        (["one_sheet.xlsx", "--group", "クラス"], 1, ("列「クラス」", 'column "クラス"'), "クラス"),
+        (["one_sheet.xlsx", "--group", " "], 2, ("値が必要", "needs a value"), "--group"),
     ]
-    for args, sheet, column in cases:
+    for args, expected, sheet, column in cases:
         for lang, names in zip(("ja", "en"), sheet):
             status, out, err, _ = run(program, os.path.join(HERE, args[0]), *args[1:], "--reliability", "0.8",
                                       "--lang", lang)
-            check.that(status == 1 and out == "" and names in err and re.search(column, err),
+            check.that(status == expected and out == "" and names in err and re.search(column, err),
                        f"{' '.join(args)} --lang {lang}: status {status}: {err}")
 
 
