@@ -7,6 +7,7 @@
 
 #include "number_text/format.hpp"
 #include "report/csv_writer.hpp"
+#include "scoring/groups.hpp"
 #include "scoring/scored_class.hpp"
 #include "words/language.hpp"
 
@@ -21,5 +22,11 @@ namespace bulk {
 void write_csv(const scoring::ScoredClass& scored, const numbers::NumberFormat& fmt,
                const report::CsvStyle& style, words::Lang lang, unsigned threads,
                const std::function<void(std::string_view)>& put);
+
+// report::write_grouped_csv(grouped, fmt, style, lang, put) on up to threads
+// threads, as write_csv writes a class.
+void write_grouped_csv(const scoring::GroupedClass& grouped, const numbers::NumberFormat& fmt,
+                       const report::CsvStyle& style, words::Lang lang, unsigned threads,
+                       const std::function<void(std::string_view)>& put);
 
 }  // namespace bulk

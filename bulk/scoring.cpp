@@ -14,10 +14,6 @@
 
 namespace bulk {
 
-namespace {
-
-// scoring::read_examinees's examinees: a CSV text in parts where that pays,
-// a workbook's sheet unpacked on a thread of its own.
 std::variant<scoring::Examinees, scoring::Errors> read_examinees(std::string_view bytes,
                                                                  const scoring::Choices& choices,
                                                                  const numbers::NumberFormat& fmt,
@@ -37,8 +33,6 @@ std::variant<scoring::Examinees, scoring::Errors> read_examinees(std::string_vie
     }
     return scoring::read_examinees(text, choices, fmt);
 }
-
-}  // namespace
 
 std::variant<scoring::ScoredClass, scoring::Errors> score_class(std::string_view bytes,
                                                                 const scoring::Choices& choices,

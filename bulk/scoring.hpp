@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "number_text/format.hpp"
+#include "scoring/examinees.hpp"
 #include "scoring/scoring.hpp"
 
 namespace bulk {
@@ -21,5 +22,13 @@ std::variant<scoring::ScoredClass, scoring::Errors> score_class(std::string_view
                                                                 const scoring::Choices& choices,
                                                                 const numbers::NumberFormat& fmt,
                                                                 unsigned threads);
+
+// scoring::read_examinees(bytes, choices, fmt)'s examinees, on up to
+// threads threads: a CSV text in parts where that pays, a workbook's sheet
+// unpacked on a thread of its own.
+std::variant<scoring::Examinees, scoring::Errors> read_examinees(std::string_view bytes,
+                                                                 const scoring::Choices& choices,
+                                                                 const numbers::NumberFormat& fmt,
+                                                                 unsigned threads);
 
 }  // namespace bulk

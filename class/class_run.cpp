@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "class/finish.hpp"
+#include "class/group_run.hpp"
 #include "class/options.hpp"
 #include "class/plan.hpp"
 #include "class/progress.hpp"
@@ -21,6 +22,7 @@
 #include "report/item_table.hpp"
 #include "report/summary_json.hpp"
 #include "bulk/csv_writer.hpp"
+#include "bulk/groups.hpp"
 #include "bulk/scoring.hpp"
 #include "report/svg_writer.hpp"
 #include "report/xlsx_writer.hpp"
@@ -33,6 +35,7 @@
 #include "words/distribution_words.hpp"
 #include "words/option_words.hpp"
 #include "words/encoding_words.hpp"
+#include "words/group_words.hpp"
 #include "words/item_words.hpp"
 #include "words/page_field_words.hpp"
 #include "words/report_words.hpp"
@@ -186,6 +189,9 @@ std::optional<Error> score_and_write(const Plan& plan, console::Console& con)
         return *e;
     }
     progress.phase(says.scoring(plan.lang));
+    if (bulk::grouped(choices, std::get<std::string>(bytes))) {
+        return score_and_write_groups(plan, choices, std::get<std::string>(std::move(bytes)), con, progress);
+    }
     auto result = bulk::score_class(std::get<std::string>(bytes), choices, con.numbers(), plan.threads);
     std::string().swap(std::get<std::string>(bytes));
     if (scoring::Errors* errors = std::get_if<scoring::Errors>(&result)) {
@@ -295,7 +301,8 @@ std::string all_texts(Lang lang)
            words::all_of(words::report_words, lang) + words::all_of(words::encoding_words, lang) +
            words::all_of(words::page_field_words, lang) + words::all_of(words::column_words, lang) +
            words::all_of(words::layout_words, lang) + words::all_of(words::item_words, lang) +
-           words::all_of(words::distribution_words, lang) + help_text(lang);
+           words::all_of(words::distribution_words, lang) + words::all_of(words::group_words, lang) +
+           help_text(lang);
 }
 
 }  // namespace truescore_class

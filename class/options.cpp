@@ -398,6 +398,13 @@ std::variant<Plan, Error> make_plan(const std::vector<std::string>& args, consol
     }
     plan.choices = std::get<scoring::Choices>(std::move(choices));
     plan.choices.legacy = legacy;
+    // The group column, read as the score column is; a blank one names none.
+    if (const std::optional<std::string>& group = v[Option::group]) {
+        if (group->find_first_not_of(" \t") == std::string::npos) {
+            return UsageError{UsageError::Kind::needs_value, name_of(Option::group), *group};
+        }
+        plan.choices.group = *group;
+    }
     plan.threads = bulk::usable_processors();
     if (std::optional<UsageError> refused = plan_files(v, con, plan)) {
         return *refused;

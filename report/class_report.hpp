@@ -34,6 +34,14 @@ struct ClassReport {
     // How the scores spread (score_distribution), for the workbook and the
     // picture; nothing: neither shows it.
     std::optional<estimate::Distribution> distribution;
+    // Within groups (--group, --sheet all), empty without them: each row's
+    // figures within its group, in the order of rows (a Row whose
+    // score_text is its group's name as typed first, its id empty), after
+    // the whole's columns under group_column_headers; and each group's
+    // name ("" for blank cells) and summary, beside the whole's.
+    std::vector<scoring::Row> group_rows;
+    std::vector<std::string> group_names;
+    std::vector<scoring::Summary> group_summaries;
 };
 
 // The test's highest possible score as the file gives it: the total of the

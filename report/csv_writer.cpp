@@ -75,6 +75,12 @@ void append_rank(std::string& out, double k, char delimiter, const numbers::Numb
 
 }  // namespace
 
+void append_csv_text(std::string& out, std::string_view text, char delimiter,
+                     const numbers::NumberFormat& fmt)
+{
+    append_text(out, text, delimiter, fmt);
+}
+
 char csv_delimiter(const numbers::NumberFormat& fmt)
 {
     return fmt.decimal == "," ? ';' : ',';

@@ -61,6 +61,11 @@ std::string csv_row(const scoring::Row& row, bool has_id, const numbers::NumberF
 void append_csv_row(std::string& out, const scoring::Row& row, bool has_id, const numbers::NumberFormat& fmt,
                     const CsvStyle& style);
 
+// A text field as the rows' ids are written: quoted where it must be, a
+// leading "'" where a spreadsheet would run it as a formula.
+void append_csv_text(std::string& out, std::string_view text, char delimiter,
+                     const numbers::NumberFormat& fmt);
+
 // A row as its parts, for a writer that keeps a class by column: the same
 // bytes as a Row holding them.
 struct RowParts {

@@ -7,6 +7,7 @@
 #include "encoding/unicode.hpp"
 #include "report/class_label.hpp"
 #include "number_text/shortest.hpp"
+#include "scoring/group_messages.hpp"
 
 namespace report {
 namespace {
@@ -165,6 +166,25 @@ std::string summary_json(const scoring::Summary& s, std::span<const std::string>
         json += items.empty() ? "]" : "\n  ]";
     }
     return json + ",\n  \"distribution\": " + distribution_object(distribution) + "\n}\n";
+}
+
+std::string summary_json(const scoring::GroupedClass& grouped, std::span<const std::string> names)
+{
+    std::string json = summary_json(grouped.whole.summary, names);
+    // In place of the closing "\n}\n".
+    json.resize(json.size() - 3);
+    json += ",\n  \"group_reliability\": \"whole\",\n  \"groups\": [";
+    for (std::size_t g = 0; g < grouped.groups.size(); ++g) {
+        const scoring::Summary& s = grouped.groups[g].summary;
+        json += (g == 0 ? "\n    " : ",\n    ") + std::string("{\"name\": ") + string(grouped.names[g]) +
+                ", \"examinees\": " + count(s.examinees) + ", \"missing\": " + count(s.missing) +
+                ", \"mean\": " + number(s.mean) + ", \"sd\": " + number(s.sd) +
+                ", \"reliability\": " + number(s.reliability) + ", \"alpha\": " + number(s.alpha) +
+                ", \"alpha_lower\": " + number(s.alpha_lower) +
+                ", \"alpha_upper\": " + number(s.alpha_upper) +
+                ", \"sem_points\": " + number(scoring::sem_points(s)) + "}";
+    }
+    return json + (grouped.groups.empty() ? "]\n}\n" : "\n  ]\n}\n");
 }
 
 }  // namespace report

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "estimate/distribution.hpp"
+#include "scoring/groups.hpp"
 #include "scoring/scored_class.hpp"
 
 namespace report {
@@ -31,5 +32,13 @@ namespace report {
 // one class a line; null without a table.
 std::string summary_json(const scoring::Summary& summary, std::span<const std::string> names,
                          const std::optional<estimate::Distribution>& distribution = std::nullopt);
+
+// summary_json of grouped's whole, and after its items "groups": one
+// object per group in grouped's order (name, examinees, missing, mean, sd,
+// reliability: the whole's, which every group's figures take; alpha,
+// alpha_lower, alpha_upper: the group's own; sem_points: its totals' SD
+// times sqrt(1 - reliability), null without items), and
+// "group_reliability": "whole".
+std::string summary_json(const scoring::GroupedClass& grouped, std::span<const std::string> names);
 
 }  // namespace report

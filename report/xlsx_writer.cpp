@@ -3,6 +3,7 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
@@ -13,6 +14,9 @@
 #include "files/c_library.hpp"
 #include "report/detail/xlsx_distribution.hpp"
 #include "report/cells.hpp"
+#include "report/group_csv.hpp"
+#include "scoring/group_messages.hpp"
+#include "words/group_words.hpp"
 #include "number_text/f1.hpp"
 #include "number_text/reader.hpp"
 #include "number_text/shortest.hpp"
@@ -140,10 +144,41 @@ struct Formats {
     lxw_format* two_decimals;
 };
 
+// The numbers of row r from column rank on: the rank k, the six figures,
+// the place; written only.
+void write_figures(Sheet& sheet, lxw_row_t r, lxw_col_t rank, const scoring::Row& row, const Formats& formats,
+                   Widths& widths)
+{
+    if (!sheet.writing()) {
+        return;
+    }
+    const lxw_col_t place = rank + 7;
+    if (row.rank) {
+        sheet.number(r, rank, *row.rank, nullptr);
+        widths.fit(rank, numbers::format_shortest(*row.rank, plain_format));
+    }
+    if (row.figures) {
+        lxw_col_t f = rank + 1;
+        for (const double v : figure_values(*row.figures)) {
+            if (const std::optional<double> shown = printed_value(v)) {
+                sheet.number(r, f, *shown, formats.one_decimal);
+                widths.fit(f, numbers::format_f1(v, plain_format));
+            }
+            ++f;
+        }
+    }
+    if (row.place) {
+        sheet.number(r, place, static_cast<double>(*row.place), nullptr);
+        widths.fit(place, std::to_string(*row.place));
+    }
+}
+
 // Row r of the results sheet, row: its texts (ids, a score that is not a
 // number, the columns kept) checked or written; its numbers only written.
-void write_row(Sheet& sheet, lxw_row_t r, const scoring::Row& row, bool has_id, const Formats& formats,
-               Widths& widths)
+// within: the row's figures within its group, after the whole's; nothing
+// without groups.
+void write_row(Sheet& sheet, lxw_row_t r, const scoring::Row& row, const scoring::Row* within, bool has_id,
+               const Formats& formats, Widths& widths)
 {
     const bool writing = sheet.writing();
     lxw_col_t c = 0;
@@ -170,36 +205,24 @@ void write_row(Sheet& sheet, lxw_row_t r, const scoring::Row& row, bool has_id, 
     }
     // The rank, the six figures and the place, then the columns kept.
     const lxw_col_t rank = c + 1;
-    const lxw_col_t place = rank + 7;
-    c = place + 1;
+    c = rank + 8;
     std::for_each(row.kept.begin(), row.kept.end(), text);
-    if (!writing) {
-        return;  // the rest are numbers
+    if (within != nullptr) {
+        // Her group's name, then her figures within it.
+        text(within->score_text);
+        write_figures(sheet, r, c, *within, formats, widths);
     }
-    if (row.rank) {
-        sheet.number(r, rank, *row.rank, nullptr);
-        widths.fit(rank, numbers::format_shortest(*row.rank, plain_format));
-    }
-    if (row.figures) {
-        lxw_col_t f = rank + 1;
-        for (const double v : figure_values(*row.figures)) {
-            if (const std::optional<double> shown = printed_value(v)) {
-                sheet.number(r, f, *shown, formats.one_decimal);
-                widths.fit(f, numbers::format_f1(v, plain_format));
-            }
-            ++f;
-        }
-    }
-    if (row.place) {
-        sheet.number(r, place, static_cast<double>(*row.place), nullptr);
-        widths.fit(place, std::to_string(*row.place));
-    }
+    write_figures(sheet, r, rank, row, formats, widths);
 }
 
 void write_results(Sheet& sheet, const ClassReport& report, const Formats& formats)
 {
     Widths widths;
-    const std::vector<std::string> headers = column_headers(report);
+    std::vector<std::string> headers = column_headers(report);
+    if (!report.group_rows.empty()) {
+        const std::vector<std::string> more = group_column_headers(report.lang);
+        headers.insert(headers.end(), more.begin(), more.end());
+    }
     for (std::size_t c = 0; c < headers.size(); ++c) {
         sheet.text(0, static_cast<lxw_col_t>(c), headers[c], formats.bold);
         widths.fit(c, headers[c]);
@@ -211,9 +234,57 @@ void write_results(Sheet& sheet, const ClassReport& report, const Formats& forma
         sheet.fail(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE);
     }
     for (std::size_t i = 0; i < rows; ++i) {
-        write_row(sheet, static_cast<lxw_row_t>(i + 1), report.rows[i], report.has_id, formats, widths);
+        const scoring::Row* within = i < report.group_rows.size() ? &report.group_rows[i] : nullptr;
+        write_row(sheet, static_cast<lxw_row_t>(i + 1), report.rows[i], within, report.has_id, formats,
+                  widths);
     }
     widths.apply(sheet);
+}
+
+// The whole and its groups side by side from row top on: a column each,
+// headed by its name, and a row each of N, the rows without a score, the
+// reliability the figures take, alpha, the mean, the SD and the SEM in
+// points.
+void write_group_summaries(Sheet& sheet, const ClassReport& report, const Formats& formats, lxw_row_t top)
+{
+    const words::Lang lang = report.lang;
+    const words::ReportWords& w = words::report_words;
+    const words::GroupWords& g = words::group_words;
+    const std::initializer_list<const words::Text*> labels = {
+        &w.examinees, &w.missing, &w.reliability, &w.alpha, &w.mean, &w.sd, &g.sem};
+    lxw_row_t r = top + 1;
+    for (const words::Text* label : labels) {
+        sheet.text(r++, 0, (*label)(lang), formats.bold);
+    }
+    const auto column = [&](lxw_col_t c, std::string_view name, const scoring::Summary& s) {
+        sheet.text(top, c, name, formats.bold);
+        const std::array<std::optional<double>, 7> values = {static_cast<double>(s.examinees),
+                                                             static_cast<double>(s.missing),
+                                                             s.reliability,
+                                                             s.alpha,
+                                                             s.mean,
+                                                             s.sd,
+                                                             scoring::sem_points(s)};
+        const std::array<lxw_format*, 7> shown = {nullptr,
+                                                  nullptr,
+                                                  formats.three_decimals,
+                                                  formats.three_decimals,
+                                                  formats.two_decimals,
+                                                  formats.two_decimals,
+                                                  formats.two_decimals};
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            if (values[i] && std::isfinite(*values[i])) {
+                sheet.number(top + 1 + static_cast<lxw_row_t>(i), c, *values[i], shown[i]);
+            }
+        }
+    };
+    column(1, g.whole(lang), report.summary);
+    for (std::size_t i = 0; i < report.group_summaries.size(); ++i) {
+        const std::string& name = report.group_names[i];
+        column(static_cast<lxw_col_t>(i + 2), name.empty() ? std::string(g.blank(lang)) : name,
+               report.group_summaries[i]);
+    }
+    sheet.column_width(3, static_cast<lxw_col_t>(report.group_summaries.size() + 1), 12);
 }
 
 void write_summary(Sheet& sheet, const ClassReport& report, const Formats& formats)
@@ -280,6 +351,9 @@ void write_summary(Sheet& sheet, const ClassReport& report, const Formats& forma
         }
     }
 
+    if (!report.group_summaries.empty()) {
+        write_group_summaries(sheet, report, formats, r + 2);
+    }
     sheet.column_width(0, 0, 26);
     sheet.column_width(1, 2, 12);
 }

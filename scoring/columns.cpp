@@ -327,6 +327,13 @@ std::variant<Columns, Error> choose_columns(const Choices& choices, const std::v
     if (std::optional<Error> e = read_list(keep_all ? std::nullopt : choices.keep, resolve, listed)) {
         return *std::move(e);
     }
+    if (choices.group) {
+        const auto group = resolve(*choices.group);
+        if (const Error* e = std::get_if<Error>(&group)) {
+            return *e;
+        }
+        columns.group = std::get<std::size_t>(group);
+    }
 
     const bool stated = choices.header != Choices::Header::guess || choices.header_row > 0;
     if (stated) {
@@ -334,7 +341,8 @@ std::variant<Columns, Error> choose_columns(const Choices& choices, const std::v
             return error(Problem::no_header, std::string(choices.score   ? *choices.score
                                                          : choices.id    ? *choices.id
                                                          : choices.items ? *choices.items
-                                                                         : *choices.keep));
+                                                         : choices.keep  ? *choices.keep
+                                                                         : *choices.group));
         }
         columns.header = choices.header != Choices::Header::no;
     } else {
@@ -373,6 +381,9 @@ std::variant<Columns, Error> choose_columns(const Choices& choices, const std::v
         if (const std::optional<std::size_t> taken = keep_columns(columns, listed, keep_all, last)) {
             return refuse(Problem::kept_taken, *taken);
         }
+    }
+    if (columns.group) {
+        columns.kept.push_back(*columns.group);
     }
     return columns;
 }

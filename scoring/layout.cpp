@@ -145,7 +145,7 @@ bool names_a_column(const Choices& choices)
                    return !(c >= '0' && c <= '9') && c != ',' && c != '-' && c != ' ';
                });
     };
-    return named(choices.score) || named(choices.id) || named(choices.items);
+    return named(choices.score) || named(choices.id) || named(choices.items) || named(choices.group);
 }
 
 // Whether the header at place holds every column choices name.

@@ -9,6 +9,7 @@
 #include "scoring/detail/column_messages.hpp"
 #include "words/class_words.hpp"
 #include "words/key_words.hpp"
+#include "words/group_words.hpp"
 #include "words/layout_words.hpp"
 #include "words/report_words.hpp"
 #include "number_text/shortest.hpp"
@@ -238,6 +239,10 @@ std::string describe(const Error& error, const numbers::NumberFormat& fmt, Lang 
             return fill((wording == Wording::fields ? words::report_words.kept_taken_fields
                                                     : words::report_words.kept_taken)(lang),
                         {{"column", column_label(error, lang)}});
+        case Problem::empty_group:
+            return fill(
+                words::group_words.empty_group(lang),
+                {{"name", error.text.empty() ? std::string(words::group_words.blank(lang)) : error.text}});
         case Problem::ambiguous_column: {
             std::string columns;
             for (const std::size_t c : error.columns) {

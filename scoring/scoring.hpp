@@ -73,6 +73,10 @@ struct Choices {
     std::vector<std::vector<std::string>> key_answers;
     std::optional<std::string> key_row;
     bool keyed() const { return !key_answers.empty() || key_row.has_value(); }
+    // The column whose texts name each examinee's group (a class within its
+    // year group), as score is given: read beside the results, each group
+    // ranked on its own as well as in the whole (scoring/groups.hpp).
+    std::optional<std::string> group;
 
     friend bool operator==(const Choices&, const Choices&) = default;
 };
@@ -119,6 +123,7 @@ enum class Problem {
     key_length,        // a key of another number of answers than items (value: its answers; limit: the items)
     key_blank,         // the key row's cell of an item is blank (line, column; text: the label)
     too_many_answers,  // more than 254 distinct answers in an item (line, column, text: the 255th)
+    empty_group,          // a group none of whose examinees has a score (text: its name)
 };
 
 // Why the column the score would be read from is not taken without --score.

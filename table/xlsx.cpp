@@ -128,6 +128,20 @@ std::optional<WorkbookError> visit_rows(const detail::SheetPieces& pieces, const
 
 }  // namespace
 
+std::variant<std::vector<std::string>, WorkbookError> sheet_names(std::string_view bytes,
+                                                                  const WorkbookLimits& limits)
+{
+    detail::Zip zip(bytes);
+    if (!zip.opened()) {
+        return detail::problem(WorkbookProblem::damaged);
+    }
+    std::vector<std::string> names;
+    if (auto e = detail::find_sheet_names(zip, limits, names)) {
+        return *e;
+    }
+    return names;
+}
+
 std::variant<Format, WorkbookError> for_each_sheet_row(std::string_view bytes, const SheetChoice& choice,
                                                        const numbers::NumberFormat& fmt,
                                                        const RecordVisitor& visit,

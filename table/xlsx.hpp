@@ -100,4 +100,10 @@ std::variant<Format, WorkbookError> for_each_sheet_row(std::string_view bytes, c
                                                        const WorkbookLimits& limits = {},
                                                        const ShareWork& share = share_work_inline);
 
+// The names of an .xlsx workbook's sheets (FileKind::zip), in the
+// workbook's order: each a SheetChoice that for_each_sheet_row finds by
+// its name; or why the workbook cannot be read.
+std::variant<std::vector<std::string>, WorkbookError> sheet_names(std::string_view bytes,
+                                                                  const WorkbookLimits& limits = {});
+
 }  // namespace table

@@ -23,6 +23,7 @@ enum class Option : unsigned char {
     score,
     id,
     keep,
+    group,
     header,
     no_header,
     header_row,
@@ -116,6 +117,14 @@ inline constexpr std::array option_texts{
                 "columns carried into the results as they are, after the\n"
                 "figures (Class,Notes, say); all: every column that is\n"
                 "not the score, an item or an id"}},
+    OptionText{Option::group,
+               "--group",
+               {"列", "COLUMN"},
+               {"受験者の組を示す列（例：組）。各受験者の組の中での順位・推定と席次を、\n"
+                "全体のものの後に載せ、組ごとの集計も示します",
+                "the column naming each examinee's group (Class, say): her\n"
+                "rank, figures and place within her group follow the\n"
+                "whole's, and each group is summarised"}},
     OptionText{Option::header, "--header", {"", ""}, {"1行目は見出しです", "the first row is the header"}},
     OptionText{Option::no_header,
                "--no-header",
@@ -195,9 +204,12 @@ inline constexpr std::array option_texts{
     OptionText{Option::sheet,
                "--sheet",
                {"シート", "SHEET"},
-               {"ブック（.xlsx）のシート（名前か、1から数えた番号。既定：最初）",
+               {"ブック（.xlsx）のシート（名前か、1から数えた番号。既定：最初）。all\n"
+                "なら全シートを読み、各シートをシート名の組とします（列は見出しの\n"
+                "名前で対応させます）",
                 "the workbook's (.xlsx) sheet: a name or a number from 1\n"
-                "(default: the first)"}},
+                "(default: the first); all: every sheet, each a group named\n"
+                "by the sheet, their columns matched by their headers"}},
     OptionText{Option::output,
                "--output",
                {"ファイル", "FILE"},

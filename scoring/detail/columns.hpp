@@ -24,6 +24,8 @@ struct Columns {
     bool header = false;                  // the first record names the columns
     std::vector<std::size_t> more_ids{};  // the id columns after the first, in the order given
     std::vector<std::size_t> kept{};      // the columns carried through beside the results
+    // The group column (choices.group), carried as the last of kept.
+    std::optional<std::size_t> group{};
 
     friend bool operator==(const Columns&, const Columns&) = default;
 };
@@ -54,7 +56,9 @@ std::optional<std::size_t> last_filled(const std::vector<table::Cell>& record);
 // when it holds neither the score nor an item.  choices.keep is a list as items is, or "all": every
 // column up to the last that holds something in first or next that is neither the score, an item nor an
 // id; a column it lists twice is kept once, one that is the score, an item or an id is refused
-// (Problem::kept_taken).
+// (Problem::kept_taken).  choices.group is a column as score is; it is
+// carried after the columns kept, as the last of kept (even where it is
+// kept too), and named in group.
 //
 // Whether first is a header: as choices.header or choices.header_row say;
 // else yes when a column was named in it, when its cell in the score column

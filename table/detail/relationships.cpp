@@ -1,6 +1,7 @@
 #include "table/detail/relationships.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <cstddef>
 #include <optional>
 #include <string_view>
@@ -200,6 +201,22 @@ std::optional<std::size_t> find_sheet(const std::vector<SheetEntry>& sheets, con
 }
 
 }  // namespace
+
+std::optional<WorkbookError> find_sheet_names(Zip& zip, const WorkbookLimits& limits,
+                                              std::vector<std::string>& names)
+{
+    std::string workbook;
+    if (auto e = find_workbook(zip, limits, workbook)) {
+        return e;
+    }
+    WorkbookHandler sheets;
+    if (auto e = parse_part(zip, workbook, limits.part_bytes, sheets)) {
+        return e;
+    }
+    std::transform(sheets.sheets.begin(), sheets.sheets.end(), std::back_inserter(names),
+                   [](SheetEntry& s) { return std::move(s.name); });
+    return std::nullopt;
+}
 
 std::optional<WorkbookError> find_parts(Zip& zip, const SheetChoice& choice, const WorkbookLimits& limits,
                                         WorkbookParts& parts)

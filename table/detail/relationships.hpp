@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "table/detail/zip.hpp"
 #include "table/xlsx.hpp"
@@ -33,5 +34,10 @@ struct WorkbookParts {
 // else by its 1-based number; with no choice, the first.
 std::optional<WorkbookError> find_parts(Zip& zip, const SheetChoice& choice, const WorkbookLimits& limits,
                                         WorkbookParts& parts);
+
+// The names of the workbook's sheets, in its order, into names (which
+// starts empty); or why they cannot be read, as find_parts says it.
+std::optional<WorkbookError> find_sheet_names(Zip& zip, const WorkbookLimits& limits,
+                                              std::vector<std::string>& names);
 
 }  // namespace table::detail

@@ -1,0 +1,210 @@
+#!/usr/bin/python3
+"""truescore-class on a year group (tests/data/groups, made by LibreOffice:
+make_groups.sh), its classes as the sheets of a workbook (--sheet all) and
+as a 組 column of one sheet (--group):
+
+    python3 tests/groups_test.py --class-program build/truescore-class
+
+What must hold:
+- a pupil's figures within her class are a run of her class's sheet alone
+  with the whole's reliability, byte for byte; the whole's are a run of the
+  one sheet that holds both classes, byte for byte; the sheets and the 組
+  column give the same bytes, results and summary;
+- every figure within a class is worked out here from the marks read from
+  the workbook (Python's zipfile and statistics, not the program): the
+  mid-rank k within the class, T and M with their intervals for the
+  whole's r, the place; each class's N, mean, SD, Cronbach's alpha and SEM
+  in points, sd * sqrt(1 - r);
+- a sheet that lacks a column, and a group column that is not there, are
+  refused in both languages, naming the sheet and the column.
+"""
+import argparse
+import csv
+import io
+import json
+import math
+import os
+import re
+import statistics
+import subprocess
+import sys
+import tempfile
+import zipfile
+from xml.etree import ElementTree
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from sheets_test import figures, mid_ranks, printed_right  # noqa: E402
+
+HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data", "groups")
+ITEMS = ["--items", "問1-問5", "--score", "合計"]
+NS = {"m": "http://schemas.openxmlformats.org/spreadsheetml/2006/main"}
+
+
+def sheet_rows(path, number):
+    """The rows of sheet number (from 1) of a workbook as LibreOffice saves
+    it: each a dict of column letters to the cell's text or number."""
+    with zipfile.ZipFile(path) as z:
+        strings = [si.findtext(".//m:t", "", NS) for si in
+                   ElementTree.fromstring(z.read("xl/sharedStrings.xml")).findall("m:si", NS)]
+        root = ElementTree.fromstring(z.read(f"xl/worksheets/sheet{number}.xml"))
+    rows = []
+    for row in root.iter(f"{{{NS['m']}}}row"):
+        cells = {}
+        for c in row.findall("m:c", NS):
+            v = c.findtext("m:v", None, NS)
+            if v is not None:
+                cells[re.sub(r"\d", "", c.get("r"))] = strings[int(v)] if c.get("t") == "s" else float(v)
+        rows.append(cells)
+    return rows
+
+
+def marks(path, number, first_item):
+    """Each pupil's five item marks (None for blank ones), below the header
+    row that starts with 番号 or 出席番号."""
+    rows = sheet_rows(path, number)
+    start = next(i for i, r in enumerate(rows) if str(r.get("A", "")).endswith("番号")) + 1
+    letters = [chr(ord(first_item) + j) for j in range(5)]
+    return [[r.get(c) for c in letters] for r in rows[start:] if r]
+
+
+def alpha(table):
+    """Cronbach's alpha over the rows with every item, variances with n - 1."""
+    full = [row for row in table if None not in row]
+    k = len(full[0])
+    items = sum(statistics.variance([row[j] for row in full]) for j in range(k))
+    return k / (k - 1) * (1 - items / statistics.variance([sum(row) for row in full]))
+
+
+def run(program, *args):
+    env = {k: v for k, v in os.environ.items() if not k.startswith("LC_") and k not in ("LANG", "LANGUAGE")}
+    env["LC_ALL"] = "C.UTF-8"
+    with tempfile.TemporaryDirectory() as folder:
+        summary = os.path.join(folder, "summary.json")
+        done = subprocess.run([program, *args, "--summary", summary], capture_output=True, env=env,
+                              check=False)
+        text = open(summary, encoding="utf-8").read() if os.path.exists(summary) else ""
+    return done.returncode, done.stdout.decode(), done.stderr.decode(), text
+
+
+class Checks:
+    def __init__(self):
+        self.faults = []
+
+    def that(self, ok, what):
+        if not ok:
+            self.faults.append(what)
+
+
+def check_sources(program, check):
+    """The sheets against each class alone and against the one sheet."""
+    status, grouped, err, summary = run(program, os.path.join(HERE, "two_classes.xlsx"), "--sheet", "all", *ITEMS)
+    check.that(status == 0, f"--sheet all: status {status}: {err}")
+    check.that("メモ" in err and "2年3組" in err and "2年4組" in err, "--sheet all: the summary's groups")
+    data = json.loads(summary)
+    r_text = re.search(r'"reliability": ([0-9.e-]+)', summary).group(1)
+    rows = list(csv.reader(io.StringIO(grouped)))[1:]
+    for name in ("2年3組", "2年4組"):
+        _, alone, err, _ = run(program, os.path.join(HERE, "two_classes.xlsx"), "--sheet", name, *ITEMS,
+                               "--reliability", r_text)
+        mine = [row for row in rows if row[10] == name]
+        check.that([row[:2] + row[11:] for row in mine] == [row[:2] + row[2:]
+                                                            for row in list(csv.reader(io.StringIO(alone)))[1:]],
+                   f"{name} alone is not its figures within the group")
+    status, by_column, err, by_column_summary = run(program, os.path.join(HERE, "one_sheet.xlsx"),
+                                                    "--group", "組", *ITEMS)
+    check.that(status == 0 and by_column == grouped, f"--group 組 is not --sheet all: {err}")
+    check.that(by_column_summary == summary, "--group 組's summary is not --sheet all's")
+    _, whole, _, _ = run(program, os.path.join(HERE, "one_sheet.xlsx"), *ITEMS)
+    whole_lines = whole.splitlines()
+    check.that(len(whole_lines) == len(grouped.splitlines()) and
+               all(g.startswith(w + ",") for w, g in zip(whole_lines, grouped.splitlines())),
+               "the whole's columns are not the run of both classes together")
+    return rows, data
+
+
+def check_figures(rows, data, check):
+    """Every figure within a class, and each class's summary, worked out."""
+    path = os.path.join(HERE, "two_classes.xlsx")
+    tables = {"2年3組": marks(path, 1, "C"), "2年4組": marks(path, 2, "C")}
+    r = alpha(tables["2年3組"] + tables["2年4組"])
+    check.that(math.isclose(data["reliability"], r, rel_tol=1e-12), f"the whole's alpha {data['reliability']} != {r}")
+    check.that([g["name"] for g in data["groups"]] == list(tables), "the groups' names and order")
+    for group, (name, table) in zip(data["groups"], tables.items()):
+        scores = [None if None in row else sum(row) for row in table]
+        present = [s for s in scores if s is not None]
+        totals = [sum(row) for row in table if None not in row]
+        expected = {"examinees": len(present), "missing": len(scores) - len(present),
+                    "mean": statistics.mean(present), "sd": statistics.stdev(present), "reliability": r,
+                    "alpha": alpha(table), "sem_points": statistics.stdev(totals) * math.sqrt(1 - r)}
+        for key, value in expected.items():
+            check.that(math.isclose(group[key], value, rel_tol=1e-12), f"{name} {key}: {group[key]} != {value}")
+        mine = [row for row in rows if row[10] == name]
+        for row, k, s in zip(mine, mid_ranks(scores), scores):
+            if k is None:
+                check.that(row[11:] == [""] * 8, f"{name} {row[0]}: figures without a score")
+                continue
+            check.that(float(row[11]) == k, f"{name} {row[0]}: k {row[11]} != {k}")
+            check.that(all(printed_right(t, v) for t, v in zip(row[12:18], figures(k, len(present), r))),
+                       f"{name} {row[0]}: figures {row[12:18]}")
+            check.that(int(row[18]) == 1 + sum(p > s for p in present), f"{name} {row[0]}: place {row[18]}")
+
+
+def check_workbook(program, rows, data, check):
+    """The workbook: the results sheet's group columns as the CSV's, its
+    summary sheet's table of the whole and the groups as the JSON's."""
+    with tempfile.TemporaryDirectory() as folder:
+        out = os.path.join(folder, "results.xlsx")
+        status, _, err, _ = run(program, os.path.join(HERE, "two_classes.xlsx"), "--sheet", "all", *ITEMS,
+                                "--output", out)
+        check.that(status == 0, f"--output .xlsx: status {status}: {err}")
+        results, summary = sheet_rows(out, 1), sheet_rows(out, 2)
+    letters = [chr(ord("A") + c) for c in range(19)]
+    for row, cells in zip(rows, results[1:]):
+        check.that(cells.get("K") == row[10], f"workbook {row[0]}: group {cells.get('K')}")
+        for letter, text in zip(letters[11:], row[11:]):
+            check.that((letter not in cells) if text == "" else cells.get(letter) == float(text),
+                       f"workbook {row[0]} {letter}: {cells.get(letter)} != {text}")
+    top = next(i for i, r in enumerate(summary) if r.get("B") == "全体")
+    check.that([summary[top].get(c) for c in "CD"] == [g["name"] for g in data["groups"]],
+               "the summary sheet's groups")
+    by_label = {r.get("A"): r for r in summary[top + 1:]}
+    for label, key in (("受験者数N", "examinees"), ("欠測", "missing"), ("α係数", "alpha"),
+                       ("得点の平均", "mean"), ("測定の標準誤差（点）", "sem_points")):
+        # libxlsxwriter writes 16 significant digits.
+        shown = [by_label.get(label, {}).get(c) for c in "CD"]
+        check.that(all(v is not None and math.isclose(v, g[key], rel_tol=1e-15)
+                       for v, g in zip(shown, data["groups"])), f"the summary sheet's {label}: {shown}")
+
+
+def check_refusals(program, check):
+    cases = [
+        (["two_classes.xlsx", "--sheet", "all", "--keep", "備考"], 1, ("シート「2年3組」", 'sheet "2年3組"'), "備考"),
+        (["renamed.xlsx", "--sheet", "all"], 1, ("シート「2年4組」", 'sheet "2年4組"'), "「番号」|\"番号\""),
+        (["one_sheet.xlsx", "--group", "クラス"], 1, ("列「クラス」", 'column "クラス"'), "クラス"),
+        (["one_sheet.xlsx", "--group", " "], 2, ("値が必要", "needs a value"), "--group"),
+    ]
+    for args, expected, sheet, column in cases:
+        for lang, names in zip(("ja", "en"), sheet):
+            status, out, err, _ = run(program, os.path.join(HERE, args[0]), *args[1:], "--reliability", "0.8",
+                                      "--lang", lang)
+            check.that(status == expected and out == "" and names in err and re.search(column, err),
+                       f"{' '.join(args)} --lang {lang}: status {status}: {err}")
+
+
+def main():
+    parser = argparse.ArgumentParser(description="truescore-class on a year group's sheets.")
+    parser.add_argument("--class-program", required=True)
+    program = parser.parse_args().class_program
+    check = Checks()
+    rows, data = check_sources(program, check)
+    check_figures(rows, data, check)
+    check_workbook(program, rows, data, check)
+    check_refusals(program, check)
+    for fault in check.faults:
+        print(fault)
+    print(f"groups: {len(check.faults)} faults")
+    return 1 if check.faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
