@@ -123,7 +123,7 @@ enum class Problem {
     key_length,        // a key of another number of answers than items (value: its answers; limit: the items)
     key_blank,         // the key row's cell of an item is blank (line, column; text: the label)
     too_many_answers,  // more than 254 distinct answers in an item (line, column, text: the 255th)
-    empty_group,          // a group none of whose examinees has a score (text: its name)
+    empty_group,       // a group none of whose examinees has a score (text: its name)
 };
 
 // Why the column the score would be read from is not taken without --score.
