@@ -146,7 +146,9 @@ double alpha_of(std::span<const std::optional<double>> cells, std::size_t items,
 
 // The F quantile computed in double throughout: Boost.Math promotes
 // doubles to long double by default, which is 80 bits on x86-64 and 128 in
-// WebAssembly, so the bounds would differ between the program and the page.
+// WebAssembly.  In double the bounds differ between the program and the
+// page only by what each platform's C math library (log, exp, pow) gives:
+// a few units in the last place, where they differ at all.
 using InDouble = boost::math::policies::policy<boost::math::policies::promote_double<false>>;
 
 }  // namespace

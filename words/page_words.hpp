@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "words/item_words.hpp"
+#include "words/key_words.hpp"
 #include "words/language.hpp"
 #include "words/option_words.hpp"
 #include "words/page_field_words.hpp"
@@ -151,15 +152,6 @@ struct PageWords {
     Text items_not_drawn{"図にない項目（識別力を求められない）：{items}",
                          "Not in the picture (no discrimination to be had): {items}"};
     Text options_caption{"{item}の選択肢（正答：{key}）", "The answers given to {item} (key: {key})"};
-    Text option_answer{"選択肢", "Answer"};
-    Text option_omitted{"（空欄）", "(blank)"};
-    Text option_count{"人数", "Count"};
-    Text option_share{"割合", "Share"};
-    Text option_mean_total{"選んだ人の合計点の平均", "Mean total of those choosing it"};
-    Text option_upper{"上位群の人数", "Upper group"};
-    Text option_lower{"下位群の人数", "Lower group"};
-    Text option_key{"正答", "Key"};
-    Text miskeyed{"正答の誤りの疑い", "possibly miskeyed"};
 };
 
 inline constexpr PageWords page_words{};
@@ -226,15 +218,15 @@ inline constexpr std::array page_texts{
     PageText{"items_picture_desc", page_words.items_picture_desc},
     PageText{"items_not_drawn", page_words.items_not_drawn},
     PageText{"options_caption", page_words.options_caption},
-    PageText{"option_answer", page_words.option_answer},
-    PageText{"option_omitted", page_words.option_omitted},
-    PageText{"option_count", page_words.option_count},
-    PageText{"option_share", page_words.option_share},
-    PageText{"option_mean_total", page_words.option_mean_total},
-    PageText{"option_upper", page_words.option_upper},
-    PageText{"option_lower", page_words.option_lower},
-    PageText{"option_key", page_words.option_key},
-    PageText{"miskeyed", page_words.miskeyed},
+    PageText{"option_answer", key_words.answer},
+    PageText{"option_omitted", key_words.omitted},
+    PageText{"option_count", key_words.count},
+    PageText{"option_share", key_words.share},
+    PageText{"option_mean_total", key_words.mean_total},
+    PageText{"option_upper", key_words.upper},
+    PageText{"option_lower", key_words.lower},
+    PageText{"option_key", key_words.is_key},
+    PageText{"miskeyed", key_words.miskeyed},
     PageText{"question_r", dialogue_words.question_r},
     PageText{"question_n", dialogue_words.question_n},
     PageText{"question_k", dialogue_words.question_k},
@@ -279,7 +271,7 @@ inline constexpr std::array page_texts{
     PageText{"all_rows_hint", option_text(Option::all_rows).help},
 };
 static_assert(page_texts.size() ==
-                  sizeof(PageWords) / sizeof(Text) + 3 + 17 + sizeof(PageFieldWords) / sizeof(Text) + 8,
+                  sizeof(PageWords) / sizeof(Text) + 3 + 17 + 9 + sizeof(PageFieldWords) / sizeof(Text) + 8,
               "every text of PageWords and PageFieldWords has a name");
 
 }  // namespace words

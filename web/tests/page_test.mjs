@@ -180,27 +180,39 @@ async function accessible(page, state) {
 // it less 1/5: 0.4026316, so the T scale's SEM is 10 sqrt(1 - 0.4026316) =
 // 7.729; the totals run 2 to 6, mean 54/14.
 const itemsFile = path.join(here, "items.csv");
+// The page's summary against --summary's: the same bytes, but Feldt's
+// interval, whose F quantile (Boost.Math, in double) rests on each
+// platform's C math library, WebAssembly's and glibc's: its bounds agree
+// to 1e-12.
+function sameSummary(json, native, what) {
+  const feldt = /"alpha_(lower|upper)": ([^,]*),/g;
+  const bounds = (t) => [...t.matchAll(feldt)].map((m) => Number(m[2]));
+  assert.equal(json.replace(feldt, ""), native.replace(feldt, ""), `${what} differs from --summary's`);
+  bounds(json).forEach((v, i) => assert.ok(Math.abs(v - bounds(native)[i]) < 1e-12, `Feldt's bound ${v}`));
+}
+// Twelve examinees' answers to five items and the key's row (Q5 miskeyed).
+const keyedFile = path.join(here, "..", "..", "tests", "data", "keyed.csv");
 const itemSaid = {
   ja: {
     test: (d) => `素点：測定の標準誤差 1${d}00点（Tスコアでは 7${d}73）、平均 3${d}86、標準偏差 1${d}29、最低 2、最高 6、折半 0${d}187`,
     heads: ["項目", "回答者数", "空欄の割合", "平均", "標準偏差", "困難度（正答率）", "項目-残余相関（識別力）",
             "項目-合計相関", "除いたときのα", "上位-下位の正答率差", "注意"],
-    flags: { weak: "識別力低", all_same: "全員同じ", raises_alpha: "除くとα上昇", miskeyed: "正答の誤りの疑い" },
+    flags: { weak: "識別力低", all_same: "全員同じ", raises_alpha: "除くとα上昇", miskeyed: "正答の誤り？" },
     separator: "・",
     notDrawn: "図にない項目（識別力を求められない）：問6",
     optionsCaption: "問1の選択肢（正答：B）",
-    blank: "（空欄）",
+    blank: "（無回答）",
     yes: "はい",
   },
   en: {
     test: (d) => `Raw points: SEM 1${d}00 (7${d}73 on the T scale), mean 3${d}86, SD 1${d}29, lowest 2, highest 6, split-half 0${d}187`,
     heads: ["Item", "Answered", "Blank share", "Mean", "SD", "Difficulty (proportion correct)", "Item-rest r",
             "Item-total r", "Alpha if dropped", "Upper-lower difference", "Flags"],
-    flags: { weak: "weak", all_same: "all same", raises_alpha: "raises alpha", miskeyed: "possibly miskeyed" },
+    flags: { weak: "weak", all_same: "all same", raises_alpha: "raises alpha", miskeyed: "miskeyed?" },
     separator: ", ",
     notDrawn: "Not in the picture (no discrimination to be had): 問6",
     optionsCaption: "The answers given to 問1 (key: B)",
-    blank: "(blank)",
+    blank: "(omitted)",
     yes: "yes",
   },
 };
@@ -395,7 +407,7 @@ for (const b of browsers) {
     const json = await linked.evaluate(() => window.truescore.summary());
     const native = classSummary(b, itemsFile, ["--items", "問1-問6"]);
     if (native !== null) {
-      assert.equal(json, native, "the page's summary JSON differs from --summary's");
+      sameSummary(json, native, "the page's summary JSON");
     }
     const summary = JSON.parse(json);
     const iw = itemSaid[b.page];
@@ -443,6 +455,25 @@ for (const b of browsers) {
       `${iw.blank}|1|0${dot}07|2${dot}00|0|0|`]]);
     assert.equal((await itemTable(linked)).rows[0].cells[10], iw.flags.miskeyed);
     if (checked) await accessible(linked, `${b.lang}, keyed items`);
+    // The same from a file of answers and its key's row: the summary is
+    // --summary's to the byte, Q5 flagged miskeyed, its answers tabled.
+    await type(linked, "key", "正答");
+    await type(linked, "items", "2-6");
+    await (await linked.$("#file")).uploadFile(keyedFile);
+    await linked.waitForFunction(() => document.getElementById("file-name").textContent === "keyed.csv" &&
+      !document.querySelector("#progress progress") && !document.getElementById("items-box").hidden);
+    const keyedJson = await linked.evaluate(() => window.truescore.summary());
+    const keyedNative = classSummary(b, keyedFile, ["--items", "2-6", "--key", "正答"]);
+    if (keyedNative !== null) sameSummary(keyedJson, keyedNative, "the keyed summary");
+    const q5 = (await itemTable(linked)).rows[4];
+    assert.equal(q5.cells[0], "Q5");
+    assert.ok(q5.flagged && q5.cells[10].includes(iw.flags.miskeyed), q5.cells[10]);
+    assert.equal(await linked.$$eval("#options table", (t) => t.length), 5);
+    await type(linked, "key", "");
+    await (await linked.$("#file")).uploadFile(itemsFile);
+    await type(linked, "items", "問1-問6");
+    await linked.waitForFunction(() => document.getElementById("file-name").textContent === "items.csv" &&
+      !document.querySelector("#progress progress") && !document.getElementById("items-box").hidden);
     // The same class without its items: no item analysis left from before.
     await type(linked, "items", "");
     await type(linked, "reliability", `0${dot}8`);
