@@ -248,7 +248,7 @@ RowLabels::RowLabels()
             if (b == ' ') {
                 wide += "\xE3\x80\x80";
             } else if (b > 0x20 && b < 0x7F) {
-                const unsigned code = 0xFF01 + (b - 0x21);
+                const unsigned code = 0xFF01U + (b - 0x21U);
                 wide += static_cast<char>(0xE0 | (code >> 12));
                 wide += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
                 wide += static_cast<char>(0x80 | (code & 0x3F));

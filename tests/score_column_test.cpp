@@ -230,14 +230,16 @@ TEST(ScoreColumn, BlankItemsOnAScaleWithoutZero)
     o = run(scale, zero, Lang::en);
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_NE(o.err.find("alpha (4 items, 8 examinees) = 0.845"), std::string::npos) << o.err;
-    EXPECT_NE(o.err.find("Blank item cells scored 0: 2 (rows holding them: 2)\n"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("Blank item cells scored 0: 2 (rows holding them: 2)\n"), std::string::npos)
+        << o.err;
 
     // A 0 somewhere on the sheet: the scale has one, a blank is 0 as before.
     std::string with_zero = scale;
     with_zero.replace(with_zero.find("a,1,2,1,2"), 9, "a,0,2,1,2");
     o = run(with_zero, items, Lang::en);
     EXPECT_EQ(o.status, 0) << o.err;
-    EXPECT_NE(o.err.find("Blank item cells scored 0: 2 (rows holding them: 2)\n"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("Blank item cells scored 0: 2 (rows holding them: 2)\n"), std::string::npos)
+        << o.err;
 }
 
 // The last column's cells decide whether it is taken: dates as sheets

@@ -19,9 +19,10 @@ struct DistributionWords {
     Text cumulative{"累積度数", "Cumulative count"};
     Text cumulative_share{"累積相対度数", "Cumulative share"};
     // {width} the class width; below the table, how the bounds are read.
-    Text width_note{"階級の幅：{width}点。各階級は下限以上、上限未満です。",
-                    "Class width in points: {width}. Each class runs from its lower bound up to, not including, "
-                    "its upper bound."};
+    Text width_note{
+        "階級の幅：{width}点。各階級は下限以上、上限未満です。",
+        "Class width in points: {width}. Each class runs from its lower bound up to, not including, "
+        "its upper bound."};
     Text top_note{"最後の階級は上限（{top}点）を含みます。",
                   "The last class includes its upper bound ({top} points)."};
     Text title{"得点の度数分布", "How the scores spread"};
