@@ -28,7 +28,7 @@ struct GroupWords {
     Text sem{"測定の標準誤差（点）", "SEM (points)"};
 
     // The summary, a line a group after the whole's.
-    Text line{"組「{name}」: N = {n}、平均 {mean}、標準偏差 {sd}",
+    Text line{"組「{name}」：N = {n}、平均 {mean}、標準偏差 {sd}",
               "Group \"{name}\": N = {n}, mean {mean}, SD {sd}"};
     Text line_alpha{"、{alpha_name} = {alpha}", ", {alpha_name} = {alpha}"};
     Text line_no_alpha{"、{alpha_name}：計算できません", ", {alpha_name}: cannot be computed"};
