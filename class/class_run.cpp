@@ -12,6 +12,7 @@
 #include "class/options.hpp"
 #include "class/plan.hpp"
 #include "class/progress.hpp"
+#include "class/subjects_run.hpp"
 #include "estimate/answers.hpp"
 #include "files/whole_file.hpp"
 #include "report/csv_writer.hpp"
@@ -31,6 +32,7 @@
 #include "words/item_words.hpp"
 #include "words/page_field_words.hpp"
 #include "words/report_words.hpp"
+#include "words/subject_words.hpp"
 #include "words/words.hpp"
 
 #ifndef TRUESCORE_VERSION
@@ -177,6 +179,9 @@ std::optional<Error> score_and_write(const Plan& plan, console::Console& con)
     if (const Error* e = std::get_if<Error>(&bytes)) {
         return *e;
     }
+    if (!plan.subjects.empty()) {
+        return score_subjects_and_write(plan, std::get<std::string>(bytes), con, progress);
+    }
     progress.phase(says.scoring(plan.lang));
     auto result = bulk::score_class(std::get<std::string>(bytes), choices, con.numbers(), plan.threads);
     std::string().swap(std::get<std::string>(bytes));
@@ -280,6 +285,7 @@ std::string all_texts(Lang lang)
            words::all_of(words::report_words, lang) + words::all_of(words::encoding_words, lang) +
            words::all_of(words::page_field_words, lang) + words::all_of(words::column_words, lang) +
            words::all_of(words::layout_words, lang) + words::all_of(words::item_words, lang) +
+           words::all_of(words::subject_words, lang) +
            help_text(lang);
 }
 

@@ -75,6 +75,10 @@ struct RowParts {
 void append_csv_row(std::string& out, const RowParts& row, bool has_id, const numbers::NumberFormat& fmt,
                     const CsvStyle& style);
 
+// A text cell as write_csv writes an id: quoted where it must be, with a
+// leading "'" where a spreadsheet would run it as a formula.
+void append_csv_text(std::string& out, std::string_view text, char delimiter, const numbers::NumberFormat& fmt);
+
 // Examinees [begin, end) of scored as write_csv writes their rows, one
 // after another.
 std::string csv_rows(const scoring::ScoredClass& scored, std::size_t begin, std::size_t end,

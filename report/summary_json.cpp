@@ -93,6 +93,11 @@ std::string item_object(const estimate::ItemFigures& item, std::string_view name
 
 }  // namespace
 
+std::string json_string(std::string_view text)
+{
+    return string(text);
+}
+
 std::string summary_json(const scoring::Summary& s, std::span<const std::string> names)
 {
     std::string json =

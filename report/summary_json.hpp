@@ -5,6 +5,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "scoring/scored_class.hpp"
 
@@ -23,5 +24,9 @@ namespace report {
 // item; strings are escaped as JSON requires (UTF-8 kept, each control
 // character as \u00XX, bytes that are not UTF-8 as U+FFFD).
 std::string summary_json(const scoring::Summary& summary, std::span<const std::string> names);
+
+// text as a JSON string, quotes included, escaped as summary_json escapes
+// its strings.
+std::string json_string(std::string_view text);
 
 }  // namespace report

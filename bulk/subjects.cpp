@@ -1,0 +1,44 @@
+#include "bulk/subjects.hpp"
+
+#include <cstddef>
+#include <optional>
+#include <utility>
+
+#include "bulk/detail/parallel.hpp"
+#include "bulk/share_work.hpp"
+#include "scoring/ranking.hpp"
+
+namespace bulk {
+
+std::variant<std::vector<scoring::ScoredClass>, scoring::SubjectFailure> score_subjects(
+    std::string_view bytes, std::span<const scoring::Subject> subjects, const numbers::NumberFormat& fmt,
+    unsigned threads)
+{
+    auto read = threads > 1 ? scoring::read_subjects(bytes, subjects, fmt, share_work)
+                            : scoring::read_subjects(bytes, subjects, fmt);
+    if (auto* failure = std::get_if<scoring::SubjectFailure>(&read)) {
+        return std::move(*failure);
+    }
+    std::vector<scoring::Examinees>& examinees = std::get<std::vector<scoring::Examinees>>(read);
+    std::vector<std::optional<std::variant<scoring::ScoredClass, scoring::Errors>>> scored(subjects.size());
+    // A subject a task: each writes its own slot alone.
+    parallel_for(subjects.size(), 1, threads, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t s = begin; s < end; ++s) {
+            scored[s] = scoring::score_examinees(std::move(examinees[s]), subjects[s].choices);
+        }
+    });
+    std::vector<scoring::ScoredClass> classes;
+    classes.reserve(subjects.size());
+    for (std::size_t s = 0; s < subjects.size(); ++s) {
+        if (auto* errors = std::get_if<scoring::Errors>(&*scored[s])) {
+            scoring::SubjectFailure failure;
+            failure.subject = s;
+            failure.errors = std::move(*errors);
+            return failure;
+        }
+        classes.push_back(std::get<scoring::ScoredClass>(std::move(*scored[s])));
+    }
+    return classes;
+}
+
+}  // namespace bulk

@@ -1,0 +1,102 @@
+#include "report/subjects_csv.hpp"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "estimate/estimate.hpp"
+#include "report/cells.hpp"
+#include "words/subject_words.hpp"
+
+namespace report {
+namespace {
+
+// The columns of a subject in a one-subject table: the score, k, the six
+// figures and the place.
+constexpr std::size_t subject_columns = 9;
+
+}  // namespace
+
+std::string subjects_csv_header(std::span<const scoring::ScoredClass> subjects,
+                                std::span<const std::string> names, const numbers::NumberFormat& fmt,
+                                const CsvStyle& style, words::Lang lang)
+{
+    std::string out = style.bom ? "\xEF\xBB\xBF" : "";
+    const ClassReport first = class_heading(subjects.front(), lang);
+    const std::vector<std::string> headers = column_headers(first);
+    const std::size_t ids = first.has_id ? 1 + first.more_id_headers.size() : 0;
+    std::vector<std::string> row(headers.begin(), headers.begin() + static_cast<std::ptrdiff_t>(ids));
+    for (std::size_t s = 0; s < subjects.size(); ++s) {
+        for (std::size_t c = ids; c < ids + subject_columns; ++c) {
+            row.push_back(words::fill(words::subject_words.column(lang), {{"subject", names[s]}, {"column", headers[c]}}));
+        }
+    }
+    row.insert(row.end(), headers.begin() + static_cast<std::ptrdiff_t>(ids + subject_columns), headers.end());
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        if (i > 0) {
+            out.push_back(style.delimiter);
+        }
+        append_csv_text(out, row[i], style.delimiter, fmt);
+    }
+    out += style.line_end;
+    return out;
+}
+
+std::string subjects_csv_rows(std::span<const scoring::ScoredClass> subjects, std::size_t begin,
+                              std::size_t end, const numbers::NumberFormat& fmt, const CsvStyle& style)
+{
+    const scoring::ScoredClass& first = subjects.front();
+    std::vector<estimate::Spread> spreads;
+    spreads.reserve(subjects.size());
+    for (const scoring::ScoredClass& subject : subjects) {
+        spreads.push_back(estimate::spread_of(subject.summary.reliability));
+    }
+    // A subject's cells as a one-subject row writes them, without its ids,
+    // kept columns and line end.
+    const CsvStyle cells{style.delimiter, false, ""};
+    const char delimiter = style.delimiter;
+    std::string rows;
+    for (std::size_t i = begin; i < end; ++i) {
+        if (first.has_id) {
+            append_csv_text(rows, first.ids[i], delimiter, fmt);
+            rows.push_back(delimiter);
+            for (const scoring::CarriedColumn& column : first.more_ids) {
+                append_csv_text(rows, column.texts[i], delimiter, fmt);
+                rows.push_back(delimiter);
+            }
+        }
+        for (std::size_t s = 0; s < subjects.size(); ++s) {
+            const scoring::ScoredClass& subject = subjects[s];
+            const std::optional<double> k = subject.rank(i);
+            estimate::Estimate figures{};
+            if (k) {
+                figures = subject.figures(*k, spreads[s]);
+            }
+            if (s > 0) {
+                rows.push_back(delimiter);
+            }
+            append_csv_row(rows,
+                           RowParts{{}, subject.score_texts[i], k, k ? &figures : nullptr, {}, subject.place(i), {}},
+                           false, fmt, cells);
+        }
+        for (const scoring::CarriedColumn& column : first.kept) {
+            rows.push_back(delimiter);
+            append_csv_text(rows, column.texts[i], delimiter, fmt);
+        }
+        rows += style.line_end;
+    }
+    return rows;
+}
+
+void write_subjects_csv(std::span<const scoring::ScoredClass> subjects, std::span<const std::string> names,
+                        const numbers::NumberFormat& fmt, const CsvStyle& style, words::Lang lang,
+                        const std::function<void(std::string_view)>& put)
+{
+    put(subjects_csv_header(subjects, names, fmt, style, lang));
+    const std::size_t n = subjects.front().size();
+    for (std::size_t first = 0; first < n; first += csv_rows_per_piece) {
+        put(subjects_csv_rows(subjects, first, std::min(n, first + csv_rows_per_piece), fmt, style));
+    }
+}
+
+}  // namespace report
