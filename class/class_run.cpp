@@ -285,8 +285,7 @@ std::string all_texts(Lang lang)
            words::all_of(words::report_words, lang) + words::all_of(words::encoding_words, lang) +
            words::all_of(words::page_field_words, lang) + words::all_of(words::column_words, lang) +
            words::all_of(words::layout_words, lang) + words::all_of(words::item_words, lang) +
-           words::all_of(words::subject_words, lang) +
-           help_text(lang);
+           words::all_of(words::subject_words, lang) + help_text(lang);
 }
 
 }  // namespace truescore_class

@@ -351,7 +351,8 @@ std::optional<UsageError> plan_files(const OptionValues& v, const console::Conso
 
 // The subjects texts state, into the plan: several as plan.subjects, one
 // as plan.choices (the run of one score column it is); or the refusal.
-std::optional<SubjectRefusal> plan_subjects(const SubjectTexts& texts, const numbers::NumberFormat& fmt, Plan& plan)
+std::optional<SubjectRefusal> plan_subjects(const SubjectTexts& texts, const numbers::NumberFormat& fmt,
+                                            Plan& plan)
 {
     auto read = read_subjects(texts, plan.choices, fmt);
     if (SubjectRefusal* refused = std::get_if<SubjectRefusal>(&read)) {
@@ -407,7 +408,8 @@ std::variant<Plan, Error> make_plan(const std::vector<std::string>& args, consol
         return plan;
     }
 
-    const SubjectTexts subject_texts{view(v[Option::score]), view(v[Option::items]), view(v[Option::reliability])};
+    const SubjectTexts subject_texts{view(v[Option::score]), view(v[Option::items]),
+                                     view(v[Option::reliability])};
     const bool subjects = states_subjects(subject_texts);
     auto choices = read_choices(v, con.numbers(), subjects);
     if (Error* refused = std::get_if<Error>(&choices)) {
@@ -425,9 +427,11 @@ std::variant<Plan, Error> make_plan(const std::vector<std::string>& args, consol
         return *refused;
     }
     // A workbook and a picture hold one subject for now.
-    for (const auto& [out, option] : {std::pair{&plan.xlsx, Option::output}, std::pair{&plan.svg, Option::svg}}) {
+    for (const auto& [out, option] :
+         {std::pair{&plan.xlsx, Option::output}, std::pair{&plan.svg, Option::svg}}) {
         if (!plan.subjects.empty() && *out) {
-            return SubjectError{SubjectRefusal{SubjectRefusal::Kind::one_subject, name_of(option), {}, (*out)->given}};
+            return SubjectError{
+                SubjectRefusal{SubjectRefusal::Kind::one_subject, name_of(option), {}, (*out)->given}};
         }
     }
     return plan;

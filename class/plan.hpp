@@ -161,8 +161,7 @@ struct Stopped {
 // (status 2, nothing more to say).
 struct HelpShown {};
 
-using Error =
-    std::variant<UsageError, ChoiceError, ReadError, ScoreError, WriteError, ConsoleGone, Stopped, HelpShown,
-                 SubjectError, SubjectsError>;
+using Error = std::variant<UsageError, ChoiceError, ReadError, ScoreError, WriteError, ConsoleGone, Stopped,
+                           HelpShown, SubjectError, SubjectsError>;
 
 }  // namespace truescore_class

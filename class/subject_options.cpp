@@ -176,8 +176,8 @@ bool one_reliability(std::string_view text)
 
 bool states_subjects(const SubjectTexts& texts)
 {
-    return texts.score && (score_columns(*texts.score).size() > 1 || has_pairs(texts.items) ||
-                           has_pairs(texts.reliability));
+    return texts.score &&
+           (score_columns(*texts.score).size() > 1 || has_pairs(texts.items) || has_pairs(texts.reliability));
 }
 
 std::variant<std::vector<scoring::Subject>, SubjectRefusal> read_subjects(const SubjectTexts& texts,
@@ -206,10 +206,11 @@ std::variant<std::vector<scoring::Subject>, SubjectRefusal> read_subjects(const 
             return *std::move(refused);
         }
     }
-    for (const scoring::Subject& subject : subjects) {
-        if (!subject.choices.reliability && !subject.choices.items) {
-            return SubjectRefusal{Kind::no_reliability, "--reliability", subject.name, {}};
-        }
+    const auto without = std::find_if(subjects.begin(), subjects.end(), [](const scoring::Subject& s) {
+        return !s.choices.reliability && !s.choices.items;
+    });
+    if (without != subjects.end()) {
+        return SubjectRefusal{Kind::no_reliability, "--reliability", without->name, {}};
     }
     return subjects;
 }

@@ -35,14 +35,14 @@ struct SubjectTexts {
 // the subject concerned and the text refused.
 struct SubjectRefusal {
     enum class Kind {
-        score_twice,     // --score names a subject twice
-        named_twice,     // --reliability or --items names a subject twice
-        not_a_score,     // a pair names a subject --score does not (value: --score's text)
-        not_a_pair,      // a pair without '=', or one with its name or value empty
-        bad_reliability, // a subject's reliability is not a number from 0 to 1
-        items_for_all,   // --items without pairs, several subjects given
-        no_reliability,  // a subject with neither a reliability nor items
-        one_subject,     // an output that takes one subject (option: it)
+        score_twice,      // --score names a subject twice
+        named_twice,      // --reliability or --items names a subject twice
+        not_a_score,      // a pair names a subject --score does not (value: --score's text)
+        not_a_pair,       // a pair without '=', or one with its name or value empty
+        bad_reliability,  // a subject's reliability is not a number from 0 to 1
+        items_for_all,    // --items without pairs, several subjects given
+        no_reliability,   // a subject with neither a reliability nor items
+        one_subject,      // an output that takes one subject (option: it)
     } kind = Kind::score_twice;
     std::string option;
     std::string subject;

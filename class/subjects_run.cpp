@@ -1,6 +1,7 @@
 #include "class/subjects_run.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <string_view>
 #include <utility>
 #include <variant>
@@ -108,9 +109,10 @@ std::optional<Error> score_subjects_and_write(const Plan& plan, std::string& byt
     std::vector<std::string> reading;
     for (std::size_t s = 0; s < subjects.size(); ++s) {
         reading.push_back(heading(names[s], plan.lang));
-        for (std::string& line : scoring::reading_lines(subjects[s], plan.input_name(), con.numbers(), plan.lang)) {
-            reading.push_back(std::move(line));
-        }
+        std::vector<std::string> lines =
+            scoring::reading_lines(subjects[s], plan.input_name(), con.numbers(), plan.lang);
+        reading.insert(reading.end(), std::make_move_iterator(lines.begin()),
+                       std::make_move_iterator(lines.end()));
     }
     progress.stop();
     for (const std::string& line : reading) {
@@ -156,7 +158,8 @@ int finish_subject(const SubjectError& e, console::Console& con, Lang lang)
             text = &subject_says.one_subject_only;
             break;
     }
-    con.report(words::fill((*text)(lang), {{"option", r.option}, {"subject", r.subject}, {"value", r.value}}));
+    con.report(
+        words::fill((*text)(lang), {{"option", r.option}, {"subject", r.subject}, {"value", r.value}}));
     return exit_usage;
 }
 
@@ -166,25 +169,26 @@ int finish_subjects(const SubjectsError& e, console::Console& con, Lang lang)
     const auto name = [&e](std::size_t s) { return s < e.names.size() ? e.names[s] : std::string(); };
     if (f.rows_differ) {
         const std::string subject = name(f.subject.value_or(0));
-        con.report(f.row == 0 ? words::fill(subject_says.rows_differ(lang),
-                                            {{"file", e.file},
-                                             {"subject", subject},
-                                             {"other", name(f.other)},
-                                             {"n", std::to_string(f.count)},
-                                             {"m", std::to_string(f.other_count)}})
-                              : words::fill(subject_says.ids_differ(lang), {{"file", e.file},
-                                                                            {"row", std::to_string(f.row)},
-                                                                            {"subject", subject},
-                                                                            {"id", f.id},
-                                                                            {"other", name(f.other)},
-                                                                            {"other_id", f.other_id}}));
+        con.report(f.row == 0
+                       ? words::fill(subject_says.rows_differ(lang), {{"file", e.file},
+                                                                      {"subject", subject},
+                                                                      {"other", name(f.other)},
+                                                                      {"n", std::to_string(f.count)},
+                                                                      {"m", std::to_string(f.other_count)}})
+                       : words::fill(subject_says.ids_differ(lang), {{"file", e.file},
+                                                                     {"row", std::to_string(f.row)},
+                                                                     {"subject", subject},
+                                                                     {"id", f.id},
+                                                                     {"other", name(f.other)},
+                                                                     {"other_id", f.other_id}}));
         return exit_bad_input;
     }
     // The subject's errors as a one-subject run words them, after the
     // subject's name.
     const std::string prefix =
         e.file + ": " +
-        (f.subject ? words::fill(subject_says.in_subject(lang), {{"subject", name(*f.subject)}}) : std::string());
+        (f.subject ? words::fill(subject_says.in_subject(lang), {{"subject", name(*f.subject)}})
+                   : std::string());
     for (const std::string& line : scoring::describe_all(f.errors, con.numbers(), lang)) {
         con.report(prefix + line);
     }

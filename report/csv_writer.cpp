@@ -90,7 +90,8 @@ CsvStyle csv_stream_style(const numbers::NumberFormat& fmt)
     return CsvStyle{csv_delimiter(fmt), false, "\n"};
 }
 
-void append_csv_text(std::string& out, std::string_view text, char delimiter, const numbers::NumberFormat& fmt)
+void append_csv_text(std::string& out, std::string_view text, char delimiter,
+                     const numbers::NumberFormat& fmt)
 {
     append_text(out, text, delimiter, fmt);
 }

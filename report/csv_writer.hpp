@@ -77,7 +77,8 @@ void append_csv_row(std::string& out, const RowParts& row, bool has_id, const nu
 
 // A text cell as write_csv writes an id: quoted where it must be, with a
 // leading "'" where a spreadsheet would run it as a formula.
-void append_csv_text(std::string& out, std::string_view text, char delimiter, const numbers::NumberFormat& fmt);
+void append_csv_text(std::string& out, std::string_view text, char delimiter,
+                     const numbers::NumberFormat& fmt);
 
 // Examinees [begin, end) of scored as write_csv writes their rows, one
 // after another.

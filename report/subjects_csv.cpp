@@ -1,6 +1,7 @@
 #include "report/subjects_csv.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -28,10 +29,12 @@ std::string subjects_csv_header(std::span<const scoring::ScoredClass> subjects,
     std::vector<std::string> row(headers.begin(), headers.begin() + static_cast<std::ptrdiff_t>(ids));
     for (std::size_t s = 0; s < subjects.size(); ++s) {
         for (std::size_t c = ids; c < ids + subject_columns; ++c) {
-            row.push_back(words::fill(words::subject_words.column(lang), {{"subject", names[s]}, {"column", headers[c]}}));
+            row.push_back(words::fill(words::subject_words.column(lang),
+                                      {{"subject", names[s]}, {"column", headers[c]}}));
         }
     }
-    row.insert(row.end(), headers.begin() + static_cast<std::ptrdiff_t>(ids + subject_columns), headers.end());
+    row.insert(row.end(), headers.begin() + static_cast<std::ptrdiff_t>(ids + subject_columns),
+               headers.end());
     for (std::size_t i = 0; i < row.size(); ++i) {
         if (i > 0) {
             out.push_back(style.delimiter);
@@ -47,10 +50,9 @@ std::string subjects_csv_rows(std::span<const scoring::ScoredClass> subjects, st
 {
     const scoring::ScoredClass& first = subjects.front();
     std::vector<estimate::Spread> spreads;
-    spreads.reserve(subjects.size());
-    for (const scoring::ScoredClass& subject : subjects) {
-        spreads.push_back(estimate::spread_of(subject.summary.reliability));
-    }
+    std::transform(
+        subjects.begin(), subjects.end(), std::back_inserter(spreads),
+        [](const scoring::ScoredClass& subject) { return estimate::spread_of(subject.summary.reliability); });
     // A subject's cells as a one-subject row writes them, without its ids,
     // kept columns and line end.
     const CsvStyle cells{style.delimiter, false, ""};
@@ -75,9 +77,10 @@ std::string subjects_csv_rows(std::span<const scoring::ScoredClass> subjects, st
             if (s > 0) {
                 rows.push_back(delimiter);
             }
-            append_csv_row(rows,
-                           RowParts{{}, subject.score_texts[i], k, k ? &figures : nullptr, {}, subject.place(i), {}},
-                           false, fmt, cells);
+            append_csv_row(
+                rows,
+                RowParts{{}, subject.score_texts[i], k, k ? &figures : nullptr, {}, subject.place(i), {}},
+                false, fmt, cells);
         }
         for (const scoring::CarriedColumn& column : first.kept) {
             rows.push_back(delimiter);

@@ -233,7 +233,8 @@ std::variant<Examinees, Errors> read_examinees(std::string_view bytes, const Cho
 std::variant<table::Format, Error> read_records(std::string_view bytes, table::FileKind kind,
                                                 const encoding::Text& text, const Choices& choices,
                                                 const numbers::NumberFormat& fmt,
-                                                const table::RecordVisitor& visit, const table::ShareWork& share);
+                                                const table::RecordVisitor& visit,
+                                                const table::ShareWork& share);
 
 // The same for a CSV file's text, decoded, in one pass.
 std::variant<Examinees, Errors> read_examinees(const encoding::Text& text, const Choices& choices,

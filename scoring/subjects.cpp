@@ -1,5 +1,7 @@
 #include "scoring/subjects.hpp"
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <utility>
 
@@ -51,8 +53,9 @@ std::variant<std::vector<Examinees>, SubjectFailure> read_subjects(std::string_v
 {
     const Choices& run = subjects.front().choices;
     const table::FileKind kind = table::identify(bytes);
-    const encoding::Text text = kind == table::FileKind::text ? encoding::decode(bytes, run.encoding, run.legacy)
-                                                              : encoding::decode(std::string_view());
+    const encoding::Text text = kind == table::FileKind::text
+                                    ? encoding::decode(bytes, run.encoding, run.legacy)
+                                    : encoding::decode(std::string_view());
     if (kind == table::FileKind::text && text.reason() == encoding::Reason::ambiguous) {
         Error e;
         e.problem = Problem::ambiguous_encoding;
@@ -61,10 +64,10 @@ std::variant<std::vector<Examinees>, SubjectFailure> read_subjects(std::string_v
     }
     // ClassReading holds references to its choices: each stays in place.
     std::vector<std::unique_ptr<ClassReading>> readings;
-    readings.reserve(subjects.size());
-    for (const Subject& subject : subjects) {
-        readings.push_back(std::make_unique<ClassReading>(subject.choices, fmt, kind == table::FileKind::zip));
-    }
+    std::transform(
+        subjects.begin(), subjects.end(), std::back_inserter(readings), [&](const Subject& subject) {
+            return std::make_unique<ClassReading>(subject.choices, fmt, kind == table::FileKind::zip);
+        });
     const auto visit = [&readings](const std::vector<table::Cell>& record) {
         for (const std::unique_ptr<ClassReading>& reading : readings) {
             reading->record(record);

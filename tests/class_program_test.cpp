@@ -665,7 +665,8 @@ TEST_F(ClassProgram, SubjectsAreTheirOwnRuns)
     };
     const Case cases[] = {
         {"LC_ALL=C.UTF-8", ',', "3-5", "0.8|0.85", "--items 国語=3,4-5 --reliability '数学=0.8,英語=0.85'"},
-        {"LC_ALL=de_DE.UTF-8", ';', "3-5", "0,8|0,85", "--items '国語=3-5' --reliability '数学=0,8;英語=0,85'"},
+        {"LC_ALL=de_DE.UTF-8", ';', "3-5", "0,8|0,85",
+         "--items '国語=3-5' --reliability '数学=0,8;英語=0,85'"},
         {"LC_ALL=C.UTF-8", ',', "3-5", "0.8|0.8", "--reliability 0.8 --items '数学=3-5;国語=3-5'"},
     };
     for (const Case& c : cases) {
@@ -690,8 +691,9 @@ TEST_F(ClassProgram, SubjectsAreTheirOwnRuns)
         std::vector<std::vector<std::string>> alone;  // each subject's rows
         for (std::size_t s = 0; s < 3; ++s) {
             const std::string json = "s" + std::to_string(s) + ".json";
-            const Outcome o = run(c.env, std::string("--score ") + names[s] + " --id 番号 --output s.csv --summary " +
-                                             json + " " + one[s] + " class.csv");
+            const Outcome o =
+                run(c.env, std::string("--score ") + names[s] + " --id 番号 --output s.csv --summary " +
+                               json + " " + one[s] + " class.csv");
             ASSERT_EQ(o.status, 0) << o.err;
             alone.push_back(lines_of(slurp(dir_ / "s.csv")));
             // What was read, then the summary: each in its subject's block.
@@ -751,20 +753,23 @@ TEST_F(ClassProgram, SubjectsRefused)
     const Case cases[] = {
         {"--score 国語,国語 --reliability 0.8", 2, "--score に科目「国語」が2回あります。"},
         {"--score 国語,数学 --reliability 国語=0.8", 2, "科目「数学」の信頼性係数がありません"},
-        {"--score 国語,数学 --reliability '国語=0.8;国語=0.9'", 2, "--reliability に科目「国語」が2回あります。"},
+        {"--score 国語,数学 --reliability '国語=0.8;国語=0.9'", 2,
+         "--reliability に科目「国語」が2回あります。"},
         {"--score 国語,数学 --items 国語=3-5,国語=3-5 --reliability 0.8", 2, "--items に科目「国語」が2回"},
         {"--score 国語,数学 --reliability '国語=0.8;理科=0.9'", 2,
          "--reliability の「理科」は --score の科目（国語,数学）にありません。"},
         {"--score 国語,数学 --reliability '国語=1.5;数学=0.9'", 2,
          "--reliability の科目「国語」の値「1.5」は0から1までの数値ではありません。"},
-        {"--score 国語,数学 --reliability '国語=0.8;0.9'", 2, "--reliability の「0.9」は「科目=値」の形ではありません"},
+        {"--score 国語,数学 --reliability '国語=0.8;0.9'", 2,
+         "--reliability の「0.9」は「科目=値」の形ではありません"},
         {"--score 国語,数学 --items 3-5 --reliability 0.8", 2, "--items に科目ごとの項目を"},
         {"--score 国語,数学 --reliability 0.8 --svg p.svg", 2, "--svg は科目が1つのときだけ使えます"},
         {"--score 国語,数学 --reliability 0.8 --output p.xlsx", 2, "--output は科目が1つのときだけ使えます"},
         {"--lang en --score 国語,数学 --reliability 国語=0.8", 2,
          "The subject 数学 has no reliability: give it in --reliability (as 数学=0.85)"},
         // As with one subject, a column the file does not hold is the file's.
-        {"--score 国語,理科 --reliability 0.8", 1, "class.csv: 科目「理科」: 列「理科」が1行目（見出し）にありません。"},
+        {"--score 国語,理科 --reliability 0.8", 1,
+         "class.csv: 科目「理科」: 列「理科」が1行目（見出し）にありません。"},
         {"--score 国語,数学 --reliability 0.8 --absent 平均 left_out.csv", 1,
          "left_out.csv: 科目「国語」は3人、科目「数学」は4人を受験者として読みました。"},
     };

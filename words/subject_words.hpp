@@ -11,8 +11,10 @@ namespace words {
 struct SubjectWords {
     // {subject} names a subject as --score names it, {option} the option,
     // {value} the text refused.
-    Text score_twice{"--score に科目「{subject}」が2回あります。", "--score names the subject {subject} twice."};
-    Text named_twice{"{option} に科目「{subject}」が2回あります。", "{option} names the subject {subject} twice."};
+    Text score_twice{"--score に科目「{subject}」が2回あります。",
+                     "--score names the subject {subject} twice."};
+    Text named_twice{"{option} に科目「{subject}」が2回あります。",
+                     "{option} names the subject {subject} twice."};
     Text not_a_score{"{option} の「{subject}」は --score の科目（{value}）にありません。",
                      "{option} names {subject}, which is not one of the subjects of --score ({value})."};
     Text no_reliability{
@@ -24,25 +26,29 @@ struct SubjectWords {
                     "{option}: {value} is not a subject and its value (as Japanese=0.85;Maths=0.9)."};
     Text bad_reliability{"{option} の科目「{subject}」の値「{value}」は0から1までの数値ではありません。",
                          "{option}: the value {value} of the subject {subject} is not a number from 0 to 1."};
-    Text items_for_all{"--score に科目が複数あるときは、--items に科目ごとの項目を"
-                       "国語=3-12;数学=13-22 のように指定してください（「{value}」）。",
-                       "With several subjects in --score, --items gives each subject's items, as "
-                       "Japanese=3-12;Maths=13-22 ({value})."};
-    Text one_subject_only{"{option} は科目が1つのときだけ使えます（--score に科目が複数あります）。"
-                          "科目ごとに --score を1つにして実行してください。",
-                          "{option} takes one subject, and --score names several: run it once for each "
-                          "subject with --score naming that subject alone."};
+    Text items_for_all{
+        "--score に科目が複数あるときは、--items に科目ごとの項目を"
+        "国語=3-12;数学=13-22 のように指定してください（「{value}」）。",
+        "With several subjects in --score, --items gives each subject's items, as "
+        "Japanese=3-12;Maths=13-22 ({value})."};
+    Text one_subject_only{
+        "{option} は科目が1つのときだけ使えます（--score に科目が複数あります）。"
+        "科目ごとに --score を1つにして実行してください。",
+        "{option} takes one subject, and --score names several: run it once for each "
+        "subject with --score naming that subject alone."};
     // The records read as pupils differ between two subjects: a row left out
     // for one (a summary, the items' points) and read for the other.
-    Text rows_differ{"{file}: 科目「{subject}」は{n}人、科目「{other}」は{m}人を受験者として読みました。"
-                     "同じ行を受験者とするよう、--all-rows や列の指定を見直してください。",
-                     "{file}: the subject {subject} reads {n} examinees and {other} reads {m}: the "
-                     "subjects must read the same rows as examinees (see --all-rows and the columns "
-                     "given)."};
-    Text ids_differ{"{file}: {row}人目の受験者が、科目「{subject}」では「{id}」、科目「{other}」では"
-                    "「{other_id}」です。同じ行を受験者とするよう、列の指定を見直してください。",
-                    "{file}: examinee {row} is {id} in the subject {subject} and {other_id} in {other}: "
-                    "the subjects must read the same rows as examinees (see the columns given)."};
+    Text rows_differ{
+        "{file}: 科目「{subject}」は{n}人、科目「{other}」は{m}人を受験者として読みました。"
+        "同じ行を受験者とするよう、--all-rows や列の指定を見直してください。",
+        "{file}: the subject {subject} reads {n} examinees and {other} reads {m}: the "
+        "subjects must read the same rows as examinees (see --all-rows and the columns "
+        "given)."};
+    Text ids_differ{
+        "{file}: {row}人目の受験者が、科目「{subject}」では「{id}」、科目「{other}」では"
+        "「{other_id}」です。同じ行を受験者とするよう、列の指定を見直してください。",
+        "{file}: examinee {row} is {id} in the subject {subject} and {other_id} in {other}: "
+        "the subjects must read the same rows as examinees (see the columns given)."};
     // A subject's errors, each line after its file.
     Text in_subject{"科目「{subject}」: ", "subject {subject}: "};
     // The heading of a subject's block of what was read and of its summary.
