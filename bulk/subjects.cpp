@@ -1,11 +1,14 @@
 #include "bulk/subjects.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <utility>
 
 #include "bulk/detail/parallel.hpp"
+#include "bulk/detail/pieces.hpp"
 #include "bulk/share_work.hpp"
+#include "report/subjects_csv.hpp"
 #include "scoring/ranking.hpp"
 
 namespace bulk {
@@ -39,6 +42,22 @@ std::variant<std::vector<scoring::ScoredClass>, scoring::SubjectFailure> score_s
         classes.push_back(std::get<scoring::ScoredClass>(std::move(*scored[s])));
     }
     return classes;
+}
+
+void write_subjects_csv(std::span<const scoring::ScoredClass> subjects, std::span<const std::string> names,
+                        const numbers::NumberFormat& fmt, const report::CsvStyle& style, words::Lang lang,
+                        unsigned threads, const std::function<void(std::string_view)>& put)
+{
+    put(report::subjects_csv_header(subjects, names, fmt, style, lang));
+    const std::size_t rows = subjects.front().size();
+    constexpr std::size_t rows_per_piece = report::csv_rows_per_piece;
+    put_in_pieces(
+        (rows + rows_per_piece - 1) / rows_per_piece, threads,
+        [&](std::size_t p) {
+            const std::size_t first = p * rows_per_piece;
+            return report::subjects_csv_rows(subjects, first, std::min(rows, first + rows_per_piece), fmt, style);
+        },
+        put);
 }
 
 }  // namespace bulk

@@ -4,14 +4,18 @@
 // (scoring::read_subjects), then each subject ranked and scored on its own
 // (scoring::score_examinees with its choices), the subjects side by side.
 
+#include <functional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
 #include "number_text/format.hpp"
+#include "report/csv_writer.hpp"
 #include "scoring/scored_class.hpp"
 #include "scoring/subjects.hpp"
+#include "words/language.hpp"
 
 namespace bulk {
 
@@ -24,5 +28,12 @@ namespace bulk {
 std::variant<std::vector<scoring::ScoredClass>, scoring::SubjectFailure> score_subjects(
     std::string_view bytes, std::span<const scoring::Subject> subjects, const numbers::NumberFormat& fmt,
     unsigned threads);
+
+// report::write_subjects_csv's bytes handed to put in order, the rows
+// formatted on up to threads threads (report::subjects_csv_rows, pieces of
+// report::csv_rows_per_piece rows) while those before are put.
+void write_subjects_csv(std::span<const scoring::ScoredClass> subjects, std::span<const std::string> names,
+                        const numbers::NumberFormat& fmt, const report::CsvStyle& style, words::Lang lang,
+                        unsigned threads, const std::function<void(std::string_view)>& put);
 
 }  // namespace bulk

@@ -47,14 +47,14 @@ std::vector<OutputFailure> write_outputs(const Plan& plan, std::span<const scori
     if (plan.csv) {
         files::WholeFileWriter out(plan.csv->path, never_over);
         if (!out.failure()) {
-            report::write_subjects_csv(subjects, names, fmt, report::csv_file_style(fmt), plan.lang,
-                                       [&](std::string_view piece) { out.write(piece); });
+            bulk::write_subjects_csv(subjects, names, fmt, report::csv_file_style(fmt), plan.lang, plan.threads,
+                                     [&](std::string_view piece) { out.write(piece); });
         }
         check(*plan.csv, out.finish());
     } else {
         progress.stop();
-        report::write_subjects_csv(subjects, names, fmt, report::csv_stream_style(fmt), plan.lang,
-                                   [&](std::string_view piece) { con.write(piece); });
+        bulk::write_subjects_csv(subjects, names, fmt, report::csv_stream_style(fmt), plan.lang, plan.threads,
+                                 [&](std::string_view piece) { con.write(piece); });
     }
     if (plan.summary) {
         std::vector<report::SubjectSummary> summaries;

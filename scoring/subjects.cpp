@@ -68,6 +68,12 @@ std::variant<std::vector<Examinees>, SubjectFailure> read_subjects(std::string_v
         subjects.begin(), subjects.end(), std::back_inserter(readings), [&](const Subject& subject) {
             return std::make_unique<ClassReading>(subject.choices, fmt, kind == table::FileKind::zip);
         });
+    if (kind == table::FileKind::text) {
+        const std::size_t records = table::most_records(text.utf8());
+        for (const std::unique_ptr<ClassReading>& reading : readings) {
+            reading->reserve(records, text.utf8().size());
+        }
+    }
     const auto visit = [&readings](const std::vector<table::Cell>& record) {
         for (const std::unique_ptr<ClassReading>& reading : readings) {
             reading->record(record);
