@@ -58,7 +58,19 @@ std::string subjects_csv_rows(std::span<const scoring::ScoredClass> subjects, st
     const CsvStyle cells{style.delimiter, false, ""};
     const char delimiter = style.delimiter;
     std::string rows;
+    // Room for rows of the usual length, so that the piece seldom moves as
+    // it grows.
+    constexpr std::size_t usual_subject = 48;
+    rows.reserve((end - begin) * (16 + usual_subject * subjects.size()));
+    // Each row's figures are fetched a few rows ahead of it, as csv_rows
+    // fetches them.
+    constexpr std::size_t ahead = 16;
     for (std::size_t i = begin; i < end; ++i) {
+        if (i + ahead < end) {
+            for (const scoring::ScoredClass& subject : subjects) {
+                subject.prefetch(i + ahead);
+            }
+        }
         if (first.has_id) {
             append_csv_text(rows, first.ids[i], delimiter, fmt);
             rows.push_back(delimiter);

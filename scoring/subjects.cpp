@@ -46,16 +46,15 @@ std::optional<SubjectFailure> rows_disagree(const Examinees& first, std::size_t 
     return std::nullopt;
 }
 
-std::variant<std::vector<Examinees>, SubjectFailure> read_subjects(std::string_view bytes,
-                                                                   std::span<const Subject> subjects,
-                                                                   const numbers::NumberFormat& fmt,
-                                                                   const table::ShareWork& share)
+namespace {
+
+// The subjects read from a workbook's bytes or a decoded CSV text (kind).
+std::variant<std::vector<Examinees>, SubjectFailure> read_all(std::string_view bytes, table::FileKind kind,
+                                                              const encoding::Text& text,
+                                                              std::span<const Subject> subjects,
+                                                              const numbers::NumberFormat& fmt,
+                                                              const table::ShareWork& share)
 {
-    const Choices& run = subjects.front().choices;
-    const table::FileKind kind = table::identify(bytes);
-    const encoding::Text text = kind == table::FileKind::text
-                                    ? encoding::decode(bytes, run.encoding, run.legacy)
-                                    : encoding::decode(std::string_view());
     if (kind == table::FileKind::text && text.reason() == encoding::Reason::ambiguous) {
         Error e;
         e.problem = Problem::ambiguous_encoding;
@@ -79,15 +78,22 @@ std::variant<std::vector<Examinees>, SubjectFailure> read_subjects(std::string_v
             reading->record(record);
         }
     };
-    auto format = read_records(bytes, kind, text, run, fmt, visit, share);
+    auto format = read_records(bytes, kind, text, subjects.front().choices, fmt, visit, share);
     if (Error* e = std::get_if<Error>(&format)) {
         return file_failure(std::move(*e));
     }
+    return finish_subjects(readings, std::get<table::Format>(format));
+}
+
+}  // namespace
+
+std::variant<std::vector<Examinees>, SubjectFailure> finish_subjects(
+    std::span<const std::unique_ptr<ClassReading>> readings, const table::Format& format)
+{
     std::vector<Examinees> read;
-    read.reserve(subjects.size());
+    read.reserve(readings.size());
     for (std::size_t s = 0; s < readings.size(); ++s) {
-        auto examinees = std::move(*readings[s]).finish(std::get<table::Format>(format));
-        readings[s].reset();
+        auto examinees = std::move(*readings[s]).finish(format);
         if (Errors* errors = std::get_if<Errors>(&examinees)) {
             SubjectFailure failure;
             failure.subject = s;
@@ -100,6 +106,26 @@ std::variant<std::vector<Examinees>, SubjectFailure> read_subjects(std::string_v
         }
     }
     return read;
+}
+
+std::variant<std::vector<Examinees>, SubjectFailure> read_subjects(std::string_view bytes,
+                                                                   std::span<const Subject> subjects,
+                                                                   const numbers::NumberFormat& fmt,
+                                                                   const table::ShareWork& share)
+{
+    const Choices& run = subjects.front().choices;
+    const table::FileKind kind = table::identify(bytes);
+    const encoding::Text text = kind == table::FileKind::text
+                                    ? encoding::decode(bytes, run.encoding, run.legacy)
+                                    : encoding::decode(std::string_view());
+    return read_all(bytes, kind, text, subjects, fmt, share);
+}
+
+std::variant<std::vector<Examinees>, SubjectFailure> read_subjects(const encoding::Text& text,
+                                                                   std::span<const Subject> subjects,
+                                                                   const numbers::NumberFormat& fmt)
+{
+    return read_all(text.utf8(), table::FileKind::text, text, subjects, fmt, {});
 }
 
 std::string subject_heading(const RankedClass& scored, const Subject& subject)

@@ -7,6 +7,7 @@
 // its figures are the ones a run with its column alone gives.
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -14,6 +15,7 @@
 #include <variant>
 #include <vector>
 
+#include "encoding/decode.hpp"
 #include "number_text/format.hpp"
 #include "scoring/examinees.hpp"
 #include "scoring/scoring.hpp"
@@ -56,6 +58,18 @@ struct SubjectFailure {
 std::variant<std::vector<Examinees>, SubjectFailure> read_subjects(
     std::string_view bytes, std::span<const Subject> subjects, const numbers::NumberFormat& fmt,
     const table::ShareWork& share = table::share_work_inline);
+
+// The same for a CSV file's text, decoded, in one pass.
+std::variant<std::vector<Examinees>, SubjectFailure> read_subjects(const encoding::Text& text,
+                                                                   std::span<const Subject> subjects,
+                                                                   const numbers::NumberFormat& fmt);
+
+// Each subject's reading finished (ClassReading::finish, readings left
+// spent) in order, checked as read_subjects checks the rows: the examinees,
+// or the first subject's errors, or the first subject whose rows differ from
+// the first's.  Assumes readings is not empty and each read the same records.
+std::variant<std::vector<Examinees>, SubjectFailure> finish_subjects(
+    std::span<const std::unique_ptr<ClassReading>> readings, const table::Format& format);
 
 // Whether two subjects' examinees are the same rows (see read_subjects); a
 // failure naming subjects a and b where they are not.
