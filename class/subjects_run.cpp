@@ -47,8 +47,8 @@ std::vector<OutputFailure> write_outputs(const Plan& plan, std::span<const scori
     if (plan.csv) {
         files::WholeFileWriter out(plan.csv->path, never_over);
         if (!out.failure()) {
-            bulk::write_subjects_csv(subjects, names, fmt, report::csv_file_style(fmt), plan.lang, plan.threads,
-                                     [&](std::string_view piece) { out.write(piece); });
+            bulk::write_subjects_csv(subjects, names, fmt, report::csv_file_style(fmt), plan.lang,
+                                     plan.threads, [&](std::string_view piece) { out.write(piece); });
         }
         check(*plan.csv, out.finish());
     } else {
@@ -191,6 +191,12 @@ int finish_subjects(const SubjectsError& e, console::Console& con, Lang lang)
                    : std::string());
     for (const std::string& line : scoring::describe_all(f.errors, con.numbers(), lang)) {
         con.report(prefix + line);
+    }
+    const bool not_decoded = std::any_of(f.errors.errors.begin(), f.errors.errors.end(), [](const auto& x) {
+        return x.problem == scoring::Problem::file && x.parse_error.kind == table::ErrorKind::invalid_bytes;
+    });
+    if (not_decoded) {
+        con.report(words::class_words.encoding_hint(lang));
     }
     const bool choices = std::any_of(f.errors.errors.begin(), f.errors.errors.end(),
                                      [](const scoring::Error& x) { return x.in_choices; });

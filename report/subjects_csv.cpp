@@ -16,6 +16,26 @@ namespace {
 // figures and the place.
 constexpr std::size_t subject_columns = 9;
 
+// The columns the first subject keeps (--keep) that are no subject's score
+// or items: those the table already holds are not repeated at its end.
+std::vector<std::size_t> kept_columns(std::span<const scoring::ScoredClass> subjects)
+{
+    const auto counted = [subjects](std::size_t column) {
+        return std::any_of(subjects.begin(), subjects.end(), [column](const scoring::ScoredClass& s) {
+            return s.score_column == column ||
+                   std::find(s.item_columns.begin(), s.item_columns.end(), column) != s.item_columns.end();
+        });
+    };
+    std::vector<std::size_t> kept;
+    const std::vector<scoring::CarriedColumn>& carried = subjects.front().kept;
+    for (std::size_t k = 0; k < carried.size(); ++k) {
+        if (!counted(carried[k].number - 1)) {
+            kept.push_back(k);
+        }
+    }
+    return kept;
+}
+
 }  // namespace
 
 std::string subjects_csv_header(std::span<const scoring::ScoredClass> subjects,
@@ -33,8 +53,9 @@ std::string subjects_csv_header(std::span<const scoring::ScoredClass> subjects,
                                       {{"subject", names[s]}, {"column", headers[c]}}));
         }
     }
-    row.insert(row.end(), headers.begin() + static_cast<std::ptrdiff_t>(ids + subject_columns),
-               headers.end());
+    for (const std::size_t k : kept_columns(subjects)) {
+        row.push_back(first.kept_headers[k]);
+    }
     for (std::size_t i = 0; i < row.size(); ++i) {
         if (i > 0) {
             out.push_back(style.delimiter);
@@ -65,6 +86,7 @@ std::string subjects_csv_rows(std::span<const scoring::ScoredClass> subjects, st
     // Each row's figures are fetched a few rows ahead of it, as csv_rows
     // fetches them.
     constexpr std::size_t ahead = 16;
+    const std::vector<std::size_t> kept = kept_columns(subjects);
     for (std::size_t i = begin; i < end; ++i) {
         if (i + ahead < end) {
             for (const scoring::ScoredClass& subject : subjects) {
@@ -94,9 +116,9 @@ std::string subjects_csv_rows(std::span<const scoring::ScoredClass> subjects, st
                 RowParts{{}, subject.score_texts[i], k, k ? &figures : nullptr, {}, subject.place(i), {}},
                 false, fmt, cells);
         }
-        for (const scoring::CarriedColumn& column : first.kept) {
+        for (const std::size_t k : kept) {
             rows.push_back(delimiter);
-            append_csv_text(rows, column.texts[i], delimiter, fmt);
+            append_csv_text(rows, first.kept[k].texts[i], delimiter, fmt);
         }
         rows += style.line_end;
     }

@@ -20,7 +20,8 @@ namespace report {
 // columns as write_csv heads them (from the first subject), then for each
 // subject in order its columns from the score to the place, each headed
 // "<name> <header>" (words::subject_words.column) with the header a
-// one-subject table gives it, then the columns kept (the first subject's).
+// one-subject table gives it, then the columns kept (the first subject's,
+// but for any subject's score and item columns, which the table holds).
 // names: each subject's name, in the order of subjects.
 std::string subjects_csv_header(std::span<const scoring::ScoredClass> subjects,
                                 std::span<const std::string> names, const numbers::NumberFormat& fmt,

@@ -735,6 +735,11 @@ assert abs(d['subjects'][0]['alpha'] - alpha) < 1e-12 and abs(alpha - 0.75) < 1e
 )"));
         }
     }
+    // --keep all keeps no subject's score or items a second time.
+    const std::string both = "--score 国語,数学,英語 --reliability 0.8 --items 国語=3-5 class.csv";
+    const Outcome kept = run("LC_ALL=C.UTF-8", "--keep all " + both);
+    EXPECT_EQ(kept.status, 0) << kept.err;
+    EXPECT_EQ(kept.out, run("LC_ALL=C.UTF-8", both).out);
 }
 
 // The subjects' options refused, naming the option and the subject, in
