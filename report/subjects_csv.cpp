@@ -53,9 +53,9 @@ std::string subjects_csv_header(std::span<const scoring::ScoredClass> subjects,
                                       {{"subject", names[s]}, {"column", headers[c]}}));
         }
     }
-    for (const std::size_t k : kept_columns(subjects)) {
-        row.push_back(first.kept_headers[k]);
-    }
+    const std::vector<std::size_t> kept = kept_columns(subjects);
+    std::transform(kept.begin(), kept.end(), std::back_inserter(row),
+                   [&first](std::size_t k) { return first.kept_headers[k]; });
     for (std::size_t i = 0; i < row.size(); ++i) {
         if (i > 0) {
             out.push_back(style.delimiter);
