@@ -426,13 +426,10 @@ std::variant<Plan, Error> make_plan(const std::vector<std::string>& args, consol
     if (std::optional<UsageError> refused = plan_files(v, con, plan)) {
         return *refused;
     }
-    // A workbook and a picture hold one subject for now.
-    for (const auto& [out, option] :
-         {std::pair{&plan.xlsx, Option::output}, std::pair{&plan.svg, Option::svg}}) {
-        if (!plan.subjects.empty() && *out) {
-            return SubjectError{
-                SubjectRefusal{SubjectRefusal::Kind::one_subject, name_of(option), {}, (*out)->given}};
-        }
+    // The picture draws one subject for now.
+    if (!plan.subjects.empty() && plan.svg) {
+        return SubjectError{
+            SubjectRefusal{SubjectRefusal::Kind::one_subject, name_of(Option::svg), {}, plan.svg->given}};
     }
     return plan;
 }

@@ -14,10 +14,15 @@
 #include "report/item_table.hpp"
 #include "report/subjects_csv.hpp"
 #include "report/subjects_json.hpp"
+#include "report/subjects_xlsx.hpp"
 #include "report/summary_json.hpp"
 #include "scoring/messages.hpp"
 #include "words/class_words.hpp"
 #include "words/subject_words.hpp"
+
+#ifndef TRUESCORE_VERSION
+#define TRUESCORE_VERSION "0"
+#endif
 
 namespace truescore_class {
 namespace {
@@ -33,7 +38,8 @@ std::string heading(std::string_view name, Lang lang)
 // The table, to the CSV file the plan names or to standard output, and the
 // JSON summary; those that could not be written.
 std::vector<OutputFailure> write_outputs(const Plan& plan, std::span<const scoring::ScoredClass> subjects,
-                                         std::span<const std::string> names, console::Console& con,
+                                         std::span<const std::string> names,
+                                         const std::vector<std::string>& reading, console::Console& con,
                                          Progress& progress)
 {
     const numbers::NumberFormat& fmt = con.numbers();
@@ -44,7 +50,17 @@ std::vector<OutputFailure> write_outputs(const Plan& plan, std::span<const scori
             failures.push_back(OutputFailure{out.given, failure, std::nullopt});
         }
     };
-    if (plan.csv) {
+    if (plan.xlsx) {
+        const report::SubjectsAbout about{plan.lang, "truescore-class " TRUESCORE_VERSION, plan.options,
+                                          reading};
+        if (std::optional<report::WorkbookBeyond> beyond =
+                report::beyond_subjects_workbook(subjects, about)) {
+            failures.push_back(OutputFailure{plan.xlsx->given, std::nullopt, std::move(beyond)});
+        } else if (std::optional<files::WriteFailure> failure =
+                       report::write_subjects_xlsx(subjects, names, about, plan.xlsx->path, never_over)) {
+            failures.push_back(OutputFailure{plan.xlsx->given, failure, std::nullopt});
+        }
+    } else if (plan.csv) {
         files::WholeFileWriter out(plan.csv->path, never_over);
         if (!out.failure()) {
             bulk::write_subjects_csv(subjects, names, fmt, report::csv_file_style(fmt), plan.lang,
@@ -119,7 +135,7 @@ std::optional<Error> score_subjects_and_write(const Plan& plan, std::string& byt
         con.report(line);
     }
     Progress writing(con, words::class_words.writing(plan.lang));
-    std::vector<OutputFailure> failures = write_outputs(plan, subjects, names, con, writing);
+    std::vector<OutputFailure> failures = write_outputs(plan, subjects, names, reading, con, writing);
     writing.stop();
     report_summaries(subjects, names, con, plan.lang);
     if (!failures.empty()) {

@@ -15,12 +15,13 @@
 namespace truescore_class {
 
 // Scores plan.subjects in the input's bytes (emptied once read) and writes
-// what the plan names: the table (CSV, or standard output) with each
-// subject's columns side by side, the JSON summary with a "subjects" list;
+// what the plan names: the table (a workbook, CSV, or standard output) with
+// each subject's columns side by side, the JSON summary with a "subjects"
+// list;
 // what was read and the summary, a block per subject headed by its name, on
 // the console.  progress shows the reading's phases until the figures.
-// Assumes plan.subjects holds two subjects or more, and no workbook or
-// picture is asked for (make_plan refuses them).
+// Assumes plan.subjects holds two subjects or more, and no picture is asked
+// for (make_plan refuses it).
 std::optional<Error> score_subjects_and_write(const Plan& plan, std::string& bytes, console::Console& con,
                                               Progress& progress);
 

@@ -16,8 +16,8 @@ namespace {
 // figures and the place.
 constexpr std::size_t subject_columns = 9;
 
-// The columns the first subject keeps (--keep) that are no subject's score
-// or items: those the table already holds are not repeated at its end.
+}  // namespace
+
 std::vector<std::size_t> kept_columns(std::span<const scoring::ScoredClass> subjects)
 {
     const auto counted = [subjects](std::size_t column) {
@@ -36,13 +36,9 @@ std::vector<std::size_t> kept_columns(std::span<const scoring::ScoredClass> subj
     return kept;
 }
 
-}  // namespace
-
-std::string subjects_csv_header(std::span<const scoring::ScoredClass> subjects,
-                                std::span<const std::string> names, const numbers::NumberFormat& fmt,
-                                const CsvStyle& style, words::Lang lang)
+std::vector<std::string> subjects_column_headers(std::span<const scoring::ScoredClass> subjects,
+                                                 std::span<const std::string> names, words::Lang lang)
 {
-    std::string out = style.bom ? "\xEF\xBB\xBF" : "";
     const ClassReport first = class_heading(subjects.front(), lang);
     const std::vector<std::string> headers = column_headers(first);
     const std::size_t ids = first.has_id ? 1 + first.more_id_headers.size() : 0;
@@ -56,6 +52,15 @@ std::string subjects_csv_header(std::span<const scoring::ScoredClass> subjects,
     const std::vector<std::size_t> kept = kept_columns(subjects);
     std::transform(kept.begin(), kept.end(), std::back_inserter(row),
                    [&first](std::size_t k) { return first.kept_headers[k]; });
+    return row;
+}
+
+std::string subjects_csv_header(std::span<const scoring::ScoredClass> subjects,
+                                std::span<const std::string> names, const numbers::NumberFormat& fmt,
+                                const CsvStyle& style, words::Lang lang)
+{
+    std::string out = style.bom ? "\xEF\xBB\xBF" : "";
+    const std::vector<std::string> row = subjects_column_headers(subjects, names, lang);
     for (std::size_t i = 0; i < row.size(); ++i) {
         if (i > 0) {
             out.push_back(style.delimiter);

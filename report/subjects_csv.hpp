@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "number_text/format.hpp"
 #include "report/csv_writer.hpp"
@@ -15,6 +16,15 @@
 #include "words/language.hpp"
 
 namespace report {
+
+// The columns the first subject keeps (--keep) that are no subject's score
+// or items, as indices of its kept columns: those the table already holds
+// are not repeated at its end.
+std::vector<std::size_t> kept_columns(std::span<const scoring::ScoredClass> subjects);
+
+// The texts of subjects_csv_header's cells, in order.
+std::vector<std::string> subjects_column_headers(std::span<const scoring::ScoredClass> subjects,
+                                                 std::span<const std::string> names, words::Lang lang);
 
 // The header row (after the byte order mark where style has one): the id
 // columns as write_csv heads them (from the first subject), then for each

@@ -17,6 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "number_text/format.hpp"
+#include "number_text/reader.hpp"
+#include "table/xlsx.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -742,6 +746,70 @@ assert abs(d['subjects'][0]['alpha'] - alpha) < 1e-12 and abs(alpha - 0.75) < 1e
     EXPECT_EQ(kept.out, run("LC_ALL=C.UTF-8", both).out);
 }
 
+// A sheet of a workbook as its rows of texts (number cells in their
+// shortest form).
+std::vector<std::vector<std::string>> sheet_rows(const std::string& book, const char* sheet)
+{
+    std::vector<std::vector<std::string>> rows;
+    const auto read =
+        table::for_each_sheet_row(book, table::SheetChoice{sheet}, numbers::NumberFormat{".", "", ""},
+                                  [&rows](const std::vector<table::Cell>& record) {
+                                      std::vector<std::string> texts;
+                                      for (const table::Cell& cell : record) {
+                                          texts.push_back(cell.text);
+                                      }
+                                      rows.push_back(std::move(texts));
+                                  });
+    EXPECT_TRUE(std::holds_alternative<table::Format>(read));
+    return rows;
+}
+
+// The subjects' workbook holds the CSV's table, cell for cell (a figure as
+// the number its text shows), and each subject's summary.
+TEST_F(ClassProgram, SubjectsWorkbook)
+{
+    put("class.csv", three_subjects);
+    const std::string args =
+        "--score 国語,数学,英語 --id 番号 --items 国語=3-5 --reliability '数学=0.8;英語=0.85' ";
+    ASSERT_EQ(run("LC_ALL=C.UTF-8", args + "--output all.csv class.csv").status, 0);
+    const Outcome o = run("LC_ALL=C.UTF-8", args + "--output all.xlsx class.csv");
+    ASSERT_EQ(o.status, 0) << o.err;
+    const std::string book = slurp(dir_ / "all.xlsx");
+    const std::vector<std::vector<std::string>> results = sheet_rows(book, "結果");
+    const std::vector<std::string> csv = lines_of(slurp(dir_ / "all.csv").substr(3));
+    ASSERT_EQ(results.size(), csv.size());
+    const numbers::NumberFormat point{".", "", ""};
+    for (std::size_t r = 0; r < csv.size(); ++r) {
+        std::vector<std::string> cells = split(csv[r], ',');
+        std::vector<std::string> row = results[r];
+        row.resize(cells.size());  // a row's empty cells at its end are not read
+        ASSERT_EQ(row.size(), cells.size()) << csv[r];
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            const std::optional<double> number = numbers::parse_decimal(cells[c], point);
+            if (number && r > 0) {
+                EXPECT_EQ(numbers::parse_decimal(row[c], point), number) << r << ", " << c;
+            } else {
+                EXPECT_EQ(row[c], cells[c]) << r << ", " << c;
+            }
+        }
+    }
+    std::vector<std::vector<std::string>> summary = sheet_rows(book, "集計");
+    for (std::vector<std::string>& row : summary) {
+        while (!row.empty() && row.back().empty()) {
+            row.pop_back();
+        }
+    }
+    const auto has = [&summary](const std::vector<std::string>& wanted) {
+        return std::find(summary.begin(), summary.end(), wanted) != summary.end();
+    };
+    for (const char* name : {"国語", "数学", "英語"}) {
+        EXPECT_TRUE(has({name})) << name;
+    }
+    EXPECT_TRUE(has({"信頼性係数r", "0.75", "α係数"}));
+    EXPECT_TRUE(has({"信頼性係数r", "0.85", "指定"}));
+    EXPECT_TRUE(has({"受験者数N", "5"}));  // 数学, S2 absent
+}
+
 // The subjects' options refused, naming the option and the subject, in
 // both languages; nothing written.
 TEST_F(ClassProgram, SubjectsRefused)
@@ -769,7 +837,6 @@ TEST_F(ClassProgram, SubjectsRefused)
          "--reliability の「0.9」は「科目=値」の形ではありません"},
         {"--score 国語,数学 --items 3-5 --reliability 0.8", 2, "--items に科目ごとの項目を"},
         {"--score 国語,数学 --reliability 0.8 --svg p.svg", 2, "--svg は科目が1つのときだけ使えます"},
-        {"--score 国語,数学 --reliability 0.8 --output p.xlsx", 2, "--output は科目が1つのときだけ使えます"},
         {"--lang en --score 国語,数学 --reliability 国語=0.8", 2,
          "The subject 数学 has no reliability: give it in --reliability (as 数学=0.85)"},
         // As with one subject, a column the file does not hold is the file's.
