@@ -120,6 +120,13 @@ std::optional<Error> score_subjects_and_write(const Plan& plan, std::string& byt
     std::vector<std::string> names;
     for (std::size_t s = 0; s < subjects.size(); ++s) {
         names.push_back(scoring::subject_heading(subjects[s], plan.subjects[s]));
+        // One column named twice (by its name and by its number).
+        for (std::size_t t = 0; t < s; ++t) {
+            if (subjects[t].score_column == subjects[s].score_column) {
+                return SubjectError{
+                    SubjectRefusal{SubjectRefusal::Kind::score_twice, "--score", names[t], {}}};
+            }
+        }
     }
     // What was read, a block per subject, before the figures.
     std::vector<std::string> reading;

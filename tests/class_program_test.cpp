@@ -825,6 +825,7 @@ TEST_F(ClassProgram, SubjectsRefused)
     };
     const Case cases[] = {
         {"--score 国語,国語 --reliability 0.8", 2, "--score に科目「国語」が2回あります。"},
+        {"--score 国語,6,2 --reliability 0.8", 2, "--score に科目「国語」が2回あります。"},
         {"--score 国語,数学 --reliability 国語=0.8", 2, "科目「数学」の信頼性係数がありません"},
         {"--score 国語,数学 --reliability '国語=0.8;国語=0.9'", 2,
          "--reliability に科目「国語」が2回あります。"},
