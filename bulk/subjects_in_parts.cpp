@@ -82,7 +82,7 @@ private:
         return p + 1 < starts_.size() ? starts_[p + 1].offset : text_.utf8().size();
     }
 
-    // Part p parsed once, each record given to every reading of the part.
+    // The part p parsed once, each record given to every reading of the part.
     void read_part(std::size_t p)
     {
         Counts here;

@@ -158,12 +158,13 @@ std::optional<double> ask_reliability(console::Console& con, Lang lang)
 
 // A file dropped on the program's window carries no options: where neither
 // the reliability nor the items are given, the window asks for the
-// reliability.  An input that ends first leaves the choices as they are
-// (the scoring then says what is missing).
+// reliability (subjects have theirs: the options refuse them without).  An
+// input that ends first leaves the choices as they are (the scoring then
+// says what is missing).
 scoring::Choices dropped_choices(const Plan& plan, console::Console& con)
 {
     scoring::Choices choices = plan.choices;
-    if (plan.dropped && !choices.reliability && !choices.items) {
+    if (plan.dropped && plan.subjects.empty() && !choices.reliability && !choices.items) {
         choices.reliability = ask_reliability(con, plan.lang);
     }
     return choices;

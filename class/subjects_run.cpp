@@ -145,6 +145,9 @@ std::optional<Error> score_subjects_and_write(const Plan& plan, std::string& byt
     std::vector<OutputFailure> failures = write_outputs(plan, subjects, names, reading, con, writing);
     writing.stop();
     report_summaries(subjects, names, con, plan.lang);
+    if (plan.dropped && plan.xlsx && failures.empty()) {
+        con.report(words::fill(words::class_words.written(plan.lang), {{"file", plan.xlsx->given}}));
+    }
     if (!failures.empty()) {
         return WriteError{std::move(failures)};
     }
