@@ -13,6 +13,7 @@
 #include "class/options.hpp"
 #include "class/plan.hpp"
 #include "class/progress.hpp"
+#include "class/subjects_run.hpp"
 #include "estimate/answers.hpp"
 #include "estimate/distribution.hpp"
 #include "files/whole_file.hpp"
@@ -39,6 +40,7 @@
 #include "words/item_words.hpp"
 #include "words/page_field_words.hpp"
 #include "words/report_words.hpp"
+#include "words/subject_words.hpp"
 #include "words/words.hpp"
 
 #ifndef TRUESCORE_VERSION
@@ -167,12 +169,13 @@ std::optional<double> ask_reliability(console::Console& con, Lang lang)
 
 // A file dropped on the program's window carries no options: where neither
 // the reliability nor the items are given, the window asks for the
-// reliability.  An input that ends first leaves the choices as they are
-// (the scoring then says what is missing).
+// reliability (subjects have theirs: the options refuse them without).  An
+// input that ends first leaves the choices as they are (the scoring then
+// says what is missing).
 scoring::Choices dropped_choices(const Plan& plan, console::Console& con)
 {
     scoring::Choices choices = plan.choices;
-    if (plan.dropped && !choices.reliability && !choices.items) {
+    if (plan.dropped && plan.subjects.empty() && !choices.reliability && !choices.items) {
         choices.reliability = ask_reliability(con, plan.lang);
     }
     return choices;
@@ -187,6 +190,9 @@ std::optional<Error> score_and_write(const Plan& plan, console::Console& con)
     auto bytes = read_input(plan, con);
     if (const Error* e = std::get_if<Error>(&bytes)) {
         return *e;
+    }
+    if (!plan.subjects.empty()) {
+        return score_subjects_and_write(plan, std::get<std::string>(bytes), con, progress);
     }
     progress.phase(says.scoring(plan.lang));
     if (bulk::grouped(choices, std::get<std::string>(bytes))) {
@@ -302,7 +308,7 @@ std::string all_texts(Lang lang)
            words::all_of(words::page_field_words, lang) + words::all_of(words::column_words, lang) +
            words::all_of(words::layout_words, lang) + words::all_of(words::item_words, lang) +
            words::all_of(words::distribution_words, lang) + words::all_of(words::group_words, lang) +
-           help_text(lang);
+           words::all_of(words::subject_words, lang) + help_text(lang);
 }
 
 }  // namespace truescore_class

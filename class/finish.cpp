@@ -6,6 +6,7 @@
 
 #include "class/class_run.hpp"
 #include "estimate/distribution.hpp"
+#include "class/subjects_run.hpp"
 #include "files/reason.hpp"
 #include "report/svg_writer.hpp"
 #include "report/xlsx_writer.hpp"
@@ -211,6 +212,10 @@ int finish(const Error& error, console::Console& con, Lang lang)
             } else if constexpr (std::is_same_v<E, ConsoleGone>) {
                 con.report(words::common_words.output_failed(lang));
                 return exit_output_failed;
+            } else if constexpr (std::is_same_v<E, SubjectError>) {
+                return finish_subject(e, con, lang);
+            } else if constexpr (std::is_same_v<E, SubjectsError>) {
+                return finish_subjects(e, con, lang);
             } else if constexpr (std::is_same_v<E, Stopped>) {
                 con.report(e.out_of_memory ? std::string(says.out_of_memory(lang))
                                            : words::fill(says.stopped(lang), {{"what", e.what}}));

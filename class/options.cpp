@@ -13,8 +13,10 @@
 #include <utility>
 #include <vector>
 
+#include "bulk/groups.hpp"
 #include "bulk/processors.hpp"
 #include "class/class_run.hpp"
+#include "class/subject_options.hpp"
 #include "files/whole_file.hpp"
 #include "number_text/reader.hpp"
 #include "scoring/choices.hpp"
@@ -172,14 +174,19 @@ std::optional<std::string_view> view(const std::optional<std::string>& text)
 
 // The choices that the options state, as scoring::read_choices takes them:
 // views of v's texts.
-scoring::ChoiceTexts choice_texts(const OptionValues& v)
+// With subjects, the score, the items and a reliability in pairs are the
+// subjects' (read_subjects), not the run's.
+scoring::ChoiceTexts choice_texts(const OptionValues& v, bool subjects)
 {
     scoring::ChoiceTexts texts;
-    texts.score = view(v[Option::score]);
+    texts.score = subjects ? std::nullopt : view(v[Option::score]);
     texts.id = view(v[Option::id]);
-    texts.items = view(v[Option::items]);
+    texts.items = subjects ? std::nullopt : view(v[Option::items]);
     texts.sheet = view(v[Option::sheet]);
     texts.reliability = view(v[Option::reliability]);
+    if (subjects && texts.reliability && !one_reliability(*texts.reliability)) {
+        texts.reliability.reset();
+    }
     if (v.given(Option::header) || v.given(Option::no_header)) {
         texts.header = v.given(Option::header) ? "yes" : "no";
     }
@@ -246,10 +253,11 @@ std::string option_stating(scoring::ChoiceRefusal::What what, const OptionValues
 // The choices the options state, read as the page reads its fields; and
 // --header with --no-header, two options for one choice, refused where the
 // header's choice is read.
-std::variant<scoring::Choices, Error> read_choices(const OptionValues& v, const numbers::NumberFormat& fmt)
+std::variant<scoring::Choices, Error> read_choices(const OptionValues& v, const numbers::NumberFormat& fmt,
+                                                   bool subjects)
 {
     using What = scoring::ChoiceRefusal::What;
-    auto read = scoring::read_choices(choice_texts(v), fmt);
+    auto read = scoring::read_choices(choice_texts(v, subjects), fmt);
     auto* refused = std::get_if<scoring::ChoiceRefusal>(&read);
     if (v.given(Option::header) && v.given(Option::no_header) &&
         (refused == nullptr || refused->what >= What::header)) {
@@ -351,6 +359,24 @@ std::optional<UsageError> plan_files(const OptionValues& v, const console::Conso
     return std::nullopt;
 }
 
+// The subjects texts state, into the plan: several as plan.subjects, one
+// as plan.choices (the run of one score column it is); or the refusal.
+std::optional<SubjectRefusal> plan_subjects(const SubjectTexts& texts, const numbers::NumberFormat& fmt,
+                                            Plan& plan)
+{
+    auto read = read_subjects(texts, plan.choices, fmt);
+    if (SubjectRefusal* refused = std::get_if<SubjectRefusal>(&read)) {
+        return std::move(*refused);
+    }
+    std::vector<scoring::Subject>& subjects = std::get<std::vector<scoring::Subject>>(read);
+    if (subjects.size() == 1) {
+        plan.choices = std::move(subjects.front().choices);
+    } else {
+        plan.subjects = std::move(subjects);
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::variant<Plan, Error> make_plan(const std::vector<std::string>& args, console::Console& con, Lang lang,
@@ -392,7 +418,10 @@ std::variant<Plan, Error> make_plan(const std::vector<std::string>& args, consol
         return plan;
     }
 
-    auto choices = read_choices(v, con.numbers());
+    const SubjectTexts subject_texts{view(v[Option::score]), view(v[Option::items]),
+                                     view(v[Option::reliability])};
+    const bool subjects = states_subjects(subject_texts);
+    auto choices = read_choices(v, con.numbers(), subjects);
     if (Error* refused = std::get_if<Error>(&choices)) {
         return std::move(*refused);
     }
@@ -405,9 +434,28 @@ std::variant<Plan, Error> make_plan(const std::vector<std::string>& args, consol
         }
         plan.choices.group = *group;
     }
+    if (subjects) {
+        if (std::optional<SubjectRefusal> refused = plan_subjects(subject_texts, con.numbers(), plan)) {
+            return SubjectError{std::move(*refused)};
+        }
+    }
     plan.threads = bulk::usable_processors();
     if (std::optional<UsageError> refused = plan_files(v, con, plan)) {
         return *refused;
+    }
+    // The picture draws one subject for now, and groups are ranked for one
+    // subject at a time.
+    if (!plan.subjects.empty() && plan.svg) {
+        return SubjectError{
+            SubjectRefusal{SubjectRefusal::Kind::one_subject, name_of(Option::svg), {}, plan.svg->given}};
+    }
+    if (!plan.subjects.empty() && plan.choices.group) {
+        return SubjectError{SubjectRefusal{
+            SubjectRefusal::Kind::one_subject, name_of(Option::group), {}, *plan.choices.group}};
+    }
+    if (!plan.subjects.empty() && bulk::every_sheet(plan.choices)) {
+        return SubjectError{SubjectRefusal{
+            SubjectRefusal::Kind::one_subject, name_of(Option::sheet), {}, plan.choices.sheet.value_or("")}};
     }
     return plan;
 }

@@ -14,9 +14,11 @@
 #include <vector>
 
 #include "files/whole_file.hpp"
+#include "class/subject_options.hpp"
 #include "report/xlsx_writer.hpp"
 #include "scoring/choices.hpp"
 #include "scoring/scoring.hpp"
+#include "scoring/subjects.hpp"
 #include "words/class_words.hpp"
 #include "words/language.hpp"
 
@@ -36,6 +38,9 @@ struct Plan {
     enum class Action { score, help, version, help_and_wait } action = Action::score;
     words::Lang lang = words::Lang::ja;
     scoring::Choices choices;
+    // With several score columns (--score 国語,数学): each subject, scored on
+    // its own; empty for a run of one score column (choices).
+    std::vector<scoring::Subject> subjects;
     std::string input_given = "-";  // "-": standard input
     std::filesystem::path input;
     std::optional<Output> csv, xlsx, svg;
@@ -93,6 +98,25 @@ struct ChoiceError {
     std::string option;
 };
 
+// A subject's option refused, naming the subject (status 2).
+struct SubjectError {
+    // cppcheck-suppress unusedStructMember
+    SubjectRefusal refusal;
+};
+
+// The subjects could not be scored together (status 1, or 2 where the
+// choices do not fit the file): the file's fault, a subject's, or rows
+// read as examinees for one subject and not for another.  names: each
+// subject's, as the plan has them.
+struct SubjectsError {
+    // cppcheck-suppress unusedStructMember
+    std::string file;
+    // cppcheck-suppress unusedStructMember
+    std::vector<std::string> names;
+    // cppcheck-suppress unusedStructMember
+    scoring::SubjectFailure failure;
+};
+
 // The input file could not be read (status 1).
 struct ReadError {
     // cppcheck-suppress unusedStructMember
@@ -138,7 +162,7 @@ struct Stopped {
 // (status 2, nothing more to say).
 struct HelpShown {};
 
-using Error =
-    std::variant<UsageError, ChoiceError, ReadError, ScoreError, WriteError, ConsoleGone, Stopped, HelpShown>;
+using Error = std::variant<UsageError, ChoiceError, ReadError, ScoreError, WriteError, ConsoleGone, Stopped,
+                           HelpShown, SubjectError, SubjectsError>;
 
 }  // namespace truescore_class

@@ -147,6 +147,11 @@ std::string distribution_object(const std::optional<estimate::Distribution>& d)
 
 }  // namespace
 
+std::string json_string(std::string_view text)
+{
+    return string(text);
+}
+
 std::string summary_json(const scoring::Summary& s, std::span<const std::string> names,
                          const std::optional<estimate::Distribution>& distribution)
 {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "estimate/distribution.hpp"
 #include "scoring/groups.hpp"
@@ -40,5 +41,9 @@ std::string summary_json(const scoring::Summary& summary, std::span<const std::s
 // times sqrt(1 - reliability), null without items), and
 // "group_reliability": "whole".
 std::string summary_json(const scoring::GroupedClass& grouped, std::span<const std::string> names);
+
+// text as a JSON string, quotes included, escaped as summary_json escapes
+// its strings.
+std::string json_string(std::string_view text);
 
 }  // namespace report

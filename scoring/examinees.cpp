@@ -91,8 +91,8 @@ bool all_blank(const std::vector<table::Cell>& record)
                        [](const table::Cell& cell) { return trim(cell.text).empty(); });
 }
 
-// The records of a workbook's sheet (unpacked by share), or of a CSV file's
-// text; a file that is neither refused.
+}  // namespace
+
 std::variant<table::Format, Error> read_records(std::string_view bytes, table::FileKind kind,
                                                 const encoding::Text& text, const Choices& choices,
                                                 const numbers::NumberFormat& fmt,
@@ -134,6 +134,8 @@ std::variant<table::Format, Error> read_records(std::string_view bytes, table::F
                                                               : table::WorkbookProblem::binary;
     return e;
 }
+
+namespace {
 
 // The examinees of records read into a fresh reading, with room for a text
 // of chars bytes; a file that cannot be read alone.

@@ -271,6 +271,15 @@ std::variant<Examinees, Errors> read_examinees(std::string_view bytes, const Cho
                                                const numbers::NumberFormat& fmt,
                                                const table::ShareWork& share = table::share_work_inline);
 
+// Each record of a workbook's sheet (of kind, unpacked by share) or of a
+// CSV file's text, given to visit in file order; the format read, or the
+// file refused (Problem::file, Problem::workbook), a file that is neither too.
+std::variant<table::Format, Error> read_records(std::string_view bytes, table::FileKind kind,
+                                                const encoding::Text& text, const Choices& choices,
+                                                const numbers::NumberFormat& fmt,
+                                                const table::RecordVisitor& visit,
+                                                const table::ShareWork& share);
+
 // The same for a CSV file's text, decoded, in one pass.
 std::variant<Examinees, Errors> read_examinees(const encoding::Text& text, const Choices& choices,
                                                const numbers::NumberFormat& fmt);

@@ -23,6 +23,7 @@
 
 #include "bulk/csv_writer.hpp"
 #include "bulk/scoring.hpp"
+#include "bulk/subjects.hpp"
 #include "estimate/items.hpp"
 #include "number_text/f1.hpp"
 #include "number_text/format.hpp"
@@ -30,6 +31,7 @@
 #include "report/csv_writer.hpp"
 #include "scoring/messages.hpp"
 #include "scoring/scoring.hpp"
+#include "scoring/subjects.hpp"
 
 namespace {
 
@@ -547,3 +549,120 @@ TEST(Bulk, AClassWithItemsReadInPartsReadsAsInOnePass)
         }
     }
 }
+
+namespace {
+
+// A class of about 4 MiB in two subjects, 国語 and 数学 (one 数学 cell in
+// 211 empty), which bulk reads in parts at once on two threads or more.
+// change(i, row) may alter row i (1-based) before it is added.
+template <typename Change>
+std::string large_subjects_class(const Change& change)
+{
+    std::string csv = "番号,氏名,国語,数学\n";
+    for (std::uint64_t i = 1; i <= 200'000; ++i) {
+        std::string row = digits(i) + ",N" + digits(i) + "," + digits(i * 37 % 101) + ",";
+        row += i % 211 == 0 ? "" : digits(i * 53 % 89);
+        row += "\n";
+        change(i, row);
+        csv += row;
+    }
+    return csv;
+}
+
+// What scoring the subjects gives: each subject's CSV (report::write_csv),
+// or the failure's subject and messages.  threads 0: each subject scored
+// alone in one pass (scoring::score_class with its choices; a failure as
+// scoring::read_subjects gives it in one pass); else bulk::score_subjects.
+std::vector<std::string> subjects_outcome(const std::string& bytes, unsigned threads)
+{
+    const numbers::NumberFormat fmt;
+    std::vector<scoring::Subject> subjects;
+    for (const char* name : {"国語", "数学"}) {
+        scoring::Subject subject{name, {}};
+        subject.choices.score = name;
+        subject.choices.reliability = 0.8;
+        subjects.push_back(subject);
+    }
+    const auto csv = [&fmt](const scoring::ScoredClass& scored) {
+        std::string all;
+        report::write_csv(scored, fmt, report::csv_file_style(fmt), words::Lang::ja,
+                          [&all](std::string_view piece) { all += piece; });
+        return all;
+    };
+    const auto failed = [&fmt](const scoring::SubjectFailure& f) {
+        std::string all =
+            "subject " + digits(f.subject.value_or(99)) + (f.rows_differ ? " rows differ\n" : "\n");
+        for (const std::string& m : scoring::describe_all(f.errors, fmt, words::Lang::en)) {
+            all += m + "\n";
+        }
+        return std::vector<std::string>{all};
+    };
+    std::vector<std::string> out;
+    if (threads == 0) {
+        auto read = scoring::read_subjects(bytes, subjects, fmt);
+        if (const auto* f = std::get_if<scoring::SubjectFailure>(&read)) {
+            return failed(*f);
+        }
+        for (const scoring::Subject& subject : subjects) {
+            out.push_back(
+                csv(std::get<scoring::ScoredClass>(scoring::score_class(bytes, subject.choices, fmt))));
+        }
+        return out;
+    }
+    auto scored = bulk::score_subjects(bytes, subjects, fmt, threads);
+    if (const auto* f = std::get_if<scoring::SubjectFailure>(&scored)) {
+        return failed(*f);
+    }
+    for (const scoring::ScoredClass& subject : std::get<std::vector<scoring::ScoredClass>>(scored)) {
+        out.push_back(csv(subject));
+    }
+    return out;
+}
+
+// Subjects read from a large file in parts, on any number of threads, are
+// each the run of its own column in one pass; a failure is the one a single
+// pass over the subjects gives.
+TEST(Bulk, SubjectsReadInPartsAreEachTheirOwnRun)
+{
+    struct Case {
+        std::string name;
+        std::string csv;
+    };
+    const std::vector<Case> cases{
+        {"as is", large_subjects_class([](std::uint64_t, std::string&) {})},
+        // Labelled rows over the ends of parts, pupils below them.
+        {"labelled rows over parts", large_subjects_class([](std::uint64_t i, std::string& row) {
+             if (i > 50'000 && i <= 120'000 && i % 3 == 0) {
+                 row = ",Max,50,40\n";
+             }
+         })},
+        // Summary rows from row 170001 on, over more than one part: left out.
+        {"summary rows", large_subjects_class([](std::uint64_t i, std::string& row) {
+             if (i > 170'000) {
+                 row = ",平均,50.5,44\n";
+             }
+         })},
+        // Cells of 数学 that are not numbers, in every part.
+        {"not numbers", large_subjects_class([](std::uint64_t i, std::string& row) {
+             if (i % 30'000 == 7) {
+                 row = digits(i) + ",N,50,abc\n";
+             }
+         })},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GT(c.csv.size(), std::size_t{3} << 20);
+        const std::vector<std::string> one = subjects_outcome(c.csv, 0);
+        ASSERT_EQ(one.size(), c.name == "not numbers" ? 1U : 2U) << one.front();
+        for (const unsigned threads : thread_counts) {
+            SCOPED_TRACE(digits(threads) + " threads");
+            const std::vector<std::string> many = subjects_outcome(c.csv, threads);
+            ASSERT_EQ(one.size(), many.size());
+            for (std::size_t s = 0; s < one.size(); ++s) {
+                EXPECT_TRUE(one[s] == many[s]) << s << ": " << first_difference(one[s], many[s]);
+            }
+        }
+    }
+}
+
+}  // namespace

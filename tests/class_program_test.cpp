@@ -18,6 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "number_text/format.hpp"
+#include "number_text/reader.hpp"
+#include "table/xlsx.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -677,6 +681,245 @@ assert [(c['label'], c['count']) for c in dist['classes']] == [
     }
     o = run("LC_ALL=ja_JP.UTF-8", "--items 2-3 --bins 0 test.csv");
     EXPECT_EQ(o.err, "--bins には0より大きい数値（階級の幅の点数）を指定してください：0\n");
+}
+
+}  // namespace
+
+namespace {
+
+// Three subjects, one with items (alpha 0.75) and S2 absent from 数学.
+constexpr const char* three_subjects =
+    "番号,国語,q1,q2,q3,数学,英語\n"
+    "S1,7,3,2,2,65,80\n"
+    "S2,5,2,1,2,,71\n"
+    "S3,9,3,3,3,77,66\n"
+    "S4,4,1,1,2,82,59\n"
+    "S5,7,2,3,2,49,90\n"
+    "S6,6,2,2,2,58,75\n";
+
+// text's lines, without their CR.
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (line.ends_with('\r')) {
+            line.pop_back();
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// Each subject of a run over several is the run of its column alone: its
+// cells in each row, its lines on stderr and its JSON object, byte for
+// byte, in a locale with a decimal point and in one with a comma (where
+// pairs are separated by ';').  The pupil absent from one subject keeps
+// her figures in the others.
+TEST_F(ClassProgram, SubjectsAreTheirOwnRuns)
+{
+    const bool python = std::system("python3 -c 'import json' 2>/dev/null") == 0;
+    put("class.csv", three_subjects);
+    struct Case {
+        const char* env;
+        char delimiter;
+        const char* items;        // 国語's, as one subject's --items
+        const char* reliability;  // 数学's and 英語's, as one subject's --reliability
+        const char* subjects;     // the same for all three at once
+    };
+    const Case cases[] = {
+        {"LC_ALL=C.UTF-8", ',', "3-5", "0.8|0.85", "--items 国語=3,4-5 --reliability '数学=0.8,英語=0.85'"},
+        {"LC_ALL=de_DE.UTF-8", ';', "3-5", "0,8|0,85",
+         "--items '国語=3-5' --reliability '数学=0,8;英語=0,85'"},
+        {"LC_ALL=C.UTF-8", ',', "3-5", "0.8|0.8", "--reliability 0.8 --items '数学=3-5;国語=3-5'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.subjects);
+        const Outcome all =
+            run(c.env, std::string("--score 国語,数学,英語 --id 番号 --output all.csv --summary all.json ") +
+                           c.subjects + " class.csv");
+        // The third case gives 数学 items 3-5 too: its total is not their sum.
+        if (std::string(c.subjects).find("数学=3-5") != std::string::npos) {
+            EXPECT_EQ(all.status, 1) << all.err;
+            EXPECT_NE(all.err.find("class.csv: 科目「数学」: "), std::string::npos) << all.err;
+            continue;
+        }
+        ASSERT_EQ(all.status, 0) << all.err;
+        const std::string reliability = c.reliability;
+        const std::string one[] = {
+            std::string("--items ") + c.items,
+            "--reliability " + reliability.substr(0, reliability.find('|')),
+            "--reliability " + reliability.substr(reliability.find('|') + 1),
+        };
+        const char* names[] = {"国語", "数学", "英語"};
+        std::vector<std::vector<std::string>> alone;  // each subject's rows
+        for (std::size_t s = 0; s < 3; ++s) {
+            const std::string json = "s" + std::to_string(s) + ".json";
+            const Outcome o =
+                run(c.env, std::string("--score ") + names[s] + " --id 番号 --output s.csv --summary " +
+                               json + " " + one[s] + " class.csv");
+            ASSERT_EQ(o.status, 0) << o.err;
+            alone.push_back(lines_of(slurp(dir_ / "s.csv")));
+            // What was read, then the summary: each in its subject's block.
+            const std::size_t summary = o.err.find(c.delimiter == ',' ? "受験者数N" : "Examinees N");
+            const std::string heading = c.delimiter == ',' ? std::string("【") + names[s] + "】\n"
+                                                           : std::string("[") + names[s] + "]\n";
+            EXPECT_NE(all.err.find(heading + o.err.substr(0, summary)), std::string::npos) << all.err;
+            EXPECT_NE(all.err.find(heading + o.err.substr(summary)), std::string::npos) << all.err;
+        }
+        const std::vector<std::string> rows = lines_of(slurp(dir_ / "all.csv"));
+        ASSERT_EQ(rows.size(), 7U);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            std::string joined;
+            for (std::size_t s = 0; s < 3; ++s) {
+                std::vector<std::string> cells = split(alone[s][i], c.delimiter);
+                if (i == 0) {
+                    for (std::size_t j = 1; j < cells.size(); ++j) {
+                        cells[j] = std::string(names[s]) + " " + cells[j];
+                    }
+                }
+                for (std::size_t j = s == 0 ? 0 : 1; j < cells.size(); ++j) {
+                    joined += (joined.empty() ? "" : std::string(1, c.delimiter)) + cells[j];
+                }
+            }
+            EXPECT_EQ(rows[i], joined) << i;
+        }
+        EXPECT_EQ(rows[2].rfind(c.delimiter == ',' ? "S2,5,2," : "S2;5;2;", 0), 0U) << rows[2];
+        if (python) {
+            EXPECT_TRUE(python_accepts(dir_ / "all.json", R"(
+import os
+alone = [json.load(open(os.path.join(os.path.dirname(sys.argv[1]), f's{s}.json'), encoding='utf-8'))
+         for s in range(3)]
+assert d == {'subjects': [dict(name=n, **a) for n, a in zip(['国語', '数学', '英語'], alone)]}, d
+assert list(d['subjects'][0])[0] == 'name' and d['subjects'][1]['examinees'] == 5, d
+q = [[3, 2, 3, 1, 2, 2], [2, 1, 3, 1, 3, 2], [2, 2, 3, 2, 2, 2]]
+var = statistics.variance
+alpha = 3 / 2 * (1 - sum(var(c) for c in q) / var([sum(r) for r in zip(*q)]))
+assert abs(d['subjects'][0]['alpha'] - alpha) < 1e-12 and abs(alpha - 0.75) < 1e-12, d
+)"));
+        }
+    }
+    // --keep all keeps no subject's score or items a second time.
+    const std::string both = "--score 国語,数学,英語 --reliability 0.8 --items 国語=3-5 class.csv";
+    const Outcome kept = run("LC_ALL=C.UTF-8", "--keep all " + both);
+    EXPECT_EQ(kept.status, 0) << kept.err;
+    EXPECT_EQ(kept.out, run("LC_ALL=C.UTF-8", both).out);
+}
+
+// A sheet of a workbook as its rows of texts (number cells in their
+// shortest form).
+std::vector<std::vector<std::string>> sheet_rows(const std::string& book, const char* sheet)
+{
+    std::vector<std::vector<std::string>> rows;
+    const auto read =
+        table::for_each_sheet_row(book, table::SheetChoice{sheet}, numbers::NumberFormat{".", "", ""},
+                                  [&rows](const std::vector<table::Cell>& record) {
+                                      std::vector<std::string> texts;
+                                      for (const table::Cell& cell : record) {
+                                          texts.push_back(cell.text);
+                                      }
+                                      rows.push_back(std::move(texts));
+                                  });
+    EXPECT_TRUE(std::holds_alternative<table::Format>(read));
+    return rows;
+}
+
+// The subjects' workbook holds the CSV's table, cell for cell (a figure as
+// the number its text shows), and each subject's summary.
+TEST_F(ClassProgram, SubjectsWorkbook)
+{
+    put("class.csv", three_subjects);
+    const std::string args =
+        "--score 国語,数学,英語 --id 番号 --items 国語=3-5 --reliability '数学=0.8;英語=0.85' ";
+    ASSERT_EQ(run("LC_ALL=C.UTF-8", args + "--output all.csv class.csv").status, 0);
+    const Outcome o = run("LC_ALL=C.UTF-8", args + "--output all.xlsx class.csv");
+    ASSERT_EQ(o.status, 0) << o.err;
+    const std::string book = slurp(dir_ / "all.xlsx");
+    const std::vector<std::vector<std::string>> results = sheet_rows(book, "結果");
+    const std::vector<std::string> csv = lines_of(slurp(dir_ / "all.csv").substr(3));
+    ASSERT_EQ(results.size(), csv.size());
+    const numbers::NumberFormat point{".", "", ""};
+    for (std::size_t r = 0; r < csv.size(); ++r) {
+        std::vector<std::string> cells = split(csv[r], ',');
+        std::vector<std::string> row = results[r];
+        row.resize(cells.size());  // a row's empty cells at its end are not read
+        ASSERT_EQ(row.size(), cells.size()) << csv[r];
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            const std::optional<double> number = numbers::parse_decimal(cells[c], point);
+            if (number && r > 0) {
+                EXPECT_EQ(numbers::parse_decimal(row[c], point), number) << r << ", " << c;
+            } else {
+                EXPECT_EQ(row[c], cells[c]) << r << ", " << c;
+            }
+        }
+    }
+    std::vector<std::vector<std::string>> summary = sheet_rows(book, "集計");
+    for (std::vector<std::string>& row : summary) {
+        while (!row.empty() && row.back().empty()) {
+            row.pop_back();
+        }
+    }
+    const auto has = [&summary](const std::vector<std::string>& wanted) {
+        return std::find(summary.begin(), summary.end(), wanted) != summary.end();
+    };
+    for (const char* name : {"国語", "数学", "英語"}) {
+        EXPECT_TRUE(has({name})) << name;
+    }
+    EXPECT_TRUE(has({"信頼性係数r", "0.75", "α係数"}));
+    EXPECT_TRUE(has({"信頼性係数r", "0.85", "指定"}));
+    EXPECT_TRUE(has({"受験者数N", "5"}));  // 数学, S2 absent
+}
+
+// The subjects' options refused, naming the option and the subject, in
+// both languages; nothing written.
+TEST_F(ClassProgram, SubjectsRefused)
+{
+    put("class.csv", three_subjects);
+    // The row "平均" is a summary left out for 国語 and, its 数学 cell an
+    // absence mark, a pupil without a score for 数学.
+    put("left_out.csv", "名前,国語,数学\nA,70,60\nB,80,50\nC,60,40\n,70,平均\n");
+    struct Case {
+        const char* args;
+        int status;
+        const char* err;
+    };
+    const Case cases[] = {
+        {"--score 国語,国語 --reliability 0.8", 2, "--score に科目「国語」が2回あります。"},
+        {"--score 国語,6,2 --reliability 0.8", 2, "--score に科目「国語」が2回あります。"},
+        {"--score 国語,数学 --reliability 国語=0.8", 2, "科目「数学」の信頼性係数がありません"},
+        {"--score 国語,数学 --reliability '国語=0.8;国語=0.9'", 2,
+         "--reliability に科目「国語」が2回あります。"},
+        {"--score 国語,数学 --items 国語=3-5,国語=3-5 --reliability 0.8", 2, "--items に科目「国語」が2回"},
+        {"--score 国語,数学 --reliability '国語=0.8;理科=0.9'", 2,
+         "--reliability の「理科」は --score の科目（国語,数学）にありません。"},
+        {"--score 国語,数学 --reliability '国語=1.5;数学=0.9'", 2,
+         "--reliability の科目「国語」の値「1.5」は0から1までの数値ではありません。"},
+        {"--score 国語,数学 --reliability '国語=0.8;0.9'", 2,
+         "--reliability の「0.9」は「科目=値」の形ではありません"},
+        {"--score 国語,数学 --items 3-5 --reliability 0.8", 2, "--items に科目ごとの項目を"},
+        {"--score 国語,数学 --reliability 0.8 --svg p.svg", 2, "--svg は科目が1つのときだけ使えます"},
+        {"--score 国語,数学 --reliability 0.8 --group 番号", 2, "--group は科目が1つのときだけ使えます"},
+        {"--score 国語,数学 --reliability 0.8 --sheet all", 2, "--sheet は科目が1つのときだけ使えます"},
+        {"--lang en --score 国語,数学 --reliability 国語=0.8", 2,
+         "The subject 数学 has no reliability: give it in --reliability (as 数学=0.85)"},
+        // As with one subject, a column the file does not hold is the file's.
+        {"--score 国語,理科 --reliability 0.8", 1,
+         "class.csv: 科目「理科」: 列「理科」が1行目（見出し）にありません。"},
+        {"--score 国語,数学 --reliability 0.8 --absent 平均 left_out.csv", 1,
+         "left_out.csv: 科目「国語」は3人、科目「数学」は4人を受験者として読みました。"},
+    };
+    const std::vector<std::string> before = listing();
+    for (const Case& c : cases) {
+        std::string args = c.args;
+        if (args.find(".csv") == std::string::npos) {
+            args += " class.csv";
+        }
+        const Outcome o = run("LC_ALL=C.UTF-8", args);
+        EXPECT_EQ(o.status, c.status) << c.args << "\n" << o.err;
+        EXPECT_NE(o.err.find(c.err), std::string::npos) << c.args << "\n" << o.err;
+        EXPECT_EQ(o.out, "") << c.args;
+        EXPECT_EQ(listing(), before) << c.args;
+    }
 }
 
 }  // namespace

@@ -63,18 +63,20 @@ inline constexpr std::array option_texts{
     OptionText{Option::reliability,
                "--reliability",
                {"R", "R"},
-               {"テストの信頼性係数（0以上1以下。小数点は「.」か地域設定の記号）",
+               {"テストの信頼性係数（0以上1以下。小数点は「.」か地域設定の記号）。\n"
+                "科目ごとには 国語=0.85;数学=0.9",
                 "the test's reliability coefficient (0 to 1; decimal point\n"
-                "\".\" or your locale's)"}},
+                "\".\" or your locale's); per subject, Japanese=0.85;Maths=0.9"}},
     OptionText{Option::items,
                "--items",
                {"列", "COLUMNS"},
                {"項目得点の列（例：3-22、問1-問20）。信頼性係数をα係数（0/1の\n"
                 "項目ならKR-20）とFeldtの95%区間で求め、--score がなければ\n"
-                "項目の合計を得点とします",
+                "項目の合計を得点とします。科目ごとには 国語=3-12;数学=13-22",
                 "the item score columns (3-22, Q1-Q20, say): the reliability is\n"
                 "Cronbach's alpha (KR-20 for 0/1 items) with Feldt's 95%\n"
-                "interval, and without --score the score is the items' total"}},
+                "interval, and without --score the score is the items' total\n"
+                "(per subject: Japanese=3-12;Maths=13-22)"}},
     OptionText{Option::key,
                "--key",
                {"正答", "KEY"},
@@ -96,11 +98,13 @@ inline constexpr std::array option_texts{
                {"得点の列（見出しの名前か、1から数えた番号。\n"
                 "既定：見出しが合計などの列、なければデータのある最後の列。\n"
                 "日付・文字・評定の列は選びません）。\n"
-                "名前は全角・半角と空白の違いを問わず照合します",
+                "名前は全角・半角と空白の違いを問わず照合します。\n"
+                "国語,数学,英語 のように複数指定すると、科目ごとに採点します",
                 "the score column (a header name or a number from 1;\n"
                 "default: a total's column, else the last with data;\n"
                 "never one of dates, text or grades); names match\n"
-                "whether full-width or half-width, with or without spaces"}},
+                "whether full-width or half-width, with or without spaces;\n"
+                "several (Japanese,Maths,English) are scored each on its own"}},
     OptionText{Option::id,
                "--id",
                {"列", "COLUMNS"},

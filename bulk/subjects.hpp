@@ -1,0 +1,39 @@
+#pragma once
+
+// A class scored in several subjects on several threads: the file read once
+// (scoring::read_subjects), then each subject ranked and scored on its own
+// (scoring::score_examinees with its choices), the subjects side by side.
+
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "number_text/format.hpp"
+#include "report/csv_writer.hpp"
+#include "scoring/scored_class.hpp"
+#include "scoring/subjects.hpp"
+#include "words/language.hpp"
+
+namespace bulk {
+
+// Each subject's scored class, in the order of subjects, the one a run of
+// scoring::score_class with that subject's choices alone gives (the same
+// bytes on any number of threads); or the first failure: the file's, the
+// first subject's errors in the order of subjects, or rows that differ.
+// Up to threads threads: a workbook's sheet unpacked on one of its own, the
+// subjects scored side by side.  Assumes subjects is not empty.
+std::variant<std::vector<scoring::ScoredClass>, scoring::SubjectFailure> score_subjects(
+    std::string_view bytes, std::span<const scoring::Subject> subjects, const numbers::NumberFormat& fmt,
+    unsigned threads);
+
+// report::write_subjects_csv's bytes handed to put in order, the rows
+// formatted on up to threads threads (report::subjects_csv_rows, pieces of
+// report::csv_rows_per_piece rows) while those before are put.
+void write_subjects_csv(std::span<const scoring::ScoredClass> subjects, std::span<const std::string> names,
+                        const numbers::NumberFormat& fmt, const report::CsvStyle& style, words::Lang lang,
+                        unsigned threads, const std::function<void(std::string_view)>& put);
+
+}  // namespace bulk

@@ -1,0 +1,53 @@
+#pragma once
+
+// A class scored in several subjects as one CSV table: a row per examinee,
+// the ids once, then each subject's columns side by side.
+
+#include <cstddef>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "number_text/format.hpp"
+#include "report/csv_writer.hpp"
+#include "scoring/scored_class.hpp"
+#include "words/language.hpp"
+
+namespace report {
+
+// The columns the first subject keeps (--keep) that are no subject's score
+// or items, as indices of its kept columns: those the table already holds
+// are not repeated at its end.
+std::vector<std::size_t> kept_columns(std::span<const scoring::ScoredClass> subjects);
+
+// The texts of subjects_csv_header's cells, in order.
+std::vector<std::string> subjects_column_headers(std::span<const scoring::ScoredClass> subjects,
+                                                 std::span<const std::string> names, words::Lang lang);
+
+// The header row (after the byte order mark where style has one): the id
+// columns as write_csv heads them (from the first subject), then for each
+// subject in order its columns from the score to the place, each headed
+// "<name> <header>" (words::subject_words.column) with the header a
+// one-subject table gives it, then the columns kept (the first subject's,
+// but for any subject's score and item columns, which the table holds).
+// names: each subject's name, in the order of subjects.
+std::string subjects_csv_header(std::span<const scoring::ScoredClass> subjects,
+                                std::span<const std::string> names, const numbers::NumberFormat& fmt,
+                                const CsvStyle& style, words::Lang lang);
+
+// Examinees [begin, end)'s rows: each subject's cells in the bytes the
+// subject's own table (csv_rows) gives them, empty where the examinee has no
+// score in it.  Assumes every subject holds the same examinees in the same
+// order, at least end of them (scoring::read_subjects).
+std::string subjects_csv_rows(std::span<const scoring::ScoredClass> subjects, std::size_t begin,
+                              std::size_t end, const numbers::NumberFormat& fmt, const CsvStyle& style);
+
+// The header, then the rows csv_rows_per_piece at a time, handed to put in
+// order, on the caller's thread.
+void write_subjects_csv(std::span<const scoring::ScoredClass> subjects, std::span<const std::string> names,
+                        const numbers::NumberFormat& fmt, const CsvStyle& style, words::Lang lang,
+                        const std::function<void(std::string_view)>& put);
+
+}  // namespace report
