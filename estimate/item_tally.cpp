@@ -37,12 +37,12 @@ CodeSums code_sums(Count count)
 
 CodeSums complete_sums(const ItemTally& tally, std::size_t j)
 {
-    return code_sums([&](std::uint64_t c) { return tally.complete_codes[j * codes_per_item + c]; });
+    return code_sums([&](std::uint64_t c) { return tally.complete_codes[j * codes_per_item + static_cast<std::size_t>(c)]; });
 }
 
 CodeSums all_sums(const ItemTally& tally, std::size_t j)
 {
-    return code_sums([&](std::uint64_t c) { return tally.count(j, c); });
+    return code_sums([&](std::uint64_t c) { return tally.count(j, static_cast<std::size_t>(c)); });
 }
 
 }  // namespace
@@ -78,7 +78,7 @@ void ItemTally::add_row(const std::uint8_t* row)
     const std::uint64_t t = half[0] + half[1];
     row_totals.push_back(static_cast<std::uint32_t>(t));
     if (ones.size() <= t * items) {
-        ones.resize((t + 1) * items);
+        ones.resize(static_cast<std::size_t>(t + 1) * items);
     }
     std::uint64_t* const whole = complete_codes.data();
     std::uint64_t* const times_total = item_times_total.data();
@@ -88,7 +88,7 @@ void ItemTally::add_row(const std::uint8_t* row)
         times_total[j] += row[j] * t;
         ones_here[j] += row[j] == 1 ? 1U : 0U;
     }
-    ++totals[t];
+    ++totals[static_cast<std::size_t>(t)];
     ++complete;
     total += t;
     total_squares += t * t;
@@ -193,14 +193,14 @@ ItemFigures describe(const ItemTally& tally, std::size_t j, std::optional<double
 {
     ItemFigures item;
     const CodeSums s = all_sums(tally, j);
-    item.answered = s.count;
-    item.blanks = tally.rows - s.count;
+    item.answered = static_cast<std::size_t>(s.count);
+    item.blanks = tally.rows - static_cast<std::size_t>(s.count);
     item.blank_share =
         tally.rows == 0 ? 0.0 : static_cast<double>(item.blanks) / static_cast<double>(tally.rows);
     std::optional<std::uint64_t> lowest, highest;
     std::size_t values = 0;
     for (std::uint64_t c = 0; c <= largest_code; ++c) {
-        if (const std::uint64_t n = tally.count(j, c); n > 0) {
+        if (const std::uint64_t n = tally.count(j, static_cast<std::size_t>(c)); n > 0) {
             lowest = lowest.value_or(c);
             highest = c;
             ++values;
@@ -350,7 +350,7 @@ TestFigures test_figures(const ItemTally& tally, double reliability)
 {
     TestFigures test;
     const std::uint64_t n = tally.complete;
-    test.examinees = n;
+    test.examinees = static_cast<std::size_t>(n);
     if (n == 0) {
         return test;
     }
@@ -378,7 +378,7 @@ Reliability alpha_of_tally(const ItemTally& tally)
     Reliability result;
     result.items = tally.items;
     const std::uint64_t n = tally.complete;
-    result.examinees = n;
+    result.examinees = static_cast<std::size_t>(n);
     bool dichotomous = n > 0;
     for (std::size_t j = 0; j < tally.items && dichotomous; ++j) {
         for (std::size_t c = 2; c <= largest_code; ++c) {
@@ -403,7 +403,7 @@ Reliability alpha_of_tally(const ItemTally& tally)
         const double alpha =
             std::min(1.0, static_cast<double>(k * wide(tt - items_xx) / ((k - 1) * wide(tt))));
         result.status = AlphaStatus::defined;
-        result.estimate = feldt_interval(alpha, n, tally.items);
+        result.estimate = feldt_interval(alpha, static_cast<std::size_t>(n), tally.items);
     }
     return result;
 }
