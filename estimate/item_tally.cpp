@@ -163,6 +163,58 @@ std::optional<Wide> pearson(WideCount xy, WideCount xx, WideCount yy)
     return std::clamp(wide(xy) / std::sqrt(wide(xx) * wide(yy)), Wide{-1}, Wide{1});
 }
 
+// a / b rounded once to the nearest double (ties to even), for b > 0: the
+// same bits on every platform, whatever its long double.  Long division,
+// a quotient bit at a time, to 54 significant bits and whether anything is
+// left; assumes |a| and b below 2^126 and a / b within the doubles' normal
+// range (or 0).
+double exact_quotient(WideCount a, WideCount b)
+{
+    __extension__ using Unsigned = unsigned __int128;
+    const bool negative = a < 0;
+    const Unsigned divisor = static_cast<Unsigned>(b);
+    Unsigned whole = static_cast<Unsigned>(negative ? -a : a) / divisor;
+    Unsigned rest = static_cast<Unsigned>(negative ? -a : a) % divisor;
+    if (whole == 0 && rest == 0) {
+        return 0.0;
+    }
+    constexpr int kept = 54;  // 53 bits and the one below them
+    int exponent = 0;         // the value is bits * 2^exponent, and rest over
+    std::uint64_t bits = 0;
+    bool sticky = false;
+    int length = 0;
+    for (Unsigned w = whole; w != 0; w >>= 1) {
+        ++length;
+    }
+    if (length > kept) {
+        const int drop = length - kept;
+        sticky = (whole & ((Unsigned{1} << drop) - 1)) != 0;
+        bits = static_cast<std::uint64_t>(whole >> drop);
+        exponent = drop;
+    } else {
+        bits = static_cast<std::uint64_t>(whole);
+        while (length < kept) {
+            rest <<= 1;
+            const bool one = rest >= divisor;
+            if (one) {
+                rest -= divisor;
+            }
+            bits = (bits << 1) | (one ? 1U : 0U);
+            --exponent;
+            if (bits != 0) {
+                ++length;
+            }
+        }
+    }
+    sticky = sticky || rest != 0;
+    std::uint64_t mantissa = bits >> 1;
+    if ((bits & 1U) != 0 && (sticky || (mantissa & 1U) != 0)) {
+        ++mantissa;
+    }
+    const double magnitude = std::ldexp(static_cast<double>(mantissa), exponent + 1);
+    return negative ? -magnitude : magnitude;
+}
+
 std::optional<double> rounded(std::optional<Wide> x)
 {
     return x ? std::optional<double>(static_cast<double>(*x)) : std::nullopt;
@@ -398,10 +450,11 @@ Reliability alpha_of_tally(const ItemTally& tally)
         for (std::size_t j = 0; j < tally.items; ++j) {
             items_xx += centred_item(tally, j);
         }
-        // k / (k - 1) * (1 - items_xx / tt)
-        const Wide k = static_cast<Wide>(tally.items);
-        const double alpha =
-            std::min(1.0, static_cast<double>(k * wide(tt - items_xx) / ((k - 1) * wide(tt))));
+        // k / (k - 1) * (1 - items_xx / tt), one ratio of whole numbers
+        // rounded once: the reliability the examinees' figures take, the
+        // same bits on every platform.
+        const auto k = static_cast<WideCount>(tally.items);
+        const double alpha = std::min(1.0, exact_quotient(k * (tt - items_xx), (k - 1) * tt));
         result.status = AlphaStatus::defined;
         result.estimate = feldt_interval(alpha, static_cast<std::size_t>(n), tally.items);
     }
