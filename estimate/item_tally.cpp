@@ -37,7 +37,9 @@ CodeSums code_sums(Count count)
 
 CodeSums complete_sums(const ItemTally& tally, std::size_t j)
 {
-    return code_sums([&](std::uint64_t c) { return tally.complete_codes[j * codes_per_item + static_cast<std::size_t>(c)]; });
+    return code_sums([&](std::uint64_t c) {
+        return tally.complete_codes[j * codes_per_item + static_cast<std::size_t>(c)];
+    });
 }
 
 CodeSums all_sums(const ItemTally& tally, std::size_t j)
