@@ -220,11 +220,12 @@ std::optional<std::variant<std::vector<scoring::Examinees>, scoring::SubjectFail
             readings_[p][s].reset();
         }
     }
-    auto read = scoring::finish_subjects(readings_[0], std::get<table::Format>(*outcome_[0]));
-    if (const auto* failure = std::get_if<scoring::SubjectFailure>(&read); failure && failure->ids_needed) {
+    auto merged = scoring::finish_subjects(readings_[0], std::get<table::Format>(*outcome_[0]));
+    if (const auto* failure = std::get_if<scoring::SubjectFailure>(&merged);
+        failure != nullptr && failure->ids_needed) {
         return std::nullopt;  // read again in one pass, with every subject's ids
     }
-    return read;
+    return merged;
 }
 
 }  // namespace

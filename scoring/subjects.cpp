@@ -86,7 +86,8 @@ std::variant<std::vector<Examinees>, SubjectFailure> read_all(std::string_view b
         return file_failure(std::move(*e));
     }
     auto read = finish_subjects(readings, std::get<table::Format>(format));
-    if (const SubjectFailure* failure = std::get_if<SubjectFailure>(&read); failure && failure->ids_needed) {
+    if (const SubjectFailure* failure = std::get_if<SubjectFailure>(&read);
+        failure != nullptr && failure->ids_needed) {
         return read_all(bytes, kind, text, subjects, fmt, share, true);
     }
     return read;
