@@ -98,18 +98,27 @@ RankCells rank_cells(const scoring::ScoredClass& subject, const numbers::NumberF
     }
     const estimate::Spread spread = estimate::spread_of(subject.summary.reliability);
     const CsvStyle cells{delimiter, false, ""};
+    // The mid-ranks numbered first, so that a subject of many gives up
+    // before any is written.
     RankCells out;
     out.slot.assign(n + 1, 0);
+    std::uint32_t ranks = 0;
     for (std::size_t i = 0; i < n; ++i) {
         std::uint32_t& slot = out.slot[subject.twice_ranks[i] / 2];
-        if (slot != 0) {
-            continue;
+        if (slot == 0) {
+            if (ranks == most) {
+                return {};
+            }
+            slot = ++ranks;
         }
-        if (out.texts.size() == most) {
-            return {};
+    }
+    out.texts.resize(ranks);
+    for (std::size_t i = 0, written = 0; i < n && written < ranks; ++i) {
+        std::string& text = out.texts[out.slot[subject.twice_ranks[i] / 2] - 1];
+        if (text.empty()) {  // a subject's cells hold their delimiters at least
+            append_rank_cells(text, subject, i, spread, fmt, cells);
+            ++written;
         }
-        append_rank_cells(out.texts.emplace_back(), subject, i, spread, fmt, cells);
-        slot = static_cast<std::uint32_t>(out.texts.size());
     }
     return out;
 }
