@@ -76,12 +76,18 @@ void write_subjects_csv(std::span<const scoring::ScoredClass> subjects, std::spa
                         unsigned threads, const std::function<void(std::string_view)>& put)
 {
     put(report::subjects_csv_header(subjects, names, fmt, style, lang));
+    std::vector<report::RankCells> cells(subjects.size());
+    parallel_for(subjects.size(), 1, threads, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t s = begin; s < end; ++s) {
+            cells[s] = report::rank_cells(subjects[s], fmt, style.delimiter);
+        }
+    });
     const std::size_t rows = subjects.front().size();
     constexpr std::size_t rows_per_piece = report::csv_rows_per_piece;
     put_in_pieces((rows + rows_per_piece - 1) / rows_per_piece, threads,
                   [&](std::size_t p) {
                       const std::size_t first = p * rows_per_piece;
-                      return report::subjects_csv_rows(subjects, first,
+                      return report::subjects_csv_rows(subjects, cells, first,
                                                        std::min(rows, first + rows_per_piece), fmt, style);
                   },
                   put);

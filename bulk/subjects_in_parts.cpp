@@ -74,6 +74,7 @@ private:
                        [this](const scoring::Subject& subject) {
                            return std::make_unique<scoring::ClassReading>(subject.choices, fmt_, false);
                        });
+        scoring::share_ids(readings);
         return readings;
     }
 
@@ -219,7 +220,12 @@ std::optional<std::variant<std::vector<scoring::Examinees>, scoring::SubjectFail
             readings_[p][s].reset();
         }
     }
-    return scoring::finish_subjects(readings_[0], std::get<table::Format>(*outcome_[0]));
+    auto merged = scoring::finish_subjects(readings_[0], std::get<table::Format>(*outcome_[0]));
+    if (const auto* failure = std::get_if<scoring::SubjectFailure>(&merged);
+        failure != nullptr && failure->ids_needed) {
+        return std::nullopt;  // read again in one pass, with every subject's ids
+    }
+    return merged;
 }
 
 }  // namespace

@@ -71,8 +71,68 @@ std::string subjects_csv_header(std::span<const scoring::ScoredClass> subjects,
     return out;
 }
 
+namespace {
+
+// A subject's cells after its score text, for mid-rank k (nothing: no score).
+void append_rank_cells(std::string& out, const scoring::ScoredClass& subject, std::size_t i,
+                       const estimate::Spread& spread, const numbers::NumberFormat& fmt,
+                       const CsvStyle& cells)
+{
+    const std::optional<double> k = subject.rank(i);
+    estimate::Estimate figures{};
+    if (k) {
+        figures = subject.figures(*k, spread);
+    }
+    append_csv_row(out, RowParts{{}, {}, k, k ? &figures : nullptr, {}, subject.place(i), {}}, false, fmt,
+                   cells);
+}
+
+}  // namespace
+
+RankCells rank_cells(const scoring::ScoredClass& subject, const numbers::NumberFormat& fmt, char delimiter)
+{
+    const std::size_t n = subject.size();
+    const std::size_t most = n / most_ranks_per;
+    if (most == 0) {
+        return {};
+    }
+    const estimate::Spread spread = estimate::spread_of(subject.summary.reliability);
+    const CsvStyle cells{delimiter, false, ""};
+    // The mid-ranks numbered first, so that a subject of many gives up
+    // before any is written.
+    RankCells out;
+    out.slot.assign(n + 1, 0);
+    std::uint32_t ranks = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        std::uint32_t& slot = out.slot[subject.twice_ranks[i] / 2];
+        if (slot == 0) {
+            if (ranks == most) {
+                return {};
+            }
+            slot = ++ranks;
+        }
+    }
+    out.texts.resize(ranks);
+    for (std::size_t i = 0, written = 0; i < n && written < ranks; ++i) {
+        std::string& text = out.texts[out.slot[subject.twice_ranks[i] / 2] - 1];
+        if (text.empty()) {  // a subject's cells hold their delimiters at least
+            append_rank_cells(text, subject, i, spread, fmt, cells);
+            ++written;
+        }
+    }
+    return out;
+}
+
 std::string subjects_csv_rows(std::span<const scoring::ScoredClass> subjects, std::size_t begin,
                               std::size_t end, const numbers::NumberFormat& fmt, const CsvStyle& style)
+{
+    const std::vector<RankCells> none(subjects.size());
+    return subjects_csv_rows(subjects, none, begin, end, fmt, style);
+}
+
+std::string subjects_csv_rows(std::span<const scoring::ScoredClass> subjects,
+                              std::span<const RankCells> cells, std::size_t begin, std::size_t end,
+                              const numbers::NumberFormat& fmt, const CsvStyle& style)
 {
     const scoring::ScoredClass& first = subjects.front();
     std::vector<estimate::Spread> spreads;
@@ -81,7 +141,7 @@ std::string subjects_csv_rows(std::span<const scoring::ScoredClass> subjects, st
         [](const scoring::ScoredClass& subject) { return estimate::spread_of(subject.summary.reliability); });
     // A subject's cells as a one-subject row writes them, without its ids,
     // kept columns and line end.
-    const CsvStyle cells{style.delimiter, false, ""};
+    const CsvStyle own{style.delimiter, false, ""};
     const char delimiter = style.delimiter;
     std::string rows;
     // Room for rows of the usual length, so that the piece seldom moves as
@@ -94,8 +154,10 @@ std::string subjects_csv_rows(std::span<const scoring::ScoredClass> subjects, st
     const std::vector<std::size_t> kept = kept_columns(subjects);
     for (std::size_t i = begin; i < end; ++i) {
         if (i + ahead < end) {
-            for (const scoring::ScoredClass& subject : subjects) {
-                subject.prefetch(i + ahead);
+            for (std::size_t s = 0; s < subjects.size(); ++s) {
+                if (cells[s].empty()) {
+                    subjects[s].prefetch(i + ahead);
+                }
             }
         }
         if (first.has_id) {
@@ -108,18 +170,15 @@ std::string subjects_csv_rows(std::span<const scoring::ScoredClass> subjects, st
         }
         for (std::size_t s = 0; s < subjects.size(); ++s) {
             const scoring::ScoredClass& subject = subjects[s];
-            const std::optional<double> k = subject.rank(i);
-            estimate::Estimate figures{};
-            if (k) {
-                figures = subject.figures(*k, spreads[s]);
-            }
             if (s > 0) {
                 rows.push_back(delimiter);
             }
-            append_csv_row(
-                rows,
-                RowParts{{}, subject.score_texts[i], k, k ? &figures : nullptr, {}, subject.place(i), {}},
-                false, fmt, cells);
+            append_csv_text(rows, subject.score_texts[i], delimiter, fmt);
+            if (cells[s].empty()) {
+                append_rank_cells(rows, subject, i, spreads[s], fmt, own);
+            } else {
+                rows += cells[s].texts[cells[s].slot[subject.twice_ranks[i] / 2] - 1];
+            }
         }
         for (const std::size_t k : kept) {
             rows.push_back(delimiter);
@@ -135,9 +194,13 @@ void write_subjects_csv(std::span<const scoring::ScoredClass> subjects, std::spa
                         const std::function<void(std::string_view)>& put)
 {
     put(subjects_csv_header(subjects, names, fmt, style, lang));
+    std::vector<RankCells> cells;
+    std::transform(
+        subjects.begin(), subjects.end(), std::back_inserter(cells),
+        [&](const scoring::ScoredClass& subject) { return rank_cells(subject, fmt, style.delimiter); });
     const std::size_t n = subjects.front().size();
     for (std::size_t first = 0; first < n; first += csv_rows_per_piece) {
-        put(subjects_csv_rows(subjects, first, std::min(n, first + csv_rows_per_piece), fmt, style));
+        put(subjects_csv_rows(subjects, cells, first, std::min(n, first + csv_rows_per_piece), fmt, style));
     }
 }
 

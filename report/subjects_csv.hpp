@@ -4,6 +4,7 @@
 // the ids once, then each subject's columns side by side.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
@@ -43,6 +44,33 @@ std::string subjects_csv_header(std::span<const scoring::ScoredClass> subjects,
 // order, at least end of them (scoring::read_subjects).
 std::string subjects_csv_rows(std::span<const scoring::ScoredClass> subjects, std::size_t begin,
                               std::size_t end, const numbers::NumberFormat& fmt, const CsvStyle& style);
+
+// A subject's cells after its score text (its k, figures and place, which
+// depend on the examinee's mid-rank alone) in the bytes a row of
+// subjects_csv_rows gives them, written once for each mid-rank the subject
+// holds and for a missing score; none where the subject holds more than
+// one mid-rank for every most_ranks_per examinees (a class of distinct
+// scores), whose rows are written one by one.
+struct RankCells {
+    // By floor(k), 0 for a missing score: 1 + the index of its cells in
+    // texts (mid-ranks are whole or halves and never a half apart, so that
+    // floor(k) tells them apart); 0 where no examinee holds it.
+    std::vector<std::uint32_t> slot;
+    std::vector<std::string> texts;
+
+    bool empty() const { return texts.empty(); }
+};
+
+inline constexpr std::size_t most_ranks_per = 4;
+
+RankCells rank_cells(const scoring::ScoredClass& subject, const numbers::NumberFormat& fmt, char delimiter);
+
+// subjects_csv_rows's bytes, each subject's cells after its score text taken
+// from its cells (rank_cells of the same fmt and style's delimiter) where
+// they are not empty.  Assumes cells holds one for each subject.
+std::string subjects_csv_rows(std::span<const scoring::ScoredClass> subjects,
+                              std::span<const RankCells> cells, std::size_t begin, std::size_t end,
+                              const numbers::NumberFormat& fmt, const CsvStyle& style);
 
 // The header, then the rows csv_rows_per_piece at a time, handed to put in
 // order, on the caller's thread.

@@ -214,6 +214,7 @@ void ClassReading::skip_above_header(const std::vector<table::Cell>& record)
 void ClassReading::continue_after(const ClassReading& earlier)
 {
     columns_ = earlier.columns_;
+    keep_ids_ = earlier.keep_ids_;
     reserve_items();
     absent_when_blank_ = earlier.absent_when_blank_;
     read_.has_id = earlier.read_.has_id;
@@ -286,6 +287,7 @@ void ClassReading::append_parts(std::span<ClassReading* const> later, const Bloc
             for (ClassReading* more : later) {
                 Examinees& part = more->read_;
                 read_.scores.insert(read_.scores.end(), part.scores.begin(), part.scores.end());
+                read_.rows_mark += std::exchange(part.rows_mark, 0);
                 std::vector<std::optional<double>>().swap(part.scores);
                 read_.item_cells.append(part.item_cells);
                 read_.blank_items_zeroed += std::exchange(part.blank_items_zeroed, 0);
@@ -354,7 +356,9 @@ void ClassReading::reserve(std::size_t records, std::size_t chars)
     if (columns_) {
         reserve_items();
     }
-    read_.ids.reserve(records, chars / 2);
+    if (keep_ids_) {
+        read_.ids.reserve(records, chars / 2);
+    }
     read_.score_texts.reserve(records, chars / 2);
 }
 
@@ -576,7 +580,10 @@ void ClassReading::pupil(const std::vector<table::Cell>& record)
 {
     const Columns& chosen = *columns_;
     const auto cell = [&](std::size_t c) { return c < record.size() ? &record[c] : nullptr; };
-    read_.ids.push_back(chosen.id && cell(*chosen.id) != nullptr ? trim(cell(*chosen.id)->text) : "");
+    read_.rows_mark += rows_mark_of(record.front().line);
+    if (keep_ids_) {
+        read_.ids.push_back(chosen.id && cell(*chosen.id) != nullptr ? trim(cell(*chosen.id)->text) : "");
+    }
     if (!read_.more_ids.empty() || !read_.kept.empty()) {
         carry(record);
     }

@@ -61,7 +61,22 @@ struct Examinees {
     // The id columns after the first (columns.more_ids), and the columns
     // kept (columns.kept), in order.
     std::vector<CarriedColumn> more_ids, kept;
+    // The sum (mod 2^64) of a mix of each examinee's line (rows_mark_of):
+    // readings of one file that took the same records as examinees have
+    // the same mark in any order of parts, and readings that took others
+    // differ but for a chance of about 2^-64.
+    std::uint64_t rows_mark = 0;
 };
+
+// The part of Examinees::rows_mark of a record at line.
+constexpr std::uint64_t rows_mark_of(std::size_t line)
+{
+    // splitmix64's finalizer: every bit of line stirs every bit.
+    std::uint64_t z = static_cast<std::uint64_t>(line) + 0x9E3779B97F4A7C15U;
+    z = (z ^ (z >> 30U)) * 0xBF58476D1CE4E5B9U;
+    z = (z ^ (z >> 27U)) * 0x94D049BB133111EBU;
+    return z ^ (z >> 31U);
+}
 
 // How many records are read before the columns are chosen.
 inline constexpr std::size_t records_ahead = 64;
@@ -93,6 +108,12 @@ public:
     ClassReading(const Choices& choices, const numbers::NumberFormat& fmt, bool in_sheet);
 
     void record(const std::vector<table::Cell>& record);
+
+    // Makes this reading keep no ids (Examinees::ids left empty): for a
+    // reading beside another of the same records whose ids it can take
+    // (see Examinees::rows_mark).  Before the first record.
+    void keep_no_ids() { keep_ids_ = false; }
+    bool keeps_ids() const { return keep_ids_; }
 
     // Calls chosen once the columns are chosen, on the thread that reads the
     // record that lets them be chosen (see bulk's reading in parts).
@@ -231,6 +252,7 @@ private:
     bool first_under_header_ = false;         // the record given to examinee is the first under the header
     bool taking_maxima_ = false;              // a points row met now gives the items' maxima
     std::size_t records_room_ = 0;            // the records reserve made room for
+    bool keep_ids_ = true;                    // see keep_no_ids
 
     RowLabel row_label(const std::vector<table::Cell>& record, std::string_view& label) const;
     // Whether a cell of record that may label it holds a label: what every

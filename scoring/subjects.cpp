@@ -53,7 +53,7 @@ std::variant<std::vector<Examinees>, SubjectFailure> read_all(std::string_view b
                                                               const encoding::Text& text,
                                                               std::span<const Subject> subjects,
                                                               const numbers::NumberFormat& fmt,
-                                                              const table::ShareWork& share)
+                                                              const table::ShareWork& share, bool own_ids)
 {
     if (kind == table::FileKind::text && text.reason() == encoding::Reason::ambiguous) {
         Error e;
@@ -67,6 +67,9 @@ std::variant<std::vector<Examinees>, SubjectFailure> read_all(std::string_view b
         subjects.begin(), subjects.end(), std::back_inserter(readings), [&](const Subject& subject) {
             return std::make_unique<ClassReading>(subject.choices, fmt, kind == table::FileKind::zip);
         });
+    if (!own_ids) {
+        share_ids(readings);
+    }
     if (kind == table::FileKind::text) {
         const std::size_t records = table::most_records(text.utf8());
         for (const std::unique_ptr<ClassReading>& reading : readings) {
@@ -82,10 +85,42 @@ std::variant<std::vector<Examinees>, SubjectFailure> read_all(std::string_view b
     if (Error* e = std::get_if<Error>(&format)) {
         return file_failure(std::move(*e));
     }
-    return finish_subjects(readings, std::get<table::Format>(format));
+    auto read = finish_subjects(readings, std::get<table::Format>(format));
+    if (const SubjectFailure* failure = std::get_if<SubjectFailure>(&read);
+        failure != nullptr && failure->ids_needed) {
+        return read_all(bytes, kind, text, subjects, fmt, share, true);
+    }
+    return read;
+}
+
+// Whether a subject's examinees read without ids (ClassReading::keep_no_ids)
+// are the rows of first, whose ids they then take; nothing where that cannot
+// be told without their own ids (the same number of rows, but other records
+// or another id column).
+std::optional<SubjectFailure> take_ids(const Examinees& first, std::size_t a, Examinees& second,
+                                       std::size_t b)
+{
+    if (first.scores.size() != second.scores.size()) {
+        return rows_disagree(first, a, second, b);  // told by the counts alone
+    }
+    if (first.has_id != second.has_id ||
+        (first.has_id && (first.rows_mark != second.rows_mark || first.columns.id != second.columns.id))) {
+        SubjectFailure failure;
+        failure.ids_needed = true;
+        return failure;
+    }
+    second.ids = first.ids;
+    return std::nullopt;
 }
 
 }  // namespace
+
+void share_ids(std::span<const std::unique_ptr<ClassReading>> readings)
+{
+    for (std::size_t s = 1; s < readings.size(); ++s) {
+        readings[s]->keep_no_ids();
+    }
+}
 
 std::variant<std::vector<Examinees>, SubjectFailure> finish_subjects(
     std::span<const std::unique_ptr<ClassReading>> readings, const table::Format& format)
@@ -101,7 +136,9 @@ std::variant<std::vector<Examinees>, SubjectFailure> finish_subjects(
             return failure;
         }
         read.push_back(std::get<Examinees>(std::move(examinees)));
-        if (std::optional<SubjectFailure> differ = rows_disagree(read.front(), 0, read.back(), s)) {
+        if (std::optional<SubjectFailure> differ = readings[s]->keeps_ids()
+                                                       ? rows_disagree(read.front(), 0, read.back(), s)
+                                                       : take_ids(read.front(), 0, read.back(), s)) {
             return *std::move(differ);
         }
     }
@@ -118,14 +155,14 @@ std::variant<std::vector<Examinees>, SubjectFailure> read_subjects(std::string_v
     const encoding::Text text = kind == table::FileKind::text
                                     ? encoding::decode(bytes, run.encoding, run.legacy)
                                     : encoding::decode(std::string_view());
-    return read_all(bytes, kind, text, subjects, fmt, share);
+    return read_all(bytes, kind, text, subjects, fmt, share, false);
 }
 
 std::variant<std::vector<Examinees>, SubjectFailure> read_subjects(const encoding::Text& text,
                                                                    std::span<const Subject> subjects,
                                                                    const numbers::NumberFormat& fmt)
 {
-    return read_all(text.utf8(), table::FileKind::text, text, subjects, fmt, {});
+    return read_all(text.utf8(), table::FileKind::text, text, subjects, fmt, {}, false);
 }
 
 std::string subject_heading(const RankedClass& scored, const Subject& subject)

@@ -45,6 +45,10 @@ struct SubjectFailure {
     std::size_t count = 0, other_count = 0;
     std::size_t row = 0;  // 0: the counts differ
     std::string id, other_id;
+    // The rows of readings that kept no ids (share_ids) could not be
+    // compared: the file is to be read again with every subject's ids.  Never
+    // given by read_subjects.
+    bool ids_needed = false;
 };
 
 // The examinees of each subject, in the order of subjects, from one pass
@@ -64,10 +68,18 @@ std::variant<std::vector<Examinees>, SubjectFailure> read_subjects(const encodin
                                                                    std::span<const Subject> subjects,
                                                                    const numbers::NumberFormat& fmt);
 
+// Makes every reading after the first keep no ids (ClassReading::keep_no_ids):
+// finish_subjects gives them the first's ids where they read its rows.
+// Before the first record.
+void share_ids(std::span<const std::unique_ptr<ClassReading>> readings);
+
 // Each subject's reading finished (ClassReading::finish, readings left
 // spent) in order, checked as read_subjects checks the rows: the examinees,
 // or the first subject's errors, or the first subject whose rows differ from
-// the first's.  Assumes readings is not empty and each read the same records.
+// the first's.  A reading that kept no ids takes the first's where its rows
+// are the first's (Examinees::rows_mark, the id column); where that cannot
+// be told, a failure with ids_needed.  Assumes readings is not empty and
+// each read the same records.
 std::variant<std::vector<Examinees>, SubjectFailure> finish_subjects(
     std::span<const std::unique_ptr<ClassReading>> readings, const table::Format& format);
 

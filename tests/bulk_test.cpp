@@ -665,4 +665,90 @@ TEST(Bulk, SubjectsReadInPartsAreEachTheirOwnRun)
     }
 }
 
+// A subject after the first, read beside it, keeps no ids of its own and
+// takes the first's where it read the same records; where it read others as
+// many, it is read again with its own: each subject's ids are those of its
+// column read alone, or the first examinee whose ids differ is refused, in
+// one pass and in parts.
+TEST(Bulk, SubjectsTakeTheFirstsIdsOfTheSameRecords)
+{
+    // ",配点,70" is the items' points for 数学 and a pupil without a score
+    // for 国語, ",70,配点" the other way round: as many examinees each, not
+    // the same, their ids blank.  Adjacent, the ids agree; a pupil apart,
+    // examinee n is "" in 国語 and the pupil in 数学.
+    const auto file = [](std::uint64_t rows, std::uint64_t at, bool apart) {
+        std::string csv = "番号,国語,数学\n";
+        for (std::uint64_t i = 1; i <= rows; ++i) {
+            csv += i == at ? std::string(",配点,70\n")
+                   : i == at + (apart ? 2 : 1)
+                       ? std::string(",70,配点\n")
+                       : "S" + digits(i) + "," + digits(i % 97) + "," + digits(i % 89) + "\n";
+        }
+        return csv;
+    };
+    struct Case {
+        std::string csv;
+        std::size_t row;  // the examinee refused, 0 where none is
+        std::string other_id;
+    };
+    const Case cases[] = {
+        {file(6, 4, false), 0, ""},
+        {file(200'000, 150'000, false), 0, ""},
+        {file(6, 4, true), 4, "S5"},
+        {file(200'000, 150'000, true), 150'000, "S150001"},
+    };
+    const numbers::NumberFormat fmt;
+    std::vector<scoring::Subject> subjects;
+    for (const char* name : {"国語", "数学"}) {
+        scoring::Subject subject{name, {}};
+        subject.choices.score = name;
+        subject.choices.reliability = 0.8;
+        subject.choices.absent = {"配点"};
+        subjects.push_back(subject);
+    }
+    const auto texts = [](const scoring::TextColumn& column) {
+        std::vector<std::string> all;
+        for (std::size_t i = 0; i < column.size(); ++i) {
+            all.emplace_back(column[i]);
+        }
+        return all;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(digits(c.csv.size()) + " bytes, row " + digits(c.row));
+        std::vector<std::vector<std::string>> alone;
+        for (const scoring::Subject& subject : subjects) {
+            auto read = scoring::read_examinees(c.csv, subject.choices, fmt);
+            ASSERT_TRUE(std::holds_alternative<scoring::Examinees>(read));
+            alone.push_back(texts(std::get<scoring::Examinees>(read).ids));
+        }
+        ASSERT_EQ(alone[0].size(), alone[1].size());
+        const auto check = [&](const auto& outcome, const auto& ids_of) {
+            if (c.row > 0) {
+                const auto* failure = std::get_if<scoring::SubjectFailure>(&outcome);
+                ASSERT_NE(failure, nullptr);
+                EXPECT_TRUE(failure->rows_differ && !failure->ids_needed);
+                EXPECT_EQ(failure->row, c.row);
+                EXPECT_EQ(failure->id, "");
+                EXPECT_EQ(failure->other_id, c.other_id);
+                return;
+            }
+            ASSERT_EQ(outcome.index(), 0U);
+            std::vector<std::vector<std::string>> ids;
+            for (const auto& subject : std::get<0>(outcome)) {
+                ids.push_back(texts(ids_of(subject)));
+            }
+            EXPECT_TRUE(ids == alone);
+        };
+        check(
+            scoring::read_subjects(c.csv, subjects, fmt),
+            [](const scoring::Examinees& e) -> const auto& { return e.ids; });
+        for (const unsigned threads : {1U, 2U, 4U}) {
+            SCOPED_TRACE(digits(threads) + " threads");
+            check(
+                bulk::score_subjects(c.csv, subjects, fmt, threads),
+                [](const scoring::ScoredClass& e) -> const auto& { return e.ids; });
+        }
+    }
+}
+
 }  // namespace

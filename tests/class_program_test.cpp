@@ -806,6 +806,50 @@ assert abs(d['subjects'][0]['alpha'] - alpha) < 1e-12 and abs(alpha - 0.75) < 1e
     EXPECT_EQ(kept.out, run("LC_ALL=C.UTF-8", both).out);
 }
 
+// A subject of few scores, whose cells after the score are written once for
+// each mid-rank, beside one of distinct scores, written row by row: each
+// subject's cells are those of its own run, in either delimiter, ties alike
+// whatever their score's text, a missing score's cells empty.
+TEST_F(ClassProgram, SubjectsOfFewScoresAreTheirOwnRuns)
+{
+    struct Case {
+        const char* env;
+        char delimiter;     // the file's, and the table's
+        const char* point;  // the locale's decimal separator
+    };
+    for (const Case& c : {Case{"LC_ALL=C.UTF-8", ',', "."}, Case{"LC_ALL=de_DE.UTF-8", ';', ","}}) {
+        SCOPED_TRACE(c.env);
+        const std::string few[] = {"5", "8", "", std::string("5") + c.point + "0", "3", "8"};
+        std::string csv = std::string("番号") + c.delimiter + "国語" + c.delimiter + "数学\n";
+        for (int i = 1; i <= 60; ++i) {
+            csv += "S" + std::to_string(i) + c.delimiter + few[i % 6] + c.delimiter +
+                   std::to_string(i * 7 % 61) + c.point + "5\n";
+        }
+        put("class.csv", csv);
+        const Outcome all = run(c.env, "--score 国語,数学 --reliability 0.8 --output all.csv class.csv");
+        ASSERT_EQ(all.status, 0) << all.err;
+        const std::vector<std::string> rows = lines_of(slurp(dir_ / "all.csv"));
+        std::vector<std::vector<std::string>> alone;
+        for (const char* name : {"国語", "数学"}) {
+            const Outcome o =
+                run(c.env, std::string("--score ") + name + " --reliability 0.8 --output s.csv class.csv");
+            ASSERT_EQ(o.status, 0) << o.err;
+            alone.push_back(lines_of(slurp(dir_ / "s.csv")));
+            ASSERT_EQ(alone.back().size(), 61U);
+        }
+        ASSERT_EQ(rows.size(), 61U);
+        for (std::size_t i = 1; i < rows.size(); ++i) {
+            std::string joined = alone[0][i];
+            const std::string& second = alone[1][i];
+            joined += second.substr(second.find(c.delimiter));
+            EXPECT_EQ(rows[i], joined) << i;
+        }
+        // S3's 5.0 ties S6's 5: the same k, each its own text.
+        EXPECT_EQ(split(rows[3], c.delimiter)[2], split(rows[6], c.delimiter)[2]);
+        EXPECT_NE(split(rows[3], c.delimiter)[1], split(rows[6], c.delimiter)[1]);
+    }
+}
+
 // A sheet of a workbook as its rows of texts (number cells in their
 // shortest form).
 std::vector<std::vector<std::string>> sheet_rows(const std::string& book, const char* sheet)
