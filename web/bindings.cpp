@@ -10,9 +10,11 @@
 #include <variant>
 
 #include "report/cells.hpp"
+#include "report/class_label.hpp"
 #include "report/class_report.hpp"
 #include "report/csv_writer.hpp"
 #include "estimate/answers.hpp"
+#include "estimate/distribution.hpp"
 #include "estimate/estimate.hpp"
 #include "encoding/legacy.hpp"
 #include "scoring/messages.hpp"
@@ -116,6 +118,25 @@ std::string summary(const scoring::ScoredClass& scored, std::string_view file,
     return text;
 }
 
+// The frequency table's note (its width, and where the top class holds
+// its upper bound, that), then each class's label, a line each.
+std::string distribution_texts(const estimate::Distribution& spread, const numbers::NumberFormat& fmt,
+                               words::Lang lang)
+{
+    const words::DistributionWords& says = words::distribution_words;
+    std::string text =
+        words::fill(says.width_note(lang), {{"width", numbers::format_shortest(spread.width, fmt)}});
+    if (spread.top_closed && !spread.classes.empty()) {
+        text += lang == words::Lang::ja ? "" : " ";
+        text += words::fill(says.top_note(lang),
+                            {{"top", numbers::format_shortest(spread.classes.back().upper, fmt)}});
+    }
+    for (std::size_t c = 0; c < spread.classes.size(); ++c) {
+        text += "\n" + report::class_label(spread, c, fmt);
+    }
+    return text;
+}
+
 }  // namespace
 
 std::vector<std::string> dialogue(std::string_view r, std::string_view n, std::string_view k,
@@ -194,6 +215,7 @@ std::variant<scoring::Choices, scoring::ChoiceRefusal> read_fields(
     texts.keep = chosen(layout.keep);
     texts.all_rows = chosen(layout.all_rows);
     texts.key = chosen(layout.key);
+    texts.bins = chosen(layout.bins);
     auto read = scoring::read_choices(texts, fmt);
     if (auto* choices = std::get_if<scoring::Choices>(&read)) {
         choices->legacy = encoding::legacy_encoding(locale);
@@ -229,6 +251,11 @@ std::vector<std::string> score_class(std::string_view bytes, std::string_view sc
                       [&csv](std::string_view piece) { csv += piece; });
     // How the scores spread, as the program's picture and --summary give it.
     const std::optional<estimate::Distribution> spread = report::score_distribution(scored, choices.bins);
+    if (!spread && choices.bins) {
+        return {"error", words::fill(words::distribution_words.too_many_classes_field(lang),
+                                     {{"value", numbers::format_shortest(*choices.bins, fmt)},
+                                      {"max", std::to_string(estimate::max_classes)}})};
+    }
     std::string svg;
     if (scored.summary.examinees <= report::svg_max_examinees) {
         report::ClassReport drawn = report::class_report(scored, lang);
@@ -272,6 +299,7 @@ std::vector<std::string> score_class(std::string_view bytes, std::string_view sc
             out.emplace_back(column.texts[i]);
         }
     }
+    out.push_back(spread ? distribution_texts(*spread, fmt, lang) : std::string());
     out.push_back(report::summary_json(scored.summary, report::item_names(scored, lang), spread));
     return out;
 }

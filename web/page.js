@@ -210,6 +210,7 @@
     $("table-box").hidden = true;
     $("find-box").hidden = true;
     $("picture-box").hidden = true;
+    $("dist-box").hidden = true;
     $("items-box").hidden = true;
     $("save").disabled = true;
     csv = null;
@@ -241,7 +242,7 @@
     // --all-rows states it.
     const args = [...["score", "id", "items", "reliability"].map((f) => $(f).value), lang, ...format,
                   firstLanguage || "", fileName || "", $("sheet").value,
-                  ...layoutFields.map((f) => $(f).value), $("all-rows").checked ? "yes" : ""];
+                  ...layoutFields.map((f) => $(f).value), $("all-rows").checked ? "yes" : "", $("bins").value];
     const key = args.join("\n");
     // The class being scored, asked again, is not scored twice.
     waiting = busy && scoring.bytes === bytes && scoring.key === key ? null : { bytes, args, key };
@@ -313,7 +314,7 @@
   });
   // The options re-score the file already read, as the one examinee's
   // fields answer every keystroke.
-  for (const f of ["reliability", "items", "score", "id", "sheet", ...layoutFields, "all-rows"]) {
+  for (const f of ["reliability", "items", "score", "id", "sheet", ...layoutFields, "all-rows", "bins"]) {
     $(f).addEventListener("input", () => {
       clearTimeout(typing);
       typing = setTimeout(score, 250);
@@ -350,7 +351,7 @@
     // the texts of the columns kept.
     const textColumns = columns - 8;
     table = { item, columns, texts: textColumns, lead: textColumns - kept,
-              rows: (count - 7 - columns) / (textColumns + 1), keys: null, found: [], at: 0 };
+              rows: (count - 8 - columns) / (textColumns + 1), keys: null, found: [], at: 0 };
     const head = document.createElement("tr");
     for (let c = 0; c < columns; c++) {
       const th = document.createElement("th");
@@ -381,8 +382,32 @@
     }
     // Last, the summary's JSON, as --summary writes it.
     summary = decoder.decode(item(count - 1));
-    drawItems(JSON.parse(summary));
+    const json = JSON.parse(summary);
+    drawDistribution(json.distribution, decoder.decode(item(count - 2)).split("\n"));
+    drawItems(json);
     $("save").disabled = false;
+  }
+  // The frequency table of the summary's JSON ("distribution"): each
+  // class by its label (the module's, after the note in texts), its count,
+  // share and cumulative count.
+  function drawDistribution(table, [note, ...labels]) {
+    const classes = (table && table.classes) || [];
+    $("dist-box").hidden = classes.length === 0;
+    $("dist-note").textContent = note || "";
+    $("dist-table").tBodies[0].replaceChildren(...classes.map((k, c) => {
+      const tr = document.createElement("tr");
+      const th = document.createElement("th");
+      th.scope = "row";
+      th.textContent = labels[c];
+      tr.appendChild(th);
+      for (const cell of [figure(k.count, -1), figure(k.share, 3), figure(k.cumulative, -1)]) {
+        const td = document.createElement("td");
+        td.className = "num";
+        td.textContent = cell;
+        tr.appendChild(td);
+      }
+      return tr;
+    }));
   }
   // The item analysis of a summary's JSON, with the T scale's SEM and the
   // weak item's bound as the module gives them.
