@@ -376,6 +376,68 @@ TEST(Bindings, ClassDistributionTexts)
                   "error", "A class width of 0,001 makes more than 1000 classes: give a wider width."}));
 }
 
+// Several subjects as truescore-class reads --score, --reliability and
+// --items: each subject's answer after the combined CSV and the names; the
+// fields refused in the page's words.
+TEST(Bindings, ClassSubjects)
+{
+    const std::string_view file = "氏名,国語,数学\nA,1,2\nB,2,3\nC,3,1\n";
+    const std::vector<std::string> out =
+        web::score_class(file, "国語,数学", "", "", "国語=0.8;数学=0.9", dot, Lang::ja);
+    ASSERT_GE(out.size(), 6U);
+    EXPECT_EQ(std::vector<std::string>(out.begin(), out.begin() + 1), std::vector<std::string>{"subjects"});
+    EXPECT_EQ(std::vector<std::string>(out.begin() + 2, out.begin() + 5),
+              (std::vector<std::string>{"2", "国語", "数学"}));
+    EXPECT_NE(out[1].find("国語 "), std::string::npos) << out[1];
+    // Each subject's texts: the one-subject answer, its CSV left empty, its
+    // JSON last with the subject's reliability.
+    std::size_t at = 5;
+    for (const std::string_view r : {"0.8", "0.9"}) {
+        const std::size_t n = std::stoul(out.at(at));
+        ASSERT_LE(at + n, out.size() - 1);
+        EXPECT_EQ(out[at + 1], "ok");
+        EXPECT_EQ(out[at + 2], "");
+        EXPECT_NE(out[at + n].find("\"reliability\": " + std::string(r) + ","), std::string::npos)
+            << out[at + n];
+        at += n + 1;
+    }
+    EXPECT_EQ(at, out.size());
+
+    // A subject's bad cell, after the subject's name.
+    const std::vector<std::string> bad =
+        web::score_class("氏名,国語,数学\nA,1,2\nB,2,abc\n", "国語,数学", "", "", "0.8", dot, Lang::en);
+    ASSERT_GE(bad.size(), 2U);
+    EXPECT_EQ(bad[0], "error");
+    EXPECT_TRUE(bad[1].starts_with("subject 数学: line 3, column 3: \"abc\" is not a number.")) << bad[1];
+
+    struct Refused {
+        std::string_view score, items, reliability, ja, en;
+    };
+    for (const Refused& r : std::vector<Refused>{
+             {"国語,数学", "", "国語=0.8",
+              "科目「数学」の信頼性係数がありません：信頼性係数に 数学=0.85 "
+              "のように指定するか、項目得点の列に 数学=3-12 "
+              "のように項目を指定してください。",
+              "The subject 数学 has no reliability: give it in the reliability (as 数学=0.85) or its items "
+              "in the item "
+              "score columns (as 数学=3-12)."},
+             {"国語,数学", "", "英語=0.8", "信頼性係数の「英語」は得点の列の科目（国語,数学）にありません。",
+              "The reliability: 英語 is not one of the score columns (国語,数学)."},
+             {"国語,数学", "", "国語=2;数学=0.9",
+              "信頼性係数の科目「国語」の値「2」は0から1までの数値ではありません。",
+              "The reliability: the value 2 of the subject 国語 is not a number from 0 to 1."},
+             {"国語,数学", "国語=2;国語=3", "0.8", "項目得点の列に科目「国語」が2回あります。",
+              "The item score columns: the subject 国語 is named twice."},
+             {"国語,2", "", "0.8", "得点の列に科目「国語」が2回あります。",
+              "The score columns name the subject 国語 twice."},
+         }) {
+        EXPECT_EQ(web::score_class(file, r.score, "", r.items, r.reliability, dot, Lang::ja),
+                  (std::vector<std::string>{"error", std::string(r.ja)}));
+        EXPECT_EQ(web::score_class(file, r.score, "", r.items, r.reliability, dot, Lang::en),
+                  (std::vector<std::string>{"error", std::string(r.en)}));
+    }
+}
+
 // The figures the page shows: fixed decimals or the shortest form, in the
 // reader's format; the T scale's SEM is 10 sqrt(1 - r).
 TEST(Bindings, FigureTextsAndTheTScalesSem)

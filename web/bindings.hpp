@@ -56,6 +56,15 @@ std::string from_query(std::string_view text, bool integer, const numbers::Numbe
 // analysis and frequency table as JSON, the bytes truescore-class
 // --summary writes (report::summary_json, the items named in lang).  Every
 // text in lang.
+// Several subjects (score naming several columns, or items or reliability
+// giving pairs subject=value, read as truescore-class reads --score,
+// --items and --reliability: scoring::read_subject_choices) give "error"
+// and the subject's field refused (words::subject_words's *_field texts), or
+// why the subjects cannot be scored together, or "subjects", the CSV file
+// truescore-class --output writes of them (report::write_subjects_csv),
+// the number of subjects, each one's name (scoring::subject_heading), then
+// for each subject the number of its texts and its texts: the answer of a
+// class scored in that subject alone, from "ok" on, its CSV empty.
 // How the file is laid out and read, as truescore-class's options say it:
 // header "yes", "no" or "guess" (--header, --no-header), header_row
 // (--header-row), blank_items "zero" or "missing" (--blank-items), decimal

@@ -196,6 +196,9 @@
   let picture = "";
   let svg = null;
   let summary = "";
+  // A class scored in several subjects: the answer, where each subject's
+  // texts lie in it, and the subjects' names.
+  let subjects = null;
 
   function progress(text) {
     $("progress").replaceChildren();
@@ -220,6 +223,8 @@
   }
   function refuse(messages) {
     clear();
+    subjects = null;
+    $("subject-box").hidden = true;
     for (const msg of messages) {
       const li = document.createElement("li");
       li.textContent = msg;
@@ -334,15 +339,50 @@
   let marked = -1;
   const escape = (text) => text.replace(/[&<>"]/g, (c) => `&#${c.charCodeAt(0)};`);
 
+  // The texts of an answer from text first on.
+  const itemsOf = (data, first) => (i) => data.packed.subarray(data.at[2 * (first + i)], data.at[2 * (first + i) + 1]);
   function show(data) {
     clear();
-    const item = (i) => data.packed.subarray(data.at[2 * i], data.at[2 * i + 1]);
+    const item = itemsOf(data, 0);
     const count = data.at.length / 2;
-    if (decoder.decode(item(0)) !== "ok") {
+    const kind = decoder.decode(item(0));
+    if (kind === "subjects") {
+      // The combined CSV, the names, then each subject's texts after their number.
+      const n = Number(decoder.decode(item(2)));
+      const names = Array.from({ length: n }, (_, s) => decoder.decode(item(3 + s)));
+      const blocks = [];
+      for (let s = 0, at = 3 + n; s < n; s++) {
+        const size = Number(decoder.decode(item(at)));
+        blocks.push([at + 1, size]);
+        at += 1 + size;
+      }
+      // The subject shown stays chosen while the class is scored again.
+      const before = subjects ? subjects.names[Number($("subject").value)] : null;
+      $("subject").replaceChildren(...names.map((name, s) => new Option(name, String(s))));
+      $("subject").value = String(Math.max(0, names.indexOf(before)));
+      $("subject-box").hidden = false;
+      subjects = { data, blocks, names, csv: item(1) };
+      showSubject();
+      return;
+    }
+    if (kind !== "ok") {
       refuse(Array.from({ length: count - 1 }, (_, i) => decoder.decode(item(i + 1))));
       return;
     }
-    csv = item(1);
+    subjects = null;
+    $("subject-box").hidden = true;
+    showClass(item, count, item(1));
+  }
+  // The subject chosen, with the CSV of all of them to save.
+  function showSubject() {
+    const [first, size] = subjects.blocks[Number($("subject").value)];
+    clear();
+    showClass(itemsOf(subjects.data, first), size, subjects.csv);
+  }
+  $("subject").addEventListener("change", showSubject);
+  // A class's answer (from "ok" on, count texts), saved as the bytes saved.
+  function showClass(item, count, saved) {
+    csv = saved;
     $("summary").textContent = decoder.decode(item(3));
     const columns = Number(decoder.decode(item(4)));
     const kept = Number(decoder.decode(item(5)));

@@ -124,6 +124,9 @@ struct PageWords {
     // The frequency table under the picture (the rest of its words are
     // distribution_words's).
     Text dist_table_label{"度数分布の表", "Table of the frequency distribution"};
+    // The chooser of the subject whose results are shown, with several
+    // score columns.
+    Text subject{"表示する科目", "The subject shown"};
     // The saved file's name: the input's name without its extension, or
     // unnamed when that leaves nothing.
     Text saved_name{"{name}-結果.csv", "{name}-results.csv"};
@@ -213,6 +216,7 @@ inline constexpr std::array page_texts{
     PageText{"not_found", page_words.not_found},
     PageText{"picture_label", page_words.picture_label},
     PageText{"dist_table_label", page_words.dist_table_label},
+    PageText{"subject", page_words.subject},
     PageText{"dist_title", distribution_words.title},
     PageText{"dist_label", distribution_words.label},
     PageText{"dist_count", distribution_words.count},

@@ -113,7 +113,8 @@ function nativeLines(c, locale) {
 function classCsv(b, file = classFile, options = []) {
   if (fs.existsSync(truescoreClass) && fs.existsSync(locales)) {
     const out = path.join(fs.mkdtempSync(path.join(os.tmpdir(), "truescore-class-")), "x.csv");
-    execFileSync(truescoreClass, ["--reliability", "0.8", ...options, "--output", out, file],
+    const r = options.includes("--reliability") ? [] : ["--reliability", "0.8"];
+    execFileSync(truescoreClass, [...r, ...options, "--output", out, file],
                  { env: { ...process.env, LC_ALL: b.locale, LOCPATH: locales },
                    stdio: ["ignore", "ignore", "ignore"] });
     return { bytes: fs.readFileSync(out), from: `${truescoreClass} under ${b.locale}` };
@@ -536,7 +537,42 @@ for (const b of browsers) {
       assert.equal(await text(linked, "errors"), refusal);
       assert.equal(await linked.$eval("#dist-box", (e) => e.hidden), true);
     }
-    for (const f of ["bins", "score"]) await type(linked, f, "");
+    // Both subjects, each with its reliability: saved as truescore-class
+    // --output writes them; the chooser shows one subject at a time, and
+    // keeps it when the class is scored again.
+    await type(linked, "bins", "");
+    await type(linked, "score", "国語,数学");
+    await type(linked, "reliability", `国語=0${dot}8;数学=0${dot}9`);
+    await linked.waitForFunction(() => !document.getElementById("subject-box").hidden &&
+      !document.querySelector("#progress progress") && !document.getElementById("table-box").hidden);
+    assert.equal(await text(linked, "errors"), "");
+    assert.deepEqual(await linked.$$eval("#subject option", (os) => os.map((o) => o.textContent)), ["国語", "数学"]);
+    const shownSubject = async () => ({ r: JSON.parse(await linked.evaluate(() => window.truescore.summary())).reliability,
+                                        first: await linked.$eval("#table tbody tr:not(.gap) td:nth-child(2)",
+                                                                  (td) => td.textContent) });
+    assert.deepEqual(await shownSubject(), { r: 0.8, first: "45" });
+    await linked.select("#subject", "1");
+    assert.deepEqual(await shownSubject(), { r: 0.9, first: "30" });
+    assert.equal(await rows(linked), 12);
+    assert.equal((await distTable(linked)).rows.reduce((sum, r) => sum + Number(r[1]), 0), 12);
+    const fromSubjects = classCsv(b, subjectsFile, ["--score", "国語,数学", "--reliability", "国語=0.8;数学=0.9"]);
+    if (fromSubjects) {
+      const saved = await saveCsv(linked);
+      assert.equal(saved.name, w.saved.replace("class", "subjects"));
+      assert.ok(saved.bytes.equals(fromSubjects.bytes), `the subjects' CSV differs from ${fromSubjects.from}`);
+    }
+    if (checked) await accessible(linked, `${b.lang}, two subjects`);
+    await type(linked, "reliability", `国語=0${dot}7;数学=0${dot}9`);
+    await linked.waitForFunction(() => JSON.parse(window.truescore.summary()).reliability === 0.9 &&
+      !document.querySelector("#progress progress"));
+    assert.equal(await value(linked, "subject"), "1");
+    // A subject's field refused in the page's words.
+    await type(linked, "reliability", `国語=0${dot}8`);
+    await linked.waitForFunction(() => document.querySelectorAll("#errors li").length > 0);
+    assert.match(await text(linked, "errors"), /数学=0\.85/);
+    assert.equal(await linked.$eval("#subject-box", (e) => e.hidden), true);
+    for (const f of ["score", "reliability"]) await type(linked, f, "");
+    await type(linked, "reliability", `0${dot}8`);
 
     // A link is read with '.' and no grouping in every language; any other
     // form is refused, the field left empty.
