@@ -233,17 +233,18 @@ function classSummary(b, file, options) {
 // two classes (組).
 const subjectsFile = path.join(here, "subjects.csv");
 // The frequency table as the page shows it: its caption, heads and rows.
-const distTable = (page) => page.$eval("#dist-table", (t) => ({
-  caption: t.caption.textContent,
-  heads: [...t.tHead.rows[0].cells].map((c) => c.textContent),
-  rows: [...t.tBodies[0].rows].map((r) => [...r.cells].map((c) => c.textContent)),
+const distTable = (page) => page.$eval("#dist-box", (box) => ({
+  caption: box.querySelector("caption").textContent,
+  note: box.querySelector("#dist-note").textContent,
+  heads: [...box.querySelector("thead").rows[0].cells].map((c) => c.textContent),
+  rows: [...box.querySelector("tbody").rows].map((r) => [...r.cells].map((c) => c.textContent)),
 }));
 const distSaid = {
-  ja: { heads: ["階級", "度数", "相対度数", "累積度数"],
+  ja: { title: "得点の度数分布", heads: ["階級", "度数", "相対度数", "累積度数"],
         note: "階級の幅：10点。各階級は下限以上、上限未満です。最後の階級は上限（100点）を含みます。",
         bad: "階級の幅には0より大きい数値を指定してください：0",
         tooMany: (d) => `階級の幅 0${d}01 では階級が1000を超えます。より広い幅を指定してください。` },
-  en: { heads: ["Class", "Count", "Share", "Cumulative count"],
+  en: { title: "How the scores spread", heads: ["Class", "Count", "Share", "Cumulative count"],
         note: "Class width in points: 10. Each class runs from its lower bound up to, not including, its " +
               "upper bound. The last class includes its upper bound (100 points).",
         bad: "The class width is a number above 0: 0",
@@ -521,7 +522,8 @@ for (const b of browsers) {
     const dist = await distTable(linked);
     const handCounts = [1, 2, 2, 2, 2, 3];
     assert.deepEqual(dist.heads, distSaid[b.page].heads);
-    assert.equal(dist.caption, distSaid[b.page].note);
+    assert.equal(dist.caption, distSaid[b.page].title);
+    assert.equal(dist.note, distSaid[b.page].note);
     assert.deepEqual(dist.rows.map((r) => r[0]), ["40-49", "50-59", "60-69", "70-79", "80-89", "90-100"]);
     assert.deepEqual(dist.rows.map((r) => r[1]), handCounts.map(String));
     assert.deepEqual(spread.classes.map((k) => k.count), handCounts);
