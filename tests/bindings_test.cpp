@@ -142,7 +142,7 @@ TEST(Bindings, ClassTableAndCsvInEitherLanguage)
         // are the dialogue's for r = 0.9, N = 3, k = 1.  Each row comes as
         // its id, its score and its numbers, which row_cells turns into
         // the table's texts.
-        ASSERT_EQ(out.size(), 16U + 3 * 4 + 1);  // and the summary's JSON
+        ASSERT_EQ(out.size(), 16U + 3 * 4 + 2);  // and the frequency table's texts, the summary's JSON
         const auto row = [&](std::size_t i) {
             const auto at = out.begin() + 16 + 3 * static_cast<std::ptrdiff_t>(i);
             std::vector<std::string> cells(at, at + 2);
@@ -177,7 +177,7 @@ TEST(Bindings, ClassFileLayout)
         std::vector<std::string> s;
         const std::size_t columns = std::stoul(out.at(4));
         // After the headers, each row: the id, the score, then its numbers.
-        for (std::size_t i = 6 + columns + 1; i + 1 < out.size(); i += 3) {
+        for (std::size_t i = 6 + columns + 1; i + 2 < out.size(); i += 3) {
             s.push_back(out[i]);
         }
         return s;
@@ -234,7 +234,7 @@ TEST(Bindings, ClassFileLayout)
         EXPECT_EQ(out.at(6 + 10), "place (1 = highest)");
         EXPECT_EQ(out.at(6 + 11), "組");
         // Each row: two ids, the score, the numbers, the kept text.
-        ASSERT_EQ(out.size(), 6U + 12 + 2 * 5 + 1);
+        ASSERT_EQ(out.size(), 6U + 12 + 2 * 5 + 2);
         const auto row = out.begin() + 18;
         EXPECT_EQ(std::vector<std::string>(row, row + 3), (std::vector<std::string>{"1", "山田", "10"}));
         const std::vector<std::string> numbers = web::row_cells(*(row + 3), dot);
@@ -339,6 +339,103 @@ TEST(Bindings, ClassSummaryJsonLast)
                   .back()
                   .find("\"test\": null,\n  \"items\": [],\n  \"distribution\": {"),
               std::string::npos);
+}
+
+// The frequency table's texts before the JSON: the note, then each class's
+// label, in the reader's format; a width with more than 1000 classes
+// refused as --bins is.  Scores 1.5, 2, 2.5, 3 in classes of 0.5: [1.5, 2),
+// [2, 2.5), [2.5, 3], the top class closed at 3.
+TEST(Bindings, ClassDistributionTexts)
+{
+    const std::string_view file = "氏名;得点\na;1,5\nb;2\nc;2,5\nd;3\n";
+    web::FileLayout layout{.decimal = ","};
+    layout.bins = "0,5";
+    const std::vector<std::string> en =
+        web::score_class(file, "", "", "", "0,8", german, Lang::en, "", layout);
+    ASSERT_EQ(en.at(0), "ok");
+    EXPECT_EQ(
+        en.at(en.size() - 2),
+        "Class width in points: 0,5. Each class runs from its lower bound up to, not including, its upper "
+        "bound. The last class includes its upper bound (3 points).\n1,5-2\n2-2,5\n2,5-3");
+    EXPECT_NE(en.back().find("\"count\": 2, \"share\": 0.5, \"cumulative\": 4,"), std::string::npos)
+        << en.back();
+    const std::vector<std::string> ja =
+        web::score_class(file, "", "", "", "0,8", german, Lang::ja, "", layout);
+    EXPECT_TRUE(
+        ja.at(ja.size() - 2)
+            .starts_with(
+                "階級の幅：0,5点。各階級は下限以上、上限未満です。最後の階級は上限（3点）を含みます。\n"))
+        << ja.at(ja.size() - 2);
+
+    layout.bins = "0,001";
+    EXPECT_EQ(web::score_class(file, "", "", "", "0,8", german, Lang::ja, "", layout),
+              (std::vector<std::string>{
+                  "error", "階級の幅 0,001 では階級が1000を超えます。より広い幅を指定してください。"}));
+    EXPECT_EQ(web::score_class(file, "", "", "", "0,8", german, Lang::en, "", layout),
+              (std::vector<std::string>{
+                  "error", "A class width of 0,001 makes more than 1000 classes: give a wider width."}));
+}
+
+// Several subjects as truescore-class reads --score, --reliability and
+// --items: each subject's answer after the combined CSV and the names; the
+// fields refused in the page's words.
+TEST(Bindings, ClassSubjects)
+{
+    const std::string_view file = "氏名,国語,数学\nA,1,2\nB,2,3\nC,3,1\n";
+    const std::vector<std::string> out =
+        web::score_class(file, "国語,数学", "", "", "国語=0.8;数学=0.9", dot, Lang::ja);
+    ASSERT_GE(out.size(), 6U);
+    EXPECT_EQ(std::vector<std::string>(out.begin(), out.begin() + 1), std::vector<std::string>{"subjects"});
+    EXPECT_EQ(std::vector<std::string>(out.begin() + 2, out.begin() + 5),
+              (std::vector<std::string>{"2", "国語", "数学"}));
+    EXPECT_NE(out[1].find("国語 "), std::string::npos) << out[1];
+    // Each subject's texts: the one-subject answer, its CSV left empty, its
+    // JSON last with the subject's reliability.
+    std::size_t at = 5;
+    for (const std::string_view r : {"0.8", "0.9"}) {
+        const std::size_t n = std::stoul(out.at(at));
+        ASSERT_LE(at + n, out.size() - 1);
+        EXPECT_EQ(out[at + 1], "ok");
+        EXPECT_EQ(out[at + 2], "");
+        EXPECT_NE(out[at + n].find("\"reliability\": " + std::string(r) + ","), std::string::npos)
+            << out[at + n];
+        at += n + 1;
+    }
+    EXPECT_EQ(at, out.size());
+
+    // A subject's bad cell, after the subject's name.
+    const std::vector<std::string> bad =
+        web::score_class("氏名,国語,数学\nA,1,2\nB,2,abc\n", "国語,数学", "", "", "0.8", dot, Lang::en);
+    ASSERT_GE(bad.size(), 2U);
+    EXPECT_EQ(bad[0], "error");
+    EXPECT_TRUE(bad[1].starts_with("subject 数学: line 3, column 3: \"abc\" is not a number.")) << bad[1];
+
+    struct Refused {
+        std::string_view score, items, reliability, ja, en;
+    };
+    for (const Refused& r : std::vector<Refused>{
+             {"国語,数学", "", "国語=0.8",
+              "科目「数学」の信頼性係数がありません：信頼性係数に 数学=0.85 "
+              "のように指定するか、項目得点の列に 数学=3-12 "
+              "のように項目を指定してください。",
+              "The subject 数学 has no reliability: give it in the reliability (as 数学=0.85) or its items "
+              "in the item "
+              "score columns (as 数学=3-12)."},
+             {"国語,数学", "", "英語=0.8", "信頼性係数の「英語」は得点の列の科目（国語,数学）にありません。",
+              "The reliability: 英語 is not one of the score columns (国語,数学)."},
+             {"国語,数学", "", "国語=2;数学=0.9",
+              "信頼性係数の科目「国語」の値「2」は0から1までの数値ではありません。",
+              "The reliability: the value 2 of the subject 国語 is not a number from 0 to 1."},
+             {"国語,数学", "国語=2;国語=3", "0.8", "項目得点の列に科目「国語」が2回あります。",
+              "The item score columns: the subject 国語 is named twice."},
+             {"国語,2", "", "0.8", "得点の列に科目「国語」が2回あります。",
+              "The score columns name the subject 国語 twice."},
+         }) {
+        EXPECT_EQ(web::score_class(file, r.score, "", r.items, r.reliability, dot, Lang::ja),
+                  (std::vector<std::string>{"error", std::string(r.ja)}));
+        EXPECT_EQ(web::score_class(file, r.score, "", r.items, r.reliability, dot, Lang::en),
+                  (std::vector<std::string>{"error", std::string(r.en)}));
+    }
 }
 
 // The figures the page shows: fixed decimals or the shortest form, in the

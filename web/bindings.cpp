@@ -6,19 +6,27 @@
 #include <cstdint>
 #include <iterator>
 #include <optional>
+#include <span>
+#include <string>
 #include <utility>
 #include <variant>
 
 #include "report/cells.hpp"
+#include "report/class_label.hpp"
 #include "report/class_report.hpp"
 #include "report/csv_writer.hpp"
 #include "estimate/answers.hpp"
+#include "estimate/distribution.hpp"
 #include "estimate/estimate.hpp"
 #include "encoding/legacy.hpp"
 #include "scoring/messages.hpp"
+#include "scoring/ranking.hpp"
+#include "scoring/subject_options.hpp"
+#include "scoring/subjects.hpp"
 #include "scoring/scoring.hpp"
 #include "report/item_table.hpp"
 #include "report/summary_json.hpp"
+#include "report/subjects_csv.hpp"
 #include "report/svg_writer.hpp"
 #include "words/choice_words.hpp"
 #include "words/distribution_words.hpp"
@@ -26,6 +34,7 @@
 #include "words/page_field_words.hpp"
 #include "words/page_words.hpp"
 #include "words/report_words.hpp"
+#include "words/subject_words.hpp"
 #include "words/words.hpp"
 #include "number_text/f1.hpp"
 #include "number_text/reader.hpp"
@@ -116,6 +125,203 @@ std::string summary(const scoring::ScoredClass& scored, std::string_view file,
     return text;
 }
 
+// The frequency table's note (its width, and where the top class holds
+// its upper bound, that), then each class's label, a line each.
+std::string distribution_texts(const estimate::Distribution& spread, const numbers::NumberFormat& fmt,
+                               words::Lang lang)
+{
+    const words::DistributionWords& says = words::distribution_words;
+    std::string text =
+        words::fill(says.width_note(lang), {{"width", numbers::format_shortest(spread.width, fmt)}});
+    if (spread.top_closed && !spread.classes.empty()) {
+        text += lang == words::Lang::ja ? "" : " ";
+        text += words::fill(says.top_note(lang),
+                            {{"top", numbers::format_shortest(spread.classes.back().upper, fmt)}});
+    }
+    for (std::size_t c = 0; c < spread.classes.size(); ++c) {
+        text += "\n" + report::class_label(spread, c, fmt);
+    }
+    return text;
+}
+
+// A class scored, as score_class answers it from "ok" on, with csv the
+// bytes saved: or the class width refused.  The rows are copied into a
+// report only for a picture, which shows at most svg_max_examinees.
+std::vector<std::string> class_answer(const scoring::ScoredClass& scored, std::optional<double> bins,
+                                      std::string csv, std::string_view file,
+                                      const numbers::NumberFormat& fmt, words::Lang lang)
+{
+    // How the scores spread, as the program's picture and --summary give it.
+    const std::optional<estimate::Distribution> spread = report::score_distribution(scored, bins);
+    if (!spread && bins) {
+        return {"error", words::fill(words::distribution_words.too_many_classes_field(lang),
+                                     {{"value", numbers::format_shortest(*bins, fmt)},
+                                      {"max", std::to_string(estimate::max_classes)}})};
+    }
+    std::string svg;
+    if (scored.summary.examinees <= report::svg_max_examinees) {
+        report::ClassReport drawn = report::class_report(scored, lang);
+        drawn.distribution = spread;
+        svg = report::write_svg(drawn, fmt).value_or("");
+    }
+    const std::vector<std::string> headers = report::column_headers(report::class_heading(scored, lang));
+    std::vector<std::string> out{"ok",
+                                 std::move(csv),
+                                 std::move(svg),
+                                 summary(scored, file, fmt, lang),
+                                 std::to_string(headers.size()),
+                                 std::to_string(scored.kept.size())};
+    // Room for every row at once: a year group's list would otherwise move
+    // a dozen times as it grows.
+    const std::size_t texts = headers.size() - 8;
+    out.reserve(out.size() + headers.size() + (texts + 1) * scored.size() + 1);
+    out.insert(out.end(), headers.begin(), headers.end());
+    for (std::size_t i = 0; i < scored.size(); ++i) {
+        if (scored.has_id) {
+            out.emplace_back(scored.ids[i]);
+            for (const scoring::CarriedColumn& column : scored.more_ids) {
+                // cppcheck-suppress useStlAlgorithm ; a row's texts in place, no copy of them
+                out.emplace_back(column.texts[i]);
+            }
+        }
+        out.emplace_back(scored.score_texts[i]);
+        std::string packed;
+        if (const std::optional<double> k = scored.rank(i)) {
+            std::array<double, 8> values{};
+            values[0] = *k;
+            const std::array<double, 6> figures = report::figure_values(scored.figures(*k));
+            std::copy(figures.begin(), figures.end(), values.begin() + 1);
+            values[7] = scored.place(i).value_or(0);
+            packed.resize(sizeof values);
+            std::memcpy(packed.data(), values.data(), sizeof values);
+        }
+        out.push_back(std::move(packed));
+        for (const scoring::CarriedColumn& column : scored.kept) {
+            // cppcheck-suppress useStlAlgorithm ; as the ids
+            out.emplace_back(column.texts[i]);
+        }
+    }
+    out.push_back(spread ? distribution_texts(*spread, fmt, lang) : std::string());
+    out.push_back(report::summary_json(scored.summary, report::item_names(scored, lang), spread));
+    return out;
+}
+
+// A subject's field refused, in the page's words (words::subject_words's
+// *_field texts), naming the field the class program names by its option.
+std::string subject_refusal(const scoring::SubjectRefusal& r, words::Lang lang)
+{
+    using Kind = scoring::SubjectRefusal::Kind;
+    const words::SubjectWords& says = words::subject_words;
+    const words::Text* text = &says.score_twice_field;
+    switch (r.kind) {
+        case Kind::score_twice:
+        case Kind::one_subject:
+            break;
+        case Kind::named_twice:
+            text = &says.named_twice_field;
+            break;
+        case Kind::not_a_score:
+            text = &says.not_a_score_field;
+            break;
+        case Kind::not_a_pair:
+            text = &says.not_a_pair_field;
+            break;
+        case Kind::bad_reliability:
+            text = &says.bad_reliability_field;
+            break;
+        case Kind::items_for_all:
+            text = &says.items_for_all_field;
+            break;
+        case Kind::no_reliability:
+            text = &says.no_reliability_field;
+            break;
+    }
+    const words::Text& field = r.option == "--items" ? says.items_field : says.reliability_field;
+    return words::fill((*text)(lang), {{"field", field(lang)}, {"subject", r.subject}, {"value", r.value}});
+}
+
+// Why the subjects could not be scored together, each line as the class
+// program says it (a subject's errors after its name, naming the page's
+// fields).
+std::vector<std::string> subject_failure(const scoring::SubjectFailure& f,
+                                         std::span<const scoring::Subject> subjects, std::string_view file,
+                                         const numbers::NumberFormat& fmt, words::Lang lang)
+{
+    const words::SubjectWords& says = words::subject_words;
+    const auto name = [&](std::size_t s) { return s < subjects.size() ? subjects[s].name : std::string(); };
+    if (f.rows_differ) {
+        const std::string subject = name(f.subject.value_or(0));
+        return {"error", f.row == 0
+                             ? words::fill(says.rows_differ(lang), {{"file", std::string(file)},
+                                                                    {"subject", subject},
+                                                                    {"other", name(f.other)},
+                                                                    {"n", std::to_string(f.count)},
+                                                                    {"m", std::to_string(f.other_count)}})
+                             : words::fill(says.ids_differ(lang), {{"file", std::string(file)},
+                                                                   {"row", std::to_string(f.row)},
+                                                                   {"subject", subject},
+                                                                   {"id", f.id},
+                                                                   {"other", name(f.other)},
+                                                                   {"other_id", f.other_id}})};
+    }
+    const std::string prefix =
+        f.subject ? words::fill(says.in_subject(lang), {{"subject", name(*f.subject)}}) : "";
+    const std::vector<std::string> lines =
+        scoring::describe_all(f.errors, fmt, lang, scoring::Wording::fields);
+    std::vector<std::string> out{"error"};
+    std::transform(lines.begin(), lines.end(), std::back_inserter(out),
+                   [&prefix](const std::string& line) { return prefix + line; });
+    return out;
+}
+
+// Several subjects scored as truescore-class scores them, one thread: see
+// score_class.
+std::vector<std::string> score_subjects(std::string_view bytes, std::span<const scoring::Subject> subjects,
+                                        std::string_view file, const numbers::NumberFormat& fmt,
+                                        words::Lang lang)
+{
+    auto read = scoring::read_subjects(bytes, subjects, fmt);
+    if (const auto* failure = std::get_if<scoring::SubjectFailure>(&read)) {
+        return subject_failure(*failure, subjects, file, fmt, lang);
+    }
+    std::vector<scoring::Examinees>& examinees = std::get<std::vector<scoring::Examinees>>(read);
+    std::vector<scoring::ScoredClass> scored;
+    std::vector<std::string> names;
+    for (std::size_t s = 0; s < subjects.size(); ++s) {
+        auto one = scoring::score_examinees(std::move(examinees[s]), subjects[s].choices);
+        if (auto* errors = std::get_if<scoring::Errors>(&one)) {
+            scoring::SubjectFailure failure;
+            failure.subject = s;
+            failure.errors = std::move(*errors);
+            return subject_failure(failure, subjects, file, fmt, lang);
+        }
+        scored.push_back(std::get<scoring::ScoredClass>(std::move(one)));
+        names.push_back(scoring::subject_heading(scored.back(), subjects[s]));
+        // One column named twice (by its name and by its number).
+        for (std::size_t t = 0; t < s; ++t) {
+            if (scored[t].score_column == scored[s].score_column) {
+                return {"error",
+                        subject_refusal({scoring::SubjectRefusal::Kind::score_twice, "--score", names[t], {}},
+                                        lang)};
+            }
+        }
+    }
+    std::string csv;
+    report::write_subjects_csv(scored, names, fmt, report::csv_file_style(fmt), lang,
+                               [&csv](std::string_view piece) { csv += piece; });
+    std::vector<std::string> out{"subjects", std::move(csv), std::to_string(subjects.size())};
+    out.insert(out.end(), names.begin(), names.end());
+    for (std::size_t s = 0; s < scored.size(); ++s) {
+        std::vector<std::string> answer =
+            class_answer(scored[s], subjects[s].choices.bins, {}, file, fmt, lang);
+        if (answer.front() == "error") {
+            return answer;
+        }
+        out.push_back(std::to_string(answer.size()));
+        std::move(answer.begin(), answer.end(), std::back_inserter(out));
+    }
+    return out;
+}
 }  // namespace
 
 std::vector<std::string> dialogue(std::string_view r, std::string_view n, std::string_view k,
@@ -194,6 +400,7 @@ std::variant<scoring::Choices, scoring::ChoiceRefusal> read_fields(
     texts.keep = chosen(layout.keep);
     texts.all_rows = chosen(layout.all_rows);
     texts.key = chosen(layout.key);
+    texts.bins = chosen(layout.bins);
     auto read = scoring::read_choices(texts, fmt);
     if (auto* choices = std::get_if<scoring::Choices>(&read)) {
         choices->legacy = encoding::legacy_encoding(locale);
@@ -206,11 +413,29 @@ std::vector<std::string> score_class(std::string_view bytes, std::string_view sc
                                      const numbers::NumberFormat& fmt, words::Lang lang,
                                      std::string_view locale, const FileLayout& layout)
 {
-    auto read = read_fields(score, id, items, reliability, layout, fmt, locale);
+    const scoring::SubjectTexts subject_texts{chosen(score), chosen(items), chosen(reliability)};
+    const bool subjects = scoring::states_subjects(subject_texts);
+    // With several subjects the run's choices are read without the
+    // subjects' texts (a reliability for every subject kept), as
+    // truescore-class reads its options.
+    auto read = subjects ? read_fields({}, id, {}, scoring::one_reliability(reliability) ? reliability : "",
+                                       layout, fmt, locale)
+                         : read_fields(score, id, items, reliability, layout, fmt, locale);
     if (const auto* refused = std::get_if<scoring::ChoiceRefusal>(&read)) {
         return {"error", refusal_message(*refused, fmt, lang)};
     }
-    const scoring::Choices& choices = std::get<scoring::Choices>(read);
+    scoring::Choices& choices = std::get<scoring::Choices>(read);
+    if (subjects) {
+        auto each = scoring::read_subject_choices(subject_texts, choices, fmt);
+        if (const auto* refused = std::get_if<scoring::SubjectRefusal>(&each)) {
+            return {"error", subject_refusal(*refused, lang)};
+        }
+        std::vector<scoring::Subject>& stated = std::get<std::vector<scoring::Subject>>(each);
+        if (stated.size() > 1) {
+            return score_subjects(bytes, stated, layout.file, fmt, lang);
+        }
+        choices = std::move(stated.front().choices);
+    }
 
     auto result = scoring::score_class(bytes, choices, fmt);
     if (const auto* errors = std::get_if<scoring::Errors>(&result)) {
@@ -222,58 +447,11 @@ std::vector<std::string> score_class(std::string_view bytes, std::string_view sc
     }
     const scoring::ScoredClass& scored = std::get<scoring::ScoredClass>(result);
     // The CSV as truescore-class --output streams it, from the scored
-    // columns; the rows copied into a report only for a picture, which
-    // shows at most svg_max_examinees.
+    // columns.
     std::string csv;
     report::write_csv(scored, fmt, report::csv_file_style(fmt), lang,
                       [&csv](std::string_view piece) { csv += piece; });
-    // How the scores spread, as the program's picture and --summary give it.
-    const std::optional<estimate::Distribution> spread = report::score_distribution(scored, choices.bins);
-    std::string svg;
-    if (scored.summary.examinees <= report::svg_max_examinees) {
-        report::ClassReport drawn = report::class_report(scored, lang);
-        drawn.distribution = spread;
-        svg = report::write_svg(drawn, fmt).value_or("");
-    }
-    const std::vector<std::string> headers = report::column_headers(report::class_heading(scored, lang));
-    std::vector<std::string> out{"ok",
-                                 std::move(csv),
-                                 std::move(svg),
-                                 summary(scored, layout.file, fmt, lang),
-                                 std::to_string(headers.size()),
-                                 std::to_string(scored.kept.size())};
-    // Room for every row at once: a year group's list would otherwise move
-    // a dozen times as it grows.
-    const std::size_t texts = headers.size() - 8;
-    out.reserve(out.size() + headers.size() + (texts + 1) * scored.size() + 1);
-    out.insert(out.end(), headers.begin(), headers.end());
-    for (std::size_t i = 0; i < scored.size(); ++i) {
-        if (scored.has_id) {
-            out.emplace_back(scored.ids[i]);
-            for (const scoring::CarriedColumn& column : scored.more_ids) {
-                // cppcheck-suppress useStlAlgorithm ; a row's texts in place, no copy of them
-                out.emplace_back(column.texts[i]);
-            }
-        }
-        out.emplace_back(scored.score_texts[i]);
-        std::string packed;
-        if (const std::optional<double> k = scored.rank(i)) {
-            std::array<double, 8> values{};
-            values[0] = *k;
-            const std::array<double, 6> figures = report::figure_values(scored.figures(*k));
-            std::copy(figures.begin(), figures.end(), values.begin() + 1);
-            values[7] = scored.place(i).value_or(0);
-            packed.resize(sizeof values);
-            std::memcpy(packed.data(), values.data(), sizeof values);
-        }
-        out.push_back(std::move(packed));
-        for (const scoring::CarriedColumn& column : scored.kept) {
-            // cppcheck-suppress useStlAlgorithm ; as the ids
-            out.emplace_back(column.texts[i]);
-        }
-    }
-    out.push_back(report::summary_json(scored.summary, report::item_names(scored, lang), spread));
-    return out;
+    return class_answer(scored, choices.bins, std::move(csv), layout.file, fmt, lang);
 }
 
 std::vector<std::string> row_cells(std::string_view packed, const numbers::NumberFormat& fmt)

@@ -37,7 +37,9 @@ std::string from_query(std::string_view text, bool integer, const numbers::Numbe
 // read_fields reads.  Gives "error" and each message (the choice refused,
 // worded for the page's fields: words::choice_words, or for the
 // reliability the dialogue's refusal of r; or scoring::describe_all, naming
-// the page's fields), or "ok", the CSV file truescore-class --output
+// the page's fields; or, for a class width that makes more than
+// estimate::max_classes classes, words::distribution_words's refusal), or
+// "ok", the CSV file truescore-class --output
 // writes (report::write_csv with report::csv_file_style of fmt), the SVG
 // picture (empty beyond report::svg_max_examinees), the summary
 // (scoring::reading_lines, then scoring::summary_lines, joined by '\n'),
@@ -46,9 +48,23 @@ std::string from_query(std::string_view text, bool integer, const numbers::Numbe
 // score as the file gives it, the rank, the six figures and the place as
 // eight doubles (their bytes as the machine holds them; nothing for a row
 // without a score), which row_cells turns into the table's texts as the
-// page draws the row, and the texts of the columns kept; last the summary
-// and item analysis as JSON, the bytes truescore-class --summary writes
-// (report::summary_json, the items named in lang).  Every text in lang.
+// page draws the row, and the texts of the columns kept; then the
+// frequency table's texts, lines joined by '\n': its note
+// (words::distribution_words's width_note, and top_note where the top
+// class holds its upper bound), then each class's label in fmt
+// (report::class_label), or empty for no table; last the summary, item
+// analysis and frequency table as JSON, the bytes truescore-class
+// --summary writes (report::summary_json, the items named in lang).  Every
+// text in lang.
+// Several subjects (score naming several columns, or items or reliability
+// giving pairs subject=value, read as truescore-class reads --score,
+// --items and --reliability: scoring::read_subject_choices) give "error"
+// and the subject's field refused (words::subject_words's *_field texts), or
+// why the subjects cannot be scored together, or "subjects", the CSV file
+// truescore-class --output writes of them (report::write_subjects_csv),
+// the number of subjects, each one's name (scoring::subject_heading), then
+// for each subject the number of its texts and its texts: the answer of a
+// class scored in that subject alone, from "ok" on, its CSV empty.
 // How the file is laid out and read, as truescore-class's options say it:
 // header "yes", "no" or "guess" (--header, --no-header), header_row
 // (--header-row), blank_items "zero" or "missing" (--blank-items), decimal
@@ -56,8 +72,8 @@ std::string from_query(std::string_view text, bool integer, const numbers::Numbe
 // encoding (--encoding), a workbook's sheet by name or number (--sheet),
 // max_rows and max_cells (--max-rows, --max-cells), keep the columns carried
 // through (--keep), key the items' key or its row's label (--key), all_rows
-// "yes" (--all-rows).  A blank text is the
-// default.
+// "yes" (--all-rows), bins the class width of the frequency table (--bins).
+// A blank text is the default.
 struct FileLayout {
     std::string_view header{};
     std::string_view decimal{};
@@ -72,6 +88,7 @@ struct FileLayout {
     std::string_view keep{};  // --keep: columns carried into the table, or "all"
     std::string_view key{};   // --key: the items' answers, or the label of the key's row
     std::string_view all_rows{};
+    std::string_view bins{};  // --bins: the frequency table's class width
 };
 
 std::vector<std::string> score_class(std::string_view bytes, std::string_view score, std::string_view id,

@@ -196,6 +196,9 @@
   let picture = "";
   let svg = null;
   let summary = "";
+  // A class scored in several subjects: the answer, where each subject's
+  // texts lie in it, and the subjects' names.
+  let subjects = null;
 
   function progress(text) {
     $("progress").replaceChildren();
@@ -210,6 +213,7 @@
     $("table-box").hidden = true;
     $("find-box").hidden = true;
     $("picture-box").hidden = true;
+    $("dist-box").hidden = true;
     $("items-box").hidden = true;
     $("save").disabled = true;
     csv = null;
@@ -219,6 +223,8 @@
   }
   function refuse(messages) {
     clear();
+    subjects = null;
+    $("subject-box").hidden = true;
     for (const msg of messages) {
       const li = document.createElement("li");
       li.textContent = msg;
@@ -241,7 +247,7 @@
     // --all-rows states it.
     const args = [...["score", "id", "items", "reliability"].map((f) => $(f).value), lang, ...format,
                   firstLanguage || "", fileName || "", $("sheet").value,
-                  ...layoutFields.map((f) => $(f).value), $("all-rows").checked ? "yes" : ""];
+                  ...layoutFields.map((f) => $(f).value), $("all-rows").checked ? "yes" : "", $("bins").value];
     const key = args.join("\n");
     // The class being scored, asked again, is not scored twice.
     waiting = busy && scoring.bytes === bytes && scoring.key === key ? null : { bytes, args, key };
@@ -313,7 +319,7 @@
   });
   // The options re-score the file already read, as the one examinee's
   // fields answer every keystroke.
-  for (const f of ["reliability", "items", "score", "id", "sheet", ...layoutFields, "all-rows"]) {
+  for (const f of ["reliability", "items", "score", "id", "sheet", ...layoutFields, "all-rows", "bins"]) {
     $(f).addEventListener("input", () => {
       clearTimeout(typing);
       typing = setTimeout(score, 250);
@@ -333,15 +339,50 @@
   let marked = -1;
   const escape = (text) => text.replace(/[&<>"]/g, (c) => `&#${c.charCodeAt(0)};`);
 
+  // The texts of an answer from text first on.
+  const itemsOf = (data, first) => (i) => data.packed.subarray(data.at[2 * (first + i)], data.at[2 * (first + i) + 1]);
   function show(data) {
     clear();
-    const item = (i) => data.packed.subarray(data.at[2 * i], data.at[2 * i + 1]);
+    const item = itemsOf(data, 0);
     const count = data.at.length / 2;
-    if (decoder.decode(item(0)) !== "ok") {
+    const kind = decoder.decode(item(0));
+    if (kind === "subjects") {
+      // The combined CSV, the names, then each subject's texts after their number.
+      const n = Number(decoder.decode(item(2)));
+      const names = Array.from({ length: n }, (_, s) => decoder.decode(item(3 + s)));
+      const blocks = [];
+      for (let s = 0, at = 3 + n; s < n; s++) {
+        const size = Number(decoder.decode(item(at)));
+        blocks.push([at + 1, size]);
+        at += 1 + size;
+      }
+      // The subject shown stays chosen while the class is scored again.
+      const before = subjects ? subjects.names[Number($("subject").value)] : null;
+      $("subject").replaceChildren(...names.map((name, s) => new Option(name, String(s))));
+      $("subject").value = String(Math.max(0, names.indexOf(before)));
+      $("subject-box").hidden = false;
+      subjects = { data, blocks, names, csv: item(1) };
+      showSubject();
+      return;
+    }
+    if (kind !== "ok") {
       refuse(Array.from({ length: count - 1 }, (_, i) => decoder.decode(item(i + 1))));
       return;
     }
-    csv = item(1);
+    subjects = null;
+    $("subject-box").hidden = true;
+    showClass(item, count, item(1));
+  }
+  // The subject chosen, with the CSV of all of them to save.
+  function showSubject() {
+    const [first, size] = subjects.blocks[Number($("subject").value)];
+    clear();
+    showClass(itemsOf(subjects.data, first), size, subjects.csv);
+  }
+  $("subject").addEventListener("change", showSubject);
+  // A class's answer (from "ok" on, count texts), saved as the bytes saved.
+  function showClass(item, count, saved) {
+    csv = saved;
     $("summary").textContent = decoder.decode(item(3));
     const columns = Number(decoder.decode(item(4)));
     const kept = Number(decoder.decode(item(5)));
@@ -350,7 +391,7 @@
     // the texts of the columns kept.
     const textColumns = columns - 8;
     table = { item, columns, texts: textColumns, lead: textColumns - kept,
-              rows: (count - 7 - columns) / (textColumns + 1), keys: null, found: [], at: 0 };
+              rows: (count - 8 - columns) / (textColumns + 1), keys: null, found: [], at: 0 };
     const head = document.createElement("tr");
     for (let c = 0; c < columns; c++) {
       const th = document.createElement("th");
@@ -381,8 +422,32 @@
     }
     // Last, the summary's JSON, as --summary writes it.
     summary = decoder.decode(item(count - 1));
-    drawItems(JSON.parse(summary));
+    const json = JSON.parse(summary);
+    drawDistribution(json.distribution, decoder.decode(item(count - 2)).split("\n"));
+    drawItems(json);
     $("save").disabled = false;
+  }
+  // The frequency table of the summary's JSON ("distribution"): each
+  // class by its label (the module's, after the note in texts), its count,
+  // share and cumulative count.
+  function drawDistribution(table, [note, ...labels]) {
+    const classes = (table && table.classes) || [];
+    $("dist-box").hidden = classes.length === 0;
+    $("dist-note").textContent = note || "";
+    $("dist-table").tBodies[0].replaceChildren(...classes.map((k, c) => {
+      const tr = document.createElement("tr");
+      const th = document.createElement("th");
+      th.scope = "row";
+      th.textContent = labels[c];
+      tr.appendChild(th);
+      for (const cell of [figure(k.count, -1), figure(k.share, 3), figure(k.cumulative, -1)]) {
+        const td = document.createElement("td");
+        td.className = "num";
+        td.textContent = cell;
+        tr.appendChild(td);
+      }
+      return tr;
+    }));
   }
   // The item analysis of a summary's JSON, with the T scale's SEM and the
   // weak item's bound as the module gives them.

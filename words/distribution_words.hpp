@@ -43,6 +43,9 @@ struct DistributionWords {
     // The page's, naming what the choice is.
     Text bad_bins_field{"階級の幅には0より大きい数値を指定してください：{value}",
                         "The class width is a number above 0: {value}"};
+    Text too_many_classes_field{
+        "階級の幅 {value} では階級が{max}を超えます。より広い幅を指定してください。",
+        "A class width of {value} makes more than {max} classes: give a wider width."};
 };
 
 inline constexpr DistributionWords distribution_words{};

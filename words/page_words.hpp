@@ -9,6 +9,7 @@
 #include <array>
 #include <string_view>
 
+#include "words/distribution_words.hpp"
 #include "words/item_words.hpp"
 #include "words/key_words.hpp"
 #include "words/language.hpp"
@@ -120,6 +121,12 @@ struct PageWords {
     Text found{"{n}件中{i}件目", "{i} of {n}"};
     Text not_found{"見つかりません", "Not found"};
     Text picture_label{"クラス全員の推定値と95%区間の図", "The class's estimates with 95% intervals"};
+    // The frequency table under the picture (the rest of its words are
+    // distribution_words's).
+    Text dist_table_label{"度数分布の表", "Table of the frequency distribution"};
+    // The chooser of the subject whose results are shown, with several
+    // score columns.
+    Text subject{"表示する科目", "The subject shown"};
     // The saved file's name: the input's name without its extension, or
     // unnamed when that leaves nothing.
     Text saved_name{"{name}-結果.csv", "{name}-results.csv"};
@@ -208,6 +215,15 @@ inline constexpr std::array page_texts{
     PageText{"found", page_words.found},
     PageText{"not_found", page_words.not_found},
     PageText{"picture_label", page_words.picture_label},
+    PageText{"dist_table_label", page_words.dist_table_label},
+    PageText{"subject", page_words.subject},
+    PageText{"dist_title", distribution_words.title},
+    PageText{"dist_label", distribution_words.label},
+    PageText{"dist_count", distribution_words.count},
+    PageText{"dist_share", distribution_words.share},
+    PageText{"dist_cumulative", distribution_words.cumulative},
+    PageText{"dist_width_note", distribution_words.width_note},
+    PageText{"dist_top_note", distribution_words.top_note},
     PageText{"saved_name", page_words.saved_name},
     PageText{"unnamed", page_words.unnamed},
     PageText{"items_title", page_words.items_title},
@@ -261,6 +277,7 @@ inline constexpr std::array page_texts{
     PageText{"keep", page_field_words.keep},
     PageText{"key", page_field_words.key},
     PageText{"all_rows", page_field_words.all_rows},
+    PageText{"bins", page_field_words.bins},
     PageText{"header_row_hint", option_text(Option::header_row).help},
     PageText{"absent_hint", option_text(Option::absent).help},
     PageText{"encoding_hint", option_text(Option::encoding).help},
@@ -269,9 +286,10 @@ inline constexpr std::array page_texts{
     PageText{"keep_hint", option_text(Option::keep).help},
     PageText{"key_hint", option_text(Option::key).help},
     PageText{"all_rows_hint", option_text(Option::all_rows).help},
+    PageText{"bins_hint", option_text(Option::bins).help},
 };
-static_assert(page_texts.size() ==
-                  sizeof(PageWords) / sizeof(Text) + 3 + 17 + 9 + sizeof(PageFieldWords) / sizeof(Text) + 8,
+static_assert(page_texts.size() == sizeof(PageWords) / sizeof(Text) + 3 + 17 + 9 +
+                                       sizeof(PageFieldWords) / sizeof(Text) + 9 + 7,
               "every text of PageWords and PageFieldWords has a name");
 
 }  // namespace words

@@ -36,6 +36,31 @@ struct SubjectWords {
         "科目ごとに --score を1つにして実行してください。",
         "{option} takes one subject, and --score names several: run it once for each "
         "subject with --score naming that subject alone."};
+    // The web page's refusals of its fields, {field} the field's short name
+    // (reliability_field, items_field).
+    Text reliability_field{"信頼性係数", "The reliability"};
+    Text items_field{"項目得点の列", "The item score columns"};
+    Text score_twice_field{"得点の列に科目「{subject}」が2回あります。",
+                           "The score columns name the subject {subject} twice."};
+    Text named_twice_field{"{field}に科目「{subject}」が2回あります。",
+                           "{field}: the subject {subject} is named twice."};
+    Text not_a_score_field{"{field}の「{subject}」は得点の列の科目（{value}）にありません。",
+                           "{field}: {subject} is not one of the score columns ({value})."};
+    Text no_reliability_field{
+        "科目「{subject}」の信頼性係数がありません：信頼性係数に {subject}=0.85 のように指定するか、"
+        "項目得点の列に {subject}=3-12 のように項目を指定してください。",
+        "The subject {subject} has no reliability: give it in the reliability (as {subject}=0.85) or its "
+        "items in the item score columns (as {subject}=3-12)."};
+    Text not_a_pair_field{"{field}の「{value}」は「科目=値」の形ではありません（例：国語=0.85;数学=0.9）。",
+                          "{field}: {value} is not a subject and its value (as Japanese=0.85;Maths=0.9)."};
+    Text bad_reliability_field{
+        "{field}の科目「{subject}」の値「{value}」は0から1までの数値ではありません。",
+        "{field}: the value {value} of the subject {subject} is not a number from 0 to 1."};
+    Text items_for_all_field{
+        "得点の列に科目が複数あるときは、項目得点の列に科目ごとの項目を"
+        "国語=3-12;数学=13-22 のように指定してください（「{value}」）。",
+        "With several score columns, the item score columns give each subject's items, as "
+        "Japanese=3-12;Maths=13-22 ({value})."};
     // The records read as pupils differ between two subjects: a row left out
     // for one (a summary, the items' points) and read for the other.
     Text rows_differ{

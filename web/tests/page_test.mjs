@@ -113,7 +113,8 @@ function nativeLines(c, locale) {
 function classCsv(b, file = classFile, options = []) {
   if (fs.existsSync(truescoreClass) && fs.existsSync(locales)) {
     const out = path.join(fs.mkdtempSync(path.join(os.tmpdir(), "truescore-class-")), "x.csv");
-    execFileSync(truescoreClass, ["--reliability", "0.8", ...options, "--output", out, file],
+    const r = options.includes("--reliability") ? [] : ["--reliability", "0.8"];
+    execFileSync(truescoreClass, [...r, ...options, "--output", out, file],
                  { env: { ...process.env, LC_ALL: b.locale, LOCPATH: locales },
                    stdio: ["ignore", "ignore", "ignore"] });
     return { bytes: fs.readFileSync(out), from: `${truescoreClass} under ${b.locale}` };
@@ -227,6 +228,28 @@ function classSummary(b, file, options) {
                { env: { ...process.env, LC_ALL: b.locale, LOCPATH: locales }, stdio: ["ignore", "ignore", "ignore"] });
   return fs.readFileSync(out, "utf8");
 }
+
+// web/tests/subjects.csv: two subjects (国語, 数学) of twelve examinees in
+// two classes (組).
+const subjectsFile = path.join(here, "subjects.csv");
+// The frequency table as the page shows it: its caption, heads and rows.
+const distTable = (page) => page.$eval("#dist-box", (box) => ({
+  caption: box.querySelector("caption").textContent,
+  note: box.querySelector("#dist-note").textContent,
+  heads: [...box.querySelector("thead").rows[0].cells].map((c) => c.textContent),
+  rows: [...box.querySelector("tbody").rows].map((r) => [...r.cells].map((c) => c.textContent)),
+}));
+const distSaid = {
+  ja: { title: "得点の度数分布", heads: ["階級", "度数", "相対度数", "累積度数"],
+        note: "階級の幅：10点。各階級は下限以上、上限未満です。最後の階級は上限（100点）を含みます。",
+        bad: "階級の幅には0より大きい数値を指定してください：0",
+        tooMany: (d) => `階級の幅 0${d}01 では階級が1000を超えます。より広い幅を指定してください。` },
+  en: { title: "How the scores spread", heads: ["Class", "Count", "Share", "Cumulative count"],
+        note: "Class width in points: 10. Each class runs from its lower bound up to, not including, its " +
+              "upper bound. The last class includes its upper bound (100 points).",
+        bad: "The class width is a number above 0: 0",
+        tooMany: (d) => `A class width of 0${d}01 makes more than 1000 classes: give a wider width.` },
+};
 
 // The item analysis's table as the page shows it: heads, then each row's
 // cells and whether it is marked as flagged; the picture's labelled points.
@@ -481,6 +504,77 @@ for (const b of browsers) {
       !document.getElementById("table-box").hidden && document.getElementById("items-box").hidden,
                                  { timeout: 10000 });
     assert.equal(await text(linked, "errors"), "");
+
+    // How the scores spread, under the picture: web/tests/subjects.csv's
+    // 国語 (45 58 62 71 77 80 83 90 95 100 66 52) in classes of 10 points,
+    // counted here by hand: 1 in the 40s, 2 in each of the 50s to 80s, 3
+    // from 90 to 100 (the top class holds its bound).  Its counts are the
+    // JSON's, which is --summary's; a width refused as --bins is.
+    await type(linked, "reliability", `0${dot}8`);
+    await type(linked, "score", "国語");
+    await type(linked, "bins", "10");
+    await (await linked.$("#file")).uploadFile(subjectsFile);
+    await linked.waitForFunction(() => document.getElementById("file-name").textContent === "subjects.csv" &&
+      !document.querySelector("#progress progress") && !document.getElementById("dist-box").hidden);
+    const spread = await linked.evaluate(() => JSON.parse(window.truescore.summary()).distribution);
+    const spreadNative = classSummary(b, subjectsFile, ["--reliability", "0.8", "--score", "国語", "--bins", "10"]);
+    if (spreadNative !== null) assert.deepEqual(spread, JSON.parse(spreadNative).distribution);
+    const dist = await distTable(linked);
+    const handCounts = [1, 2, 2, 2, 2, 3];
+    assert.deepEqual(dist.heads, distSaid[b.page].heads);
+    assert.equal(dist.caption, distSaid[b.page].title);
+    assert.equal(dist.note, distSaid[b.page].note);
+    assert.deepEqual(dist.rows.map((r) => r[0]), ["40-49", "50-59", "60-69", "70-79", "80-89", "90-100"]);
+    assert.deepEqual(dist.rows.map((r) => r[1]), handCounts.map(String));
+    assert.deepEqual(spread.classes.map((k) => k.count), handCounts);
+    assert.deepEqual(dist.rows.map((r) => r[2]),
+                     handCounts.map((n) => (n / 12).toFixed(3).replace(".", dot)));
+    assert.deepEqual(dist.rows.map((r) => r[3]),
+                     handCounts.map((n, i) => String(handCounts.slice(0, i + 1).reduce((a, x) => a + x))));
+    if (checked) await accessible(linked, `${b.lang}, the frequency table`);
+    for (const [width, refusal] of [["0", distSaid[b.page].bad], [`0${dot}01`, distSaid[b.page].tooMany(dot)]]) {
+      await type(linked, "bins", width);
+      await linked.waitForFunction((t) => document.getElementById("errors").textContent === t, { timeout: 5000 },
+                                   refusal).catch(() => {});
+      assert.equal(await text(linked, "errors"), refusal);
+      assert.equal(await linked.$eval("#dist-box", (e) => e.hidden), true);
+    }
+    // Both subjects, each with its reliability: saved as truescore-class
+    // --output writes them; the chooser shows one subject at a time, and
+    // keeps it when the class is scored again.
+    await type(linked, "bins", "");
+    await type(linked, "score", "国語,数学");
+    await type(linked, "reliability", `国語=0${dot}8;数学=0${dot}9`);
+    await linked.waitForFunction(() => !document.getElementById("subject-box").hidden &&
+      !document.querySelector("#progress progress") && !document.getElementById("table-box").hidden);
+    assert.equal(await text(linked, "errors"), "");
+    assert.deepEqual(await linked.$$eval("#subject option", (os) => os.map((o) => o.textContent)), ["国語", "数学"]);
+    const shownSubject = async () => ({ r: JSON.parse(await linked.evaluate(() => window.truescore.summary())).reliability,
+                                        first: await linked.$eval("#table tbody tr:not(.gap) td:nth-child(2)",
+                                                                  (td) => td.textContent) });
+    assert.deepEqual(await shownSubject(), { r: 0.8, first: "45" });
+    await linked.select("#subject", "1");
+    assert.deepEqual(await shownSubject(), { r: 0.9, first: "30" });
+    assert.equal(await rows(linked), 12);
+    assert.equal((await distTable(linked)).rows.reduce((sum, r) => sum + Number(r[1]), 0), 12);
+    const fromSubjects = classCsv(b, subjectsFile, ["--score", "国語,数学", "--reliability", "国語=0.8;数学=0.9"]);
+    if (fromSubjects) {
+      const saved = await saveCsv(linked);
+      assert.equal(saved.name, w.saved.replace("class", "subjects"));
+      assert.ok(saved.bytes.equals(fromSubjects.bytes), `the subjects' CSV differs from ${fromSubjects.from}`);
+    }
+    if (checked) await accessible(linked, `${b.lang}, two subjects`);
+    await type(linked, "reliability", `国語=0${dot}7;数学=0${dot}9`);
+    await linked.waitForFunction(() => JSON.parse(window.truescore.summary()).reliability === 0.9 &&
+      !document.querySelector("#progress progress"));
+    assert.equal(await value(linked, "subject"), "1");
+    // A subject's field refused in the page's words.
+    await type(linked, "reliability", `国語=0${dot}8`);
+    await linked.waitForFunction(() => document.querySelectorAll("#errors li").length > 0);
+    assert.match(await text(linked, "errors"), /数学=0\.85/);
+    assert.equal(await linked.$eval("#subject-box", (e) => e.hidden), true);
+    for (const f of ["score", "reliability"]) await type(linked, f, "");
+    await type(linked, "reliability", `0${dot}8`);
 
     // A link is read with '.' and no grouping in every language; any other
     // form is refused, the field left empty.

@@ -1,4 +1,4 @@
-#include "class/subject_options.hpp"
+#include "scoring/subject_options.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -7,7 +7,7 @@
 
 #include "estimate/answers.hpp"
 
-namespace truescore_class {
+namespace scoring {
 namespace {
 
 using Kind = SubjectRefusal::Kind;
@@ -92,12 +92,12 @@ std::optional<std::pair<std::string_view, std::string_view>> pair_of(std::string
 
 // The subject a pair of option names, marked as named in seen; or why not.
 std::variant<std::size_t, SubjectRefusal> subject_named(std::string_view name,
-                                                        const std::vector<scoring::Subject>& subjects,
+                                                        const std::vector<Subject>& subjects,
                                                         std::vector<bool>& seen, std::string_view option,
                                                         std::string_view score)
 {
-    const auto at = std::find_if(subjects.begin(), subjects.end(),
-                                 [name](const scoring::Subject& s) { return s.name == name; });
+    const auto at =
+        std::find_if(subjects.begin(), subjects.end(), [name](const Subject& s) { return s.name == name; });
     if (at == subjects.end()) {
         return SubjectRefusal{Kind::not_a_score, std::string(option), std::string(name), std::string(score)};
     }
@@ -111,7 +111,7 @@ std::variant<std::size_t, SubjectRefusal> subject_named(std::string_view name,
 
 std::optional<SubjectRefusal> read_reliabilities(std::string_view text, std::string_view score,
                                                  const numbers::NumberFormat& fmt,
-                                                 std::vector<scoring::Subject>& subjects)
+                                                 std::vector<Subject>& subjects)
 {
     constexpr std::string_view option = "--reliability";
     std::vector<bool> seen(subjects.size());
@@ -135,7 +135,7 @@ std::optional<SubjectRefusal> read_reliabilities(std::string_view text, std::str
 }
 
 std::optional<SubjectRefusal> read_items(std::string_view text, std::string_view score,
-                                         std::vector<scoring::Subject>& subjects)
+                                         std::vector<Subject>& subjects)
 {
     constexpr std::string_view option = "--items";
     if (text.find('=') == std::string_view::npos) {
@@ -180,18 +180,18 @@ bool states_subjects(const SubjectTexts& texts)
            (score_columns(*texts.score).size() > 1 || has_pairs(texts.items) || has_pairs(texts.reliability));
 }
 
-std::variant<std::vector<scoring::Subject>, SubjectRefusal> read_subjects(const SubjectTexts& texts,
-                                                                          const scoring::Choices& run,
-                                                                          const numbers::NumberFormat& fmt)
+std::variant<std::vector<Subject>, SubjectRefusal> read_subject_choices(const SubjectTexts& texts,
+                                                                        const Choices& run,
+                                                                        const numbers::NumberFormat& fmt)
 {
     const std::string_view score = texts.score.value_or("");
-    std::vector<scoring::Subject> subjects;
+    std::vector<Subject> subjects;
     for (std::string& name : score_columns(score)) {
         if (std::any_of(subjects.begin(), subjects.end(),
-                        [&name](const scoring::Subject& s) { return s.name == name; })) {
+                        [&name](const Subject& s) { return s.name == name; })) {
             return SubjectRefusal{Kind::score_twice, "--score", std::move(name), {}};
         }
-        scoring::Subject subject{name, run};
+        Subject subject{name, run};
         subject.choices.score = std::move(name);
         subject.choices.items.reset();
         subjects.push_back(std::move(subject));
@@ -206,7 +206,7 @@ std::variant<std::vector<scoring::Subject>, SubjectRefusal> read_subjects(const 
             return *std::move(refused);
         }
     }
-    const auto without = std::find_if(subjects.begin(), subjects.end(), [](const scoring::Subject& s) {
+    const auto without = std::find_if(subjects.begin(), subjects.end(), [](const Subject& s) {
         return !s.choices.reliability && !s.choices.items;
     });
     if (without != subjects.end()) {
@@ -215,4 +215,4 @@ std::variant<std::vector<scoring::Subject>, SubjectRefusal> read_subjects(const 
     return subjects;
 }
 
-}  // namespace truescore_class
+}  // namespace scoring
