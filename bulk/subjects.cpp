@@ -71,6 +71,47 @@ std::variant<std::vector<scoring::ScoredClass>, scoring::SubjectFailure> score_s
     return classes;
 }
 
+std::variant<SubjectGroups, scoring::SubjectFailure> score_subject_groups(
+    std::string_view bytes, std::span<const scoring::Subject> subjects, const numbers::NumberFormat& fmt,
+    unsigned threads)
+{
+    auto read = read_subjects(bytes, subjects, fmt, threads);
+    if (auto* failure = std::get_if<scoring::SubjectFailure>(&read)) {
+        return std::move(*failure);
+    }
+    std::vector<scoring::Examinees>& examinees = std::get<std::vector<scoring::Examinees>>(read);
+    SubjectGroups grouped;
+    scoring::TextColumn labels;
+    for (std::size_t s = 0; s < subjects.size(); ++s) {
+        // Every subject carries the group column; the first's texts serve.
+        std::optional<scoring::CarriedColumn> column = scoring::take_group_column(examinees[s]);
+        if (s == 0 && column) {
+            labels = std::move(column->texts);
+            grouped.source.column = column->number;
+            grouped.source.header = std::move(column->header);
+        }
+    }
+    const scoring::GroupLabels groups = scoring::group_labels(labels);
+    std::vector<std::optional<std::variant<scoring::GroupedClass, scoring::Errors>>> scored(subjects.size());
+    // A subject a task: each writes its own slot alone.
+    parallel_for(subjects.size(), 1, threads, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t s = begin; s < end; ++s) {
+            scored[s] = scoring::group_examinees(std::move(examinees[s]), groups, subjects[s].choices);
+        }
+    });
+    grouped.subjects.reserve(subjects.size());
+    for (std::size_t s = 0; s < subjects.size(); ++s) {
+        if (auto* errors = std::get_if<scoring::Errors>(&*scored[s])) {
+            scoring::SubjectFailure failure;
+            failure.subject = s;
+            failure.errors = std::move(*errors);
+            return failure;
+        }
+        grouped.subjects.push_back(std::get<scoring::GroupedClass>(std::move(*scored[s])));
+    }
+    return grouped;
+}
+
 void write_subjects_csv(std::span<const scoring::ScoredClass> subjects, std::span<const std::string> names,
                         const numbers::NumberFormat& fmt, const report::CsvStyle& style, words::Lang lang,
                         unsigned threads, const std::function<void(std::string_view)>& put)
@@ -83,6 +124,27 @@ void write_subjects_csv(std::span<const scoring::ScoredClass> subjects, std::spa
                       const std::size_t first = p * rows_per_piece;
                       return report::subjects_csv_rows(subjects, first,
                                                        std::min(rows, first + rows_per_piece), fmt, style);
+                  },
+                  put);
+}
+
+}  // namespace bulk
+
+namespace bulk {
+
+void write_subjects_grouped_csv(std::span<const scoring::GroupedClass> subjects,
+                                std::span<const std::string> names, const numbers::NumberFormat& fmt,
+                                const report::CsvStyle& style, words::Lang lang, unsigned threads,
+                                const std::function<void(std::string_view)>& put)
+{
+    put(report::subjects_grouped_csv_header(subjects, names, fmt, style, lang));
+    const std::size_t rows = subjects.front().whole.size();
+    constexpr std::size_t rows_per_piece = report::csv_rows_per_piece;
+    put_in_pieces((rows + rows_per_piece - 1) / rows_per_piece, threads,
+                  [&](std::size_t p) {
+                      const std::size_t first = p * rows_per_piece;
+                      return report::subjects_grouped_csv_rows(
+                          subjects, first, std::min(rows, first + rows_per_piece), fmt, style);
                   },
                   put);
 }

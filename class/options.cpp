@@ -449,7 +449,7 @@ std::variant<Plan, Error> make_plan(const std::vector<std::string>& args, consol
         return SubjectError{
             SubjectRefusal{SubjectRefusal::Kind::one_subject, name_of(Option::svg), {}, plan.svg->given}};
     }
-    if (!plan.subjects.empty() && plan.choices.group) {
+    if (!plan.subjects.empty() && plan.choices.group && plan.xlsx) {
         return SubjectError{SubjectRefusal{
             SubjectRefusal::Kind::one_subject, name_of(Option::group), {}, *plan.choices.group}};
     }

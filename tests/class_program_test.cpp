@@ -870,6 +870,94 @@ TEST_F(ClassProgram, SubjectsWorkbook)
     EXPECT_TRUE(has({"受験者数N", "5"}));  // 数学, S2 absent
 }
 
+// Two classes of a year group in two subjects: 国語 by its items, 数学 a
+// total, one pupil without a 数学 score.
+constexpr const char* two_classes =
+    "番号,組,q1,q2,q3,国語,数学\n"
+    "S1,1組,3,2,2,7,65\n"
+    "S2,2組,2,1,2,5,\n"
+    "S3,1組,3,3,3,9,77\n"
+    "S4,2組,1,1,2,4,82\n"
+    "S5,1組,2,3,2,7,49\n"
+    "S6,2組,2,2,2,6,58\n"
+    "S7,1組,1,2,1,4,71\n"
+    "S8,2組,3,3,2,8,90\n";
+
+// Each subject within the groups is its one-subject --group run: every
+// row's whole and group cells byte for byte (the group's name once, after
+// the ids), its lines on stderr in its block, its JSON object with its
+// groups; in both languages.  A group's alpha is checked against Cronbach's
+// from its items.
+TEST_F(ClassProgram, SubjectsWithinGroups)
+{
+    const bool python = std::system("python3 -c 'import json' 2>/dev/null") == 0;
+    put("year.csv", two_classes);
+    const char* names[] = {"国語", "数学"};
+    const std::string one[] = {"--items 3-5", "--reliability 0.8"};
+    for (const char* lang : {"ja", "en"}) {
+        SCOPED_TRACE(lang);
+        const std::string common = std::string("--lang ") + lang + " --group 組 --id 番号 ";
+        const Outcome all =
+            run("LC_ALL=C.UTF-8", common +
+                                      "--score 国語,数学 --items 国語=3-5 --reliability 数学=0.8 "
+                                      "--output all.csv --summary all.json year.csv");
+        ASSERT_EQ(all.status, 0) << all.err;
+        std::vector<std::vector<std::string>> alone;
+        for (std::size_t s = 0; s < 2; ++s) {
+            const std::string json = "s" + std::to_string(s) + ".json";
+            const Outcome o = run("LC_ALL=C.UTF-8", common + "--score " + names[s] + " " + one[s] +
+                                                        " --output s.csv --summary " + json + " year.csv");
+            ASSERT_EQ(o.status, 0) << o.err;
+            alone.push_back(lines_of(slurp(dir_ / "s.csv")));
+            // The summary with its groups' lines, in the subject's block.
+            const std::string first = std::string(lang) == "ja" ? "受験者数N" : "Examinees N";
+            const std::string heading = std::string(lang) == "ja" ? std::string("【") + names[s] + "】\n"
+                                                                  : std::string("[") + names[s] + "]\n";
+            const std::size_t summary = o.err.find(first);
+            ASSERT_NE(summary, std::string::npos) << o.err;
+            EXPECT_NE(all.err.find(heading + o.err.substr(summary)), std::string::npos) << all.err;
+            EXPECT_NE(o.err.find(std::string(lang) == "ja" ? "組「2組」：N = " : "Group \"2組\": N = "),
+                      std::string::npos)
+                << o.err;
+        }
+        const std::vector<std::string> rows = lines_of(slurp(dir_ / "all.csv"));
+        ASSERT_EQ(rows.size(), 9U);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            // A one-subject row: the id, the whole's 9 cells, the group, the
+            // group's 8 cells.
+            std::vector<std::string> joined;
+            for (std::size_t s = 0; s < 2; ++s) {
+                std::vector<std::string> cells = split(alone[s][i], ',');
+                ASSERT_EQ(cells.size(), 19U) << alone[s][i];
+                if (s == 0) {
+                    joined = {cells[0], cells[10]};
+                }
+                for (std::size_t j = 1; j < cells.size(); ++j) {
+                    if (j != 10) {
+                        joined.push_back(i == 0 ? std::string(names[s]) + " " + cells[j] : cells[j]);
+                    }
+                }
+            }
+            EXPECT_EQ(split(rows[i], ','), joined) << i;
+        }
+        EXPECT_EQ(rows[2].rfind("S2,2組,5,"), 0U) << rows[2];
+        if (python) {
+            EXPECT_TRUE(python_accepts(dir_ / "all.json", R"(
+import os
+alone = [json.load(open(os.path.join(os.path.dirname(sys.argv[1]), f's{s}.json'), encoding='utf-8'))
+         for s in range(2)]
+assert d == {'subjects': [dict(name=n, **a) for n, a in zip(['国語', '数学'], alone)]}, d
+g = d['subjects'][0]['groups']
+assert [x['name'] for x in g] == ['1組', '2組'] and d['subjects'][1]['groups'][1]['missing'] == 1, g
+q = [[3, 3, 2, 1], [2, 3, 3, 2], [2, 3, 2, 1]]  # 1組's items
+var = statistics.variance
+alpha = 3 / 2 * (1 - sum(var(c) for c in q) / var([sum(r) for r in zip(*q)]))
+assert abs(g[0]['alpha'] - alpha) < 1e-12, (g, alpha)
+)"));
+        }
+    }
+}
+
 // The subjects' options refused, naming the option and the subject, in
 // both languages; nothing written.
 TEST_F(ClassProgram, SubjectsRefused)
@@ -878,6 +966,7 @@ TEST_F(ClassProgram, SubjectsRefused)
     // The row "平均" is a summary left out for 国語 and, its 数学 cell an
     // absence mark, a pupil without a score for 数学.
     put("left_out.csv", "名前,国語,数学\nA,70,60\nB,80,50\nC,60,40\n,70,平均\n");
+    put("groups.csv", "名前,組,国語,数学\nA,A,70,60\nB,B,80,\nC,A,60,40\n");
     struct Case {
         const char* args;
         int status;
@@ -898,7 +987,9 @@ TEST_F(ClassProgram, SubjectsRefused)
          "--reliability の「0.9」は「科目=値」の形ではありません"},
         {"--score 国語,数学 --items 3-5 --reliability 0.8", 2, "--items に科目ごとの項目を"},
         {"--score 国語,数学 --reliability 0.8 --svg p.svg", 2, "--svg は科目が1つのときだけ使えます"},
-        {"--score 国語,数学 --reliability 0.8 --group 番号", 2, "--group は科目が1つのときだけ使えます"},
+        // A group without a score in one subject is that subject's.
+        {"--score 国語,数学 --reliability 0.8 --group 組 groups.csv", 1,
+         "groups.csv: 科目「数学」: 組「B」には得点のある受験者がいません。"},
         {"--score 国語,数学 --reliability 0.8 --sheet all", 2, "--sheet は科目が1つのときだけ使えます"},
         {"--lang en --score 国語,数学 --reliability 国語=0.8", 2,
          "The subject 数学 has no reliability: give it in --reliability (as 数学=0.85)"},
