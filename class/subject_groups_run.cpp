@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "bulk/subjects.hpp"
+#include "class/subjects_run.hpp"
 #include "files/whole_file.hpp"
+#include "report/group_csv.hpp"
 #include "report/item_table.hpp"
 #include "report/subjects_json.hpp"
 #include "report/summary_json.hpp"
@@ -32,7 +34,8 @@ std::string heading(std::string_view name, Lang lang)
 // The table to the CSV file the plan names or to standard output, and the
 // JSON summary; those that could not be written.
 std::vector<OutputFailure> write_outputs(const Plan& plan, std::span<const scoring::GroupedClass> subjects,
-                                         std::span<const std::string> names, console::Console& con,
+                                         std::span<const std::string> names,
+                                         const std::vector<std::string>& reading, console::Console& con,
                                          Progress& progress)
 {
     const numbers::NumberFormat& fmt = con.numbers();
@@ -43,17 +46,36 @@ std::vector<OutputFailure> write_outputs(const Plan& plan, std::span<const scori
             failures.push_back(OutputFailure{out.given, failure, std::nullopt});
         }
     };
-    if (plan.csv) {
+    if (plan.xlsx) {
+        std::vector<report::ClassReport> reports;
+        for (const scoring::GroupedClass& subject : subjects) {
+            reports.push_back(report::grouped_report(subject, plan.lang));
+            reports.back().distribution = report::score_distribution(subject.whole, plan.choices.bins);
+        }
+        if (std::optional<OutputFailure> failed =
+                write_subjects_workbook(plan, report::SubjectsBook{{}, reports, names}, reading)) {
+            failures.push_back(std::move(*failed));
+        }
+    } else if (plan.csv) {
         files::WholeFileWriter out(plan.csv->path, never_over);
         if (!out.failure()) {
             bulk::write_subjects_grouped_csv(subjects, names, fmt, report::csv_file_style(fmt), plan.lang,
                                              plan.threads, [&](std::string_view piece) { out.write(piece); });
         }
         check(*plan.csv, out.finish());
-    } else if (!plan.xlsx) {
+    } else {
         progress.stop();
         bulk::write_subjects_grouped_csv(subjects, names, fmt, report::csv_stream_style(fmt), plan.lang,
                                          plan.threads, [&](std::string_view piece) { con.write(piece); });
+    }
+    if (plan.svg) {
+        std::vector<const scoring::ScoredClass*> drawn;
+        for (const scoring::GroupedClass& subject : subjects) {
+            drawn.push_back(&subject.whole);
+        }
+        if (std::optional<OutputFailure> failed = write_subjects_picture(plan, drawn, names, fmt)) {
+            failures.push_back(std::move(*failed));
+        }
     }
     if (plan.summary) {
         std::vector<report::SubjectSummary> summaries;
@@ -134,9 +156,12 @@ std::optional<Error> score_subject_groups_and_write(const Plan& plan, std::strin
         con.report(line);
     }
     Progress writing(con, words::class_words.writing(plan.lang));
-    std::vector<OutputFailure> failures = write_outputs(plan, subjects, names, con, writing);
+    std::vector<OutputFailure> failures = write_outputs(plan, subjects, names, reading, con, writing);
     writing.stop();
     report_summaries(subjects, names, con, plan.lang);
+    if (plan.dropped && plan.xlsx && failures.empty()) {
+        con.report(words::fill(words::class_words.written(plan.lang), {{"file", plan.xlsx->given}}));
+    }
     if (!failures.empty()) {
         return WriteError{std::move(failures)};
     }
