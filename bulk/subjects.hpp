@@ -38,14 +38,27 @@ struct SubjectGroups {
     scoring::GroupSource source;
 };
 
-// The subjects read as score_subjects reads them, each grouped by the group
-// column its choices name (the same column in every subject: the first
-// subject's texts label the groups, once, for all): each subject's
-// GroupedClass the one bulk::score_groups gives for that subject's choices
-// alone.  Refuses what score_subjects refuses, and a subject with a group
-// without a score (its errors, the subject named).  Assumes subjects is not
-// empty and every subject's choices.group is the run's.
-std::variant<SubjectGroups, scoring::SubjectFailure> score_subject_groups(
+// Why subjects within a year group cannot be scored, and the sheet it
+// concerns (empty where it concerns the file, or the whole).
+struct SubjectSheetFailure {
+    std::string sheet;
+    scoring::SubjectFailure failure;
+};
+
+// The subjects read as score_subjects reads them, each grouped as
+// bulk::score_groups groups one subject: by the group column its choices
+// name (the same column in every subject: the first subject's texts label
+// the groups, once, for all), or with every_sheet and a workbook by the
+// sheets, each read in turn for every subject (sheets that hold no record
+// skipped and named; a later sheet without a column the first sheet's
+// reading of a subject uses refused, naming the column).  Each subject's
+// GroupedClass is the one score_groups gives for that subject's choices
+// alone.  Refuses what score_subjects refuses (in the sheet it concerns),
+// and a subject with a group without a score (its errors, the subject
+// named).  Assumes subjects is not empty, its subjects differing only in
+// score, items and reliability, and grouped(subjects.front().choices,
+// bytes).
+std::variant<SubjectGroups, SubjectSheetFailure> score_subject_groups(
     std::string_view bytes, std::span<const scoring::Subject> subjects, const numbers::NumberFormat& fmt,
     unsigned threads);
 

@@ -192,7 +192,7 @@ std::optional<Error> score_and_write(const Plan& plan, console::Console& con)
     if (const Error* e = std::get_if<Error>(&bytes)) {
         return *e;
     }
-    if (!plan.subjects.empty() && plan.choices.group) {
+    if (!plan.subjects.empty() && bulk::grouped(plan.choices, std::get<std::string>(bytes))) {
         return score_subject_groups_and_write(plan, std::get<std::string>(bytes), con, progress);
     }
     if (!plan.subjects.empty()) {

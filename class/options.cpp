@@ -443,11 +443,6 @@ std::variant<Plan, Error> make_plan(const std::vector<std::string>& args, consol
     if (std::optional<UsageError> refused = plan_files(v, con, plan)) {
         return *refused;
     }
-    // A reading of several subjects takes one sheet.
-    if (!plan.subjects.empty() && bulk::every_sheet(plan.choices)) {
-        return SubjectError{SubjectRefusal{
-            SubjectRefusal::Kind::one_subject, name_of(Option::sheet), {}, plan.choices.sheet.value_or("")}};
-    }
     return plan;
 }
 

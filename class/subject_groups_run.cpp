@@ -19,6 +19,7 @@
 #include "scoring/group_messages.hpp"
 #include "scoring/messages.hpp"
 #include "words/class_words.hpp"
+#include "words/group_words.hpp"
 #include "words/subject_words.hpp"
 
 namespace truescore_class {
@@ -70,9 +71,8 @@ std::vector<OutputFailure> write_outputs(const Plan& plan, std::span<const scori
     }
     if (plan.svg) {
         std::vector<const scoring::ScoredClass*> drawn;
-        for (const scoring::GroupedClass& subject : subjects) {
-            drawn.push_back(&subject.whole);
-        }
+        std::transform(subjects.begin(), subjects.end(), std::back_inserter(drawn),
+                       [](const scoring::GroupedClass& subject) { return &subject.whole; });
         if (std::optional<OutputFailure> failed = write_subjects_picture(plan, drawn, names, fmt)) {
             failures.push_back(std::move(*failed));
         }
@@ -120,11 +120,17 @@ std::optional<Error> score_subject_groups_and_write(const Plan& plan, std::strin
     progress.phase(words::class_words.scoring(plan.lang));
     auto result = bulk::score_subject_groups(bytes, plan.subjects, con.numbers(), plan.threads);
     std::string().swap(bytes);
-    if (auto* failure = std::get_if<scoring::SubjectFailure>(&result)) {
+    if (auto* refused = std::get_if<bulk::SubjectSheetFailure>(&result)) {
         std::vector<std::string> given;
         std::transform(plan.subjects.begin(), plan.subjects.end(), std::back_inserter(given),
                        [](const scoring::Subject& s) { return s.name; });
-        return SubjectsError{plan.input_name(), std::move(given), std::move(*failure)};
+        // The file's name in messages, and the sheet's where the refusal is
+        // one sheet's.
+        std::string file = refused->sheet.empty()
+                               ? plan.input_name()
+                               : words::fill(words::group_words.in_sheet(plan.lang),
+                                             {{"file", plan.input_name()}, {"sheet", refused->sheet}});
+        return SubjectsError{std::move(file), std::move(given), std::move(refused->failure)};
     }
     const bulk::SubjectGroups& grouped = std::get<bulk::SubjectGroups>(result);
     const std::vector<scoring::GroupedClass>& subjects = grouped.subjects;

@@ -76,9 +76,8 @@ std::vector<OutputFailure> write_outputs(const Plan& plan, std::span<const scori
     }
     if (plan.svg) {
         std::vector<const scoring::ScoredClass*> drawn;
-        for (const scoring::ScoredClass& subject : subjects) {
-            drawn.push_back(&subject);
-        }
+        std::transform(subjects.begin(), subjects.end(), std::back_inserter(drawn),
+                       [](const scoring::ScoredClass& subject) { return &subject; });
         if (std::optional<OutputFailure> failed = write_subjects_picture(plan, drawn, names, fmt)) {
             failures.push_back(std::move(*failed));
         }

@@ -291,10 +291,10 @@ bool write_workbook(const SubjectsBook& subjects, const SubjectsAbout& about, co
 std::string sheet_name(std::string_view text, std::string_view suffix, std::vector<std::string>& taken)
 {
     constexpr std::size_t most = 31;
-    std::string clean;
-    for (const char c : text) {
-        clean.push_back(std::string_view("[]:*?/\\").find(c) == std::string_view::npos ? c : '_');
-    }
+    std::string clean(text);
+    std::replace_if(
+        clean.begin(), clean.end(),
+        [](char c) { return std::string_view("[]:*?/\\").find(c) != std::string_view::npos; }, '_');
     // Nor may a name begin or end with an apostrophe.
     for (const std::size_t end : {std::size_t{0}, clean.size() - 1}) {
         if (!clean.empty() && clean[end] == '\'') {

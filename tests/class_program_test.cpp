@@ -1112,7 +1112,6 @@ TEST_F(ClassProgram, SubjectsRefused)
         // A group without a score in one subject is that subject's.
         {"--score 国語,数学 --reliability 0.8 --group 組 groups.csv", 1,
          "groups.csv: 科目「数学」: 組「B」には得点のある受験者がいません。"},
-        {"--score 国語,数学 --reliability 0.8 --sheet all", 2, "--sheet は科目が1つのときだけ使えます"},
         {"--lang en --score 国語,数学 --reliability 国語=0.8", 2,
          "The subject 数学 has no reliability: give it in --reliability (as 数学=0.85)"},
         // As with one subject, a column the file does not hold is the file's.
