@@ -229,9 +229,6 @@ int finish_subject(const SubjectError& e, console::Console& con, Lang lang)
         case Kind::no_reliability:
             text = &subject_says.no_reliability;
             break;
-        case Kind::one_subject:
-            text = &subject_says.one_subject_only;
-            break;
     }
     con.report(
         words::fill((*text)(lang), {{"option", r.option}, {"subject", r.subject}, {"value", r.value}}));
