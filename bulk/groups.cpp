@@ -50,11 +50,9 @@ std::vector<std::size_t> used_columns(const scoring::Columns& columns)
     return used;
 }
 
-// The first column that first's reading uses and sheet's reading does not
-// take in the same place, by its header's text: first's error of it, as
-// the header of sheet lacking a column's name; nothing where every one
-// matches.  Columns without a header's text in first match by number.
-std::optional<scoring::Error> lacking(const scoring::Examinees& first, const scoring::Examinees& sheet)
+}  // namespace
+
+std::optional<scoring::Error> lacking_column(const scoring::Examinees& first, const scoring::Examinees& sheet)
 {
     const std::vector<std::size_t> want = used_columns(first.columns);
     const std::vector<std::size_t> got = used_columns(sheet.columns);
@@ -72,6 +70,8 @@ std::optional<scoring::Error> lacking(const scoring::Examinees& first, const sco
     }
     return std::nullopt;
 }
+
+namespace {
 
 struct SheetsRead {
     scoring::Examinees examinees;
@@ -115,7 +115,7 @@ std::variant<SheetsRead, SheetErrors> read_sheets(std::string_view bytes, const 
             sheets.examinees = std::move(sheet);
             first = false;
         } else {
-            if (std::optional<scoring::Error> e = lacking(sheets.examinees, sheet)) {
+            if (std::optional<scoring::Error> e = lacking_column(sheets.examinees, sheet)) {
                 return SheetErrors{name, one_error(std::move(*e))};
             }
             scoring::append_examinees(sheets.examinees, std::move(sheet));

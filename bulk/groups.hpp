@@ -5,6 +5,7 @@
 // whole and in her group (scoring/groups.hpp), the reading on up to a
 // number of threads as bulk::score_class reads.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -25,6 +26,14 @@ bool every_sheet(const scoring::Choices& choices);
 // every sheet of a workbook.  (Every sheet of a CSV file is the one it
 // holds: a class without groups.)
 bool grouped(const scoring::Choices& choices, std::string_view bytes);
+
+// The first column that first's reading uses (the score, the ids, the
+// items, the columns carried) and sheet's reading, a later sheet's, does
+// not take in the same place, by its header's text: the error of it, as
+// the header of sheet lacking a column's name; nothing where every one
+// matches.  Columns without a header's text in first match by number.
+std::optional<scoring::Error> lacking_column(const scoring::Examinees& first,
+                                             const scoring::Examinees& sheet);
 
 struct GroupedScoring {
     scoring::GroupedClass grouped;

@@ -13,6 +13,7 @@
 #include "class/options.hpp"
 #include "class/plan.hpp"
 #include "class/progress.hpp"
+#include "class/subject_groups_run.hpp"
 #include "class/subjects_run.hpp"
 #include "estimate/answers.hpp"
 #include "estimate/distribution.hpp"
@@ -190,6 +191,9 @@ std::optional<Error> score_and_write(const Plan& plan, console::Console& con)
     auto bytes = read_input(plan, con);
     if (const Error* e = std::get_if<Error>(&bytes)) {
         return *e;
+    }
+    if (!plan.subjects.empty() && bulk::grouped(plan.choices, std::get<std::string>(bytes))) {
+        return score_subject_groups_and_write(plan, std::get<std::string>(bytes), con, progress);
     }
     if (!plan.subjects.empty()) {
         return score_subjects_and_write(plan, std::get<std::string>(bytes), con, progress);

@@ -443,20 +443,6 @@ std::variant<Plan, Error> make_plan(const std::vector<std::string>& args, consol
     if (std::optional<UsageError> refused = plan_files(v, con, plan)) {
         return *refused;
     }
-    // The picture draws one subject for now, and groups are ranked for one
-    // subject at a time.
-    if (!plan.subjects.empty() && plan.svg) {
-        return SubjectError{
-            SubjectRefusal{SubjectRefusal::Kind::one_subject, name_of(Option::svg), {}, plan.svg->given}};
-    }
-    if (!plan.subjects.empty() && plan.choices.group) {
-        return SubjectError{SubjectRefusal{
-            SubjectRefusal::Kind::one_subject, name_of(Option::group), {}, *plan.choices.group}};
-    }
-    if (!plan.subjects.empty() && bulk::every_sheet(plan.choices)) {
-        return SubjectError{SubjectRefusal{
-            SubjectRefusal::Kind::one_subject, name_of(Option::sheet), {}, plan.choices.sheet.value_or("")}};
-    }
     return plan;
 }
 

@@ -16,6 +16,7 @@
 #include "report/class_report.hpp"
 #include "report/subjects_json.hpp"
 #include "report/subjects_xlsx.hpp"
+#include "report/svg_writer.hpp"
 #include "report/summary_json.hpp"
 #include "scoring/messages.hpp"
 #include "words/class_words.hpp"
@@ -52,14 +53,14 @@ std::vector<OutputFailure> write_outputs(const Plan& plan, std::span<const scori
         }
     };
     if (plan.xlsx) {
-        const report::SubjectsAbout about{plan.lang, "truescore-class " TRUESCORE_VERSION, plan.options,
-                                          reading};
-        if (std::optional<report::WorkbookBeyond> beyond =
-                report::beyond_subjects_workbook(subjects, about)) {
-            failures.push_back(OutputFailure{plan.xlsx->given, std::nullopt, std::move(beyond)});
-        } else if (std::optional<files::WriteFailure> failure =
-                       report::write_subjects_xlsx(subjects, names, about, plan.xlsx->path, never_over)) {
-            failures.push_back(OutputFailure{plan.xlsx->given, failure, std::nullopt});
+        std::vector<report::ClassReport> reports;
+        for (const scoring::ScoredClass& subject : subjects) {
+            reports.push_back(report::class_report(subject, plan.lang));
+            reports.back().distribution = report::score_distribution(subject, plan.choices.bins);
+        }
+        if (std::optional<OutputFailure> failed =
+                write_subjects_workbook(plan, report::SubjectsBook{subjects, reports, names}, reading)) {
+            failures.push_back(std::move(*failed));
         }
     } else if (plan.csv) {
         files::WholeFileWriter out(plan.csv->path, never_over);
@@ -72,6 +73,14 @@ std::vector<OutputFailure> write_outputs(const Plan& plan, std::span<const scori
         progress.stop();
         bulk::write_subjects_csv(subjects, names, fmt, report::csv_stream_style(fmt), plan.lang, plan.threads,
                                  [&](std::string_view piece) { con.write(piece); });
+    }
+    if (plan.svg) {
+        std::vector<const scoring::ScoredClass*> drawn;
+        std::transform(subjects.begin(), subjects.end(), std::back_inserter(drawn),
+                       [](const scoring::ScoredClass& subject) { return &subject; });
+        if (std::optional<OutputFailure> failed = write_subjects_picture(plan, drawn, names, fmt)) {
+            failures.push_back(std::move(*failed));
+        }
     }
     if (plan.summary) {
         std::vector<report::SubjectSummary> summaries;
@@ -157,6 +166,43 @@ std::optional<Error> score_subjects_and_write(const Plan& plan, std::string& byt
     return std::nullopt;
 }
 
+std::optional<OutputFailure> write_subjects_workbook(const Plan& plan, const report::SubjectsBook& book,
+                                                     const std::vector<std::string>& reading)
+{
+    const std::filesystem::path* const never_over = plan.from_stdin() ? nullptr : &plan.input;
+    const report::SubjectsAbout about{plan.lang, "truescore-class " TRUESCORE_VERSION, plan.options, reading};
+    if (std::optional<report::WorkbookBeyond> beyond = report::beyond_subjects_workbook(book, about)) {
+        return OutputFailure{plan.xlsx->given, std::nullopt, std::move(beyond)};
+    }
+    if (std::optional<files::WriteFailure> failure =
+            report::write_subjects_xlsx(book, about, plan.xlsx->path, never_over)) {
+        return OutputFailure{plan.xlsx->given, failure, std::nullopt};
+    }
+    return std::nullopt;
+}
+
+std::optional<OutputFailure> write_subjects_picture(const Plan& plan,
+                                                    std::span<const scoring::ScoredClass* const> subjects,
+                                                    std::span<const std::string> names,
+                                                    const numbers::NumberFormat& fmt)
+{
+    std::vector<report::ClassReport> drawn;
+    for (const scoring::ScoredClass* subject : subjects) {
+        drawn.push_back(report::class_report(*subject, plan.lang));
+        drawn.back().distribution = report::score_distribution(*subject, plan.choices.bins);
+    }
+    const std::optional<std::string> picture = report::write_subjects_svg(drawn, names, fmt);
+    if (!picture) {
+        return OutputFailure{plan.svg->given, std::nullopt, std::nullopt};
+    }
+    const std::filesystem::path* const never_over = plan.from_stdin() ? nullptr : &plan.input;
+    if (std::optional<files::WriteFailure> failure =
+            files::write_file_whole(plan.svg->path, *picture, never_over)) {
+        return OutputFailure{plan.svg->given, failure, std::nullopt};
+    }
+    return std::nullopt;
+}
+
 int finish_subject(const SubjectError& e, console::Console& con, Lang lang)
 {
     using Kind = SubjectRefusal::Kind;
@@ -182,9 +228,6 @@ int finish_subject(const SubjectError& e, console::Console& con, Lang lang)
             break;
         case Kind::no_reliability:
             text = &subject_says.no_reliability;
-            break;
-        case Kind::one_subject:
-            text = &subject_says.one_subject_only;
             break;
     }
     con.report(

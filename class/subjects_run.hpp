@@ -5,11 +5,15 @@
 // and how such a run's refusals are worded.
 
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "class/plan.hpp"
 #include "class/progress.hpp"
 #include "console/console.hpp"
+#include "report/subjects_xlsx.hpp"
+#include "scoring/scored_class.hpp"
 #include "words/language.hpp"
 
 namespace truescore_class {
@@ -20,10 +24,25 @@ namespace truescore_class {
 // list;
 // what was read and the summary, a block per subject headed by its name, on
 // the console.  progress shows the reading's phases until the figures.
-// Assumes plan.subjects holds two subjects or more, and no picture is asked
-// for (make_plan refuses it).
+// With plan.svg, one picture holding a panel per subject
+// (write_subjects_picture).  Assumes plan.subjects holds two subjects or
+// more.
 std::optional<Error> score_subjects_and_write(const Plan& plan, std::string& bytes, console::Console& con,
                                               Progress& progress);
+
+// The subjects' workbook (report::write_subjects_xlsx) written to
+// plan.xlsx, reading on its summary; the failure, if any (a workbook
+// beyond what one holds, written nowhere).  Assumes plan.xlsx.
+std::optional<OutputFailure> write_subjects_workbook(const Plan& plan, const report::SubjectsBook& book,
+                                                     const std::vector<std::string>& reading);
+
+// The subjects' picture (report::write_subjects_svg) written to plan.svg:
+// each subject's panel as a one-subject run draws it, with its histogram
+// (plan.choices.bins); the failure, if any.  Assumes plan.svg.
+std::optional<OutputFailure> write_subjects_picture(const Plan& plan,
+                                                    std::span<const scoring::ScoredClass* const> subjects,
+                                                    std::span<const std::string> names,
+                                                    const numbers::NumberFormat& fmt);
 
 // What the program says of a subject's option refused, and of subjects that
 // could not be scored; the status.

@@ -13,6 +13,7 @@
 
 #include "number_text/format.hpp"
 #include "report/csv_writer.hpp"
+#include "scoring/groups.hpp"
 #include "scoring/scored_class.hpp"
 #include "words/language.hpp"
 
@@ -22,6 +23,8 @@ namespace report {
 // or items, as indices of its kept columns: those the table already holds
 // are not repeated at its end.
 std::vector<std::size_t> kept_columns(std::span<const scoring::ScoredClass> subjects);
+
+std::vector<std::size_t> kept_columns(std::span<const scoring::GroupedClass> subjects);
 
 // The texts of subjects_csv_header's cells, in order.
 std::vector<std::string> subjects_column_headers(std::span<const scoring::ScoredClass> subjects,
@@ -77,5 +80,24 @@ std::string subjects_csv_rows(std::span<const scoring::ScoredClass> subjects,
 void write_subjects_csv(std::span<const scoring::ScoredClass> subjects, std::span<const std::string> names,
                         const numbers::NumberFormat& fmt, const CsvStyle& style, words::Lang lang,
                         const std::function<void(std::string_view)>& put);
+
+// Several subjects within a year group as one CSV table, a row per
+// examinee: the ids once (from the first subject), the group's name once
+// (the same in every subject: the labels are read once), then for each
+// subject in order its whole's columns from the score to the place and its
+// group's from the rank k to the place, each headed "<name> <header>" with
+// the header a one-subject --group table gives it, then the columns kept as
+// subjects_csv_header keeps them.  Each subject's cells are the bytes of
+// that subject's one-subject --group table (grouped_csv_rows), but for the
+// group's name, which stands once.
+std::vector<std::string> subjects_grouped_column_headers(std::span<const scoring::GroupedClass> subjects,
+                                                         std::span<const std::string> names,
+                                                         words::Lang lang);
+std::string subjects_grouped_csv_header(std::span<const scoring::GroupedClass> subjects,
+                                        std::span<const std::string> names, const numbers::NumberFormat& fmt,
+                                        const CsvStyle& style, words::Lang lang);
+std::string subjects_grouped_csv_rows(std::span<const scoring::GroupedClass> subjects, std::size_t begin,
+                                      std::size_t end, const numbers::NumberFormat& fmt,
+                                      const CsvStyle& style);
 
 }  // namespace report

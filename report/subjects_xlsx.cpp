@@ -12,7 +12,10 @@
 #include "number_text/f1.hpp"
 #include "number_text/reader.hpp"
 #include "report/cells.hpp"
+#include "report/detail/xlsx_class_sheets.hpp"
 #include "report/subjects_csv.hpp"
+#include "words/distribution_words.hpp"
+#include "words/item_words.hpp"
 #include "words/report_words.hpp"
 
 namespace report {
@@ -52,9 +55,11 @@ std::string cell_name(std::size_t row, std::size_t column)
 // Calls text(row, column, text) for each text cell of the results sheet
 // (the header's, then each examinee's) and of the summary's lines, in the
 // order they are written.
+// Calls text(sheet, row, column, text) for each text cell of the results
+// sheet: the header's, then each examinee's.
 template <typename Text>
-void for_each_text(std::span<const scoring::ScoredClass> subjects, const SubjectsAbout& about,
-                   const std::vector<std::string>& headers, Text text)
+void for_each_result_text(std::span<const scoring::ScoredClass> subjects, const SubjectsAbout& about,
+                          const std::vector<std::string>& headers, Text text)
 {
     for (std::size_t c = 0; c < headers.size(); ++c) {
         text(std::string_view(w.results_sheet(about.lang)), 0, c, std::string_view(headers[c]));
@@ -79,13 +84,24 @@ void for_each_text(std::span<const scoring::ScoredClass> subjects, const Subject
             cell(first.kept[k].texts[i]);
         }
     }
+}
+
+// Calls text(sheet, row, column, text) for each text cell of the results
+// sheet (where the book has one) and of the summary's lines, in the order
+// they are written.
+template <typename Text>
+void for_each_text(const SubjectsBook& book, const SubjectsAbout& about,
+                   const std::vector<std::string>& headers, Text text)
+{
+    if (!book.subjects.empty()) {
+        for_each_result_text(book.subjects, about, headers, text);
+    }
     // The summary's rows: each subject's name, N, the missing, r (alpha,
     // its interval, the items and their examinees), the mean, the SD and a
     // blank row; then what was read, the program and the options.
-    std::size_t r = std::accumulate(subjects.begin(), subjects.end(), std::size_t{0},
-                                    [](std::size_t rows, const scoring::ScoredClass& subject) {
-                                        return rows + (subject.summary.alpha ? 11 : 7);
-                                    });
+    std::size_t r = std::accumulate(
+        book.reports.begin(), book.reports.end(), std::size_t{0},
+        [](std::size_t rows, const ClassReport& subject) { return rows + (subject.summary.alpha ? 11 : 7); });
     for (const std::string_view line : about.reading) {
         text(w.summary_sheet(about.lang), r++, 1, line);
     }
@@ -100,7 +116,7 @@ void write_results(lxw_worksheet* sheet, std::span<const scoring::ScoredClass> s
                    const Formats& formats, Status& status)
 {
     std::vector<std::size_t> widths(headers.size(), 0);
-    for_each_text(
+    for_each_result_text(
         subjects, about, headers,
         [&](std::string_view in, std::size_t row, std::size_t column, std::string_view text) {
             if (in != w.results_sheet(about.lang) || text.empty()) {
@@ -147,9 +163,8 @@ void write_results(lxw_worksheet* sheet, std::span<const scoring::ScoredClass> s
     }
 }
 
-void write_summary(lxw_worksheet* sheet, std::span<const scoring::ScoredClass> subjects,
-                   std::span<const std::string> names, const SubjectsAbout& about, const Formats& formats,
-                   Status& status)
+void write_summary(lxw_worksheet* sheet, const SubjectsBook& book, const SubjectsAbout& about,
+                   const Formats& formats, Status& status)
 {
     const words::Lang lang = about.lang;
     lxw_row_t r = 0;
@@ -163,9 +178,9 @@ void write_summary(lxw_worksheet* sheet, std::span<const scoring::ScoredClass> s
         }
         ++r;
     };
-    for (std::size_t s = 0; s < subjects.size(); ++s) {
-        const scoring::Summary& sum = subjects[s].summary;
-        text(0, names[s], formats.bold);
+    for (std::size_t s = 0; s < book.reports.size(); ++s) {
+        const scoring::Summary& sum = book.reports[s].summary;
+        text(0, book.names[s], formats.bold);
         ++r;
         row(w.examinees, static_cast<double>(sum.examinees), nullptr);
         row(w.missing, static_cast<double>(sum.missing), nullptr);
@@ -206,8 +221,33 @@ void write_summary(lxw_worksheet* sheet, std::span<const scoring::ScoredClass> s
     status(worksheet_set_column(sheet, 1, 2, 12, nullptr));
 }
 
-bool write_workbook(std::span<const scoring::ScoredClass> subjects, std::span<const std::string> names,
-                    const SubjectsAbout& about, const std::string& file)
+// Each subject's own sheets' names (see write_subjects_xlsx), none the
+// results' or the summary's.
+std::vector<detail::ClassSheetNames> own_sheet_names(const SubjectsBook& book, words::Lang lang)
+{
+    std::vector<std::string> taken = {std::string(w.results_sheet(lang)), std::string(w.summary_sheet(lang))};
+    std::vector<detail::ClassSheetNames> names;
+    for (std::size_t s = 0; s < book.reports.size(); ++s) {
+        const ClassReport& report = book.reports[s];
+        const std::string_view name = book.names[s];
+        const auto suffix = [](const words::Text& word, words::Lang l) { return " " + std::string(word(l)); };
+        detail::ClassSheetNames own;
+        own.results = sheet_name(name, "", taken);
+        if (!report.group_summaries.empty()) {
+            own.summary = sheet_name(name, suffix(w.summary_sheet, lang), taken);
+        }
+        if (report.summary.item_analysis) {
+            own.items = sheet_name(name, suffix(words::item_words.sheet, lang), taken);
+        }
+        if (report.distribution && !report.distribution->classes.empty()) {
+            own.distribution = sheet_name(name, suffix(words::distribution_words.sheet, lang), taken);
+        }
+        names.push_back(std::move(own));
+    }
+    return names;
+}
+
+bool write_workbook(const SubjectsBook& subjects, const SubjectsAbout& about, const std::string& file)
 {
     // libxlsxwriter writes numbers with snprintf.
     const files::CLocaleScope c_locale;
@@ -222,16 +262,25 @@ bool write_workbook(std::span<const scoring::ScoredClass> subjects, std::span<co
     format_set_num_format(formats.two_decimals, "0.00");
     format_set_num_format(formats.three_decimals, "0.000");
     Status status;
-    const std::string results_name(w.results_sheet(about.lang));
+    if (!subjects.subjects.empty()) {
+        const std::string results_name(w.results_sheet(about.lang));
+        if (lxw_worksheet* results = workbook_add_worksheet(book, results_name.c_str())) {
+            write_results(results, subjects.subjects, about,
+                          subjects_column_headers(subjects.subjects, subjects.names, about.lang), formats,
+                          status);
+        } else {
+            status(LXW_ERROR_MEMORY_MALLOC_FAILED);
+        }
+    }
     const std::string summary_name(w.summary_sheet(about.lang));
-    lxw_worksheet* results = workbook_add_worksheet(book, results_name.c_str());
-    lxw_worksheet* summary = workbook_add_worksheet(book, summary_name.c_str());
-    if (results == nullptr || summary == nullptr) {
-        status(LXW_ERROR_MEMORY_MALLOC_FAILED);
+    if (lxw_worksheet* summary = workbook_add_worksheet(book, summary_name.c_str())) {
+        write_summary(summary, subjects, about, formats, status);
     } else {
-        write_results(results, subjects, about, subjects_column_headers(subjects, names, about.lang), formats,
-                      status);
-        write_summary(summary, subjects, names, about, formats, status);
+        status(LXW_ERROR_MEMORY_MALLOC_FAILED);
+    }
+    const std::vector<detail::ClassSheetNames> own = own_sheet_names(subjects, about.lang);
+    for (std::size_t s = 0; s < own.size(); ++s) {
+        status(detail::add_class_sheets(book, subjects.reports[s], own[s]));
     }
     status(workbook_close(book));
     return status.error == LXW_NO_ERROR;
@@ -239,16 +288,67 @@ bool write_workbook(std::span<const scoring::ScoredClass> subjects, std::span<co
 
 }  // namespace
 
-std::optional<WorkbookBeyond> beyond_subjects_workbook(std::span<const scoring::ScoredClass> subjects,
-                                                       const SubjectsAbout& about)
+std::string sheet_name(std::string_view text, std::string_view suffix, std::vector<std::string>& taken)
 {
-    const std::size_t rows = subjects.front().size() + 1;
+    constexpr std::size_t most = 31;
+    std::string clean(text);
+    std::replace_if(
+        clean.begin(), clean.end(),
+        [](char c) { return std::string_view("[]:*?/\\").find(c) != std::string_view::npos; }, '_');
+    // Nor may a name begin or end with an apostrophe.
+    for (const std::size_t end : {std::size_t{0}, clean.size() - 1}) {
+        if (!clean.empty() && clean[end] == '\'') {
+            clean[end] = '_';
+        }
+    }
+    if (clean.find_first_not_of(' ') == std::string::npos) {
+        clean = "_";
+    }
+    const auto characters = [](std::string_view t) {
+        return static_cast<std::size_t>(std::count_if(
+            t.begin(), t.end(), [](char b) { return (static_cast<unsigned char>(b) & 0xC0) != 0x80; }));
+    };
+    // clean cut to n characters at most.
+    const auto cut = [&clean](std::size_t n) {
+        std::size_t end = 0;
+        for (std::size_t seen = 0; end < clean.size(); ++end) {
+            if ((static_cast<unsigned char>(clean[end]) & 0xC0) != 0x80 && seen++ == n) {
+                break;
+            }
+        }
+        return clean.substr(0, end);
+    };
+    const auto folded = [](std::string t) {
+        std::transform(t.begin(), t.end(), t.begin(),
+                       [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+        return t;
+    };
+    const auto free = [&](const std::string& name) {
+        return std::none_of(taken.begin(), taken.end(),
+                            [&](const std::string& t) { return folded(t) == folded(name); });
+    };
+    const std::size_t room = most - std::min(most - 1, characters(suffix));
+    std::string name = cut(room) + std::string(suffix);
+    for (std::size_t n = 2; !free(name); ++n) {
+        const std::string tag = " (" + std::to_string(n) + ")";
+        name = cut(room > tag.size() ? room - tag.size() : 1) + tag + std::string(suffix);
+    }
+    taken.push_back(name);
+    return name;
+}
+
+std::optional<WorkbookBeyond> beyond_subjects_workbook(const SubjectsBook& book, const SubjectsAbout& about)
+{
+    const std::size_t rows = book.reports.front().rows.size() + 1;
     if (rows > xlsx_max_rows) {
         return WorkbookBeyond{WorkbookBeyond::What::rows, {}, rows};
     }
     std::optional<WorkbookBeyond> beyond;
-    const std::vector<std::string> names(subjects.size());
-    for_each_text(subjects, about, subjects_column_headers(subjects, names, about.lang),
+    const std::vector<std::string> names(book.reports.size());
+    const std::vector<std::string> headers = book.subjects.empty()
+                                                 ? std::vector<std::string>()
+                                                 : subjects_column_headers(book.subjects, names, about.lang);
+    for_each_text(book, about, headers,
                   [&](std::string_view sheet, std::size_t row, std::size_t column, std::string_view text) {
                       // Never fewer bytes than characters: only a long text is counted.
                       if (beyond || text.size() <= xlsx_max_cell_characters) {
@@ -264,12 +364,13 @@ std::optional<WorkbookBeyond> beyond_subjects_workbook(std::span<const scoring::
                                                   std::string(sheet) + "!" + cell_name(row, column), n};
                       }
                   });
+    for (std::size_t s = 0; s < book.reports.size() && !beyond; ++s) {
+        beyond = beyond_workbook(book.reports[s]);
+    }
     return beyond;
 }
 
-std::optional<files::WriteFailure> write_subjects_xlsx(std::span<const scoring::ScoredClass> subjects,
-                                                       std::span<const std::string> names,
-                                                       const SubjectsAbout& about,
+std::optional<files::WriteFailure> write_subjects_xlsx(const SubjectsBook& book, const SubjectsAbout& about,
                                                        const std::filesystem::path& target,
                                                        const std::filesystem::path* never_over)
 {
@@ -277,7 +378,7 @@ std::optional<files::WriteFailure> write_subjects_xlsx(std::span<const scoring::
         target,
         [&](const std::filesystem::path& temporary) {
             const std::optional<std::string> file = files::library_file_name(temporary);
-            return file && write_workbook(subjects, names, about, *file);
+            return file && write_workbook(book, about, *file);
         },
         never_over);
 }

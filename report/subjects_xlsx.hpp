@@ -6,9 +6,11 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "files/whole_file.hpp"
+#include "report/class_report.hpp"
 #include "report/xlsx_writer.hpp"
 #include "scoring/scored_class.hpp"
 #include "words/language.hpp"
@@ -23,21 +25,40 @@ struct SubjectsAbout {
     std::vector<std::string> reading;  // what was read, a line each
 };
 
+// A sheet's name as Excel takes it: text with each of []:*?/\\ and an
+// apostrophe at either end replaced by "_" (a blank text is "_"), cut at a character so that with suffix
+// after it the name holds at most 31 characters; where taken already holds it (ASCII letters compared without
+// case, as Excel compares names), " (2)", " (3)"... before suffix, the text cut further.  The name is added
+// to taken.
+std::string sheet_name(std::string_view text, std::string_view suffix, std::vector<std::string>& taken);
+
+// What a workbook of several subjects holds.  subjects: the table of them
+// all for the results sheet (the subjects' CSV table), left empty where
+// there is none (with groups: each subject's sheet holds its groups);
+// reports: each subject's report (class_report or grouped_report, with its
+// distribution), for the summary of them all and the subject's own sheets;
+// names: each subject's name.  In the order of the subjects.
+struct SubjectsBook {
+    std::span<const scoring::ScoredClass> subjects;
+    std::span<const ClassReport> reports;
+    std::span<const std::string> names;
+};
+
 // Where the subjects' workbook is more than a workbook holds (as
 // beyond_workbook says it of one subject's): its rows, or the first text
-// cell too long, in the order write_subjects_xlsx writes them.
-std::optional<WorkbookBeyond> beyond_subjects_workbook(std::span<const scoring::ScoredClass> subjects,
-                                                       const SubjectsAbout& about);
+// cell too long, in the order write_subjects_xlsx writes them (a subject's
+// own sheets named as a one-subject workbook names them).
+std::optional<WorkbookBeyond> beyond_subjects_workbook(const SubjectsBook& book, const SubjectsAbout& about);
 
 // Writes the workbook to target whole (files::write_file_whole_by; see there
-// for never_over and the failures).  Two sheets, named as write_xlsx names
-// them in about.lang:
+// for never_over and the failures), its sheets named in about.lang:
 //
-// The results: the columns of the subjects' CSV table (subjects_csv_header,
-// names: each subject's), the header bold and frozen.  The ids and the
-// columns kept are texts; each subject's score a number where the examinee
-// has one, else its text; k and the place numbers; each figure the double
-// nearest its F1 text in the number format "0.0", as write_xlsx writes them.
+// The results (where book.subjects holds the table): the columns of the
+// subjects' CSV table (subjects_csv_header), the header bold and frozen.
+// The ids and the columns kept are texts; each subject's score a number
+// where the examinee has one, else its text; k and the place numbers; each
+// figure the double nearest its F1 text in the number format "0.0", as
+// write_xlsx writes them.
 //
 // The summary: for each subject, its name in bold, then N, the missing
 // rows, r and where it came from, alpha with Feldt's interval, the items
@@ -45,10 +66,16 @@ std::optional<WorkbookBeyond> beyond_subjects_workbook(std::span<const scoring::
 // mean and standard deviation, as numbers, labelled as write_xlsx labels
 // them; then what was read, the program and the options.
 //
+// Then for each subject in order its own sheets (detail::add_class_sheets),
+// named by sheet_name from the subject's name: "国語" its results as a
+// one-subject workbook's (with its groups' columns where it has groups),
+// "国語 集計" its summary with its groups side by side (with groups only),
+// "国語 項目分析" its items (where it has them), "国語 度数分布" its
+// distribution and chart (where it has one); the English words after the
+// name in English.
+//
 // Assumes the subjects hold the same examinees (scoring::read_subjects).
-std::optional<files::WriteFailure> write_subjects_xlsx(std::span<const scoring::ScoredClass> subjects,
-                                                       std::span<const std::string> names,
-                                                       const SubjectsAbout& about,
+std::optional<files::WriteFailure> write_subjects_xlsx(const SubjectsBook& book, const SubjectsAbout& about,
                                                        const std::filesystem::path& target,
                                                        const std::filesystem::path* never_over = nullptr);
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -72,6 +73,8 @@ constexpr std::size_t label_columns = 24;
 // after every so many rows, so that the scale stays in view.
 constexpr std::size_t rows_per_band = 50;
 constexpr double band_height = 18;
+// Between the subjects' panels of one picture, a blank band.
+constexpr double subject_gap = 24;
 
 constexpr std::string_view uniform_colour = "#6baed6";
 constexpr std::string_view uniform_point = "#08519c";
@@ -174,12 +177,13 @@ Layout layout_of(const ClassReport& report, std::vector<std::size_t> order)
 }
 
 // The title, the subtitle and the legend.
-void append_heading(std::string& s, const ClassReport& report, const numbers::NumberFormat& fmt)
+void append_heading(std::string& s, const ClassReport& report, std::string_view title,
+                    const numbers::NumberFormat& fmt)
 {
     const words::ReportWords& w = words::report_words;
     const words::Lang lang = report.lang;
     s += fmt::format("<text x=\"16\" y=\"28\" font-size=\"18\" font-weight=\"bold\">{}</text>\n",
-                     escape(w.title(lang)));
+                     escape(title));
     s +=
         fmt::format("<text x=\"16\" y=\"50\">{}</text>\n",
                     escape(words::fill(w.subtitle(lang), {{"r", reliability_text(report.summary, fmt)},
@@ -258,9 +262,14 @@ void append_examinee(std::string& s, const Layout& layout, std::size_t n, const 
                      num(y + 12.5), normal_point);
 }
 
-}  // namespace
+// A class's picture, its height and where its examinees' rows go; nothing
+// where more than svg_max_examinees examinees have a score.
+struct Picture {
+    Layout layout;
+    double examinees_height, height;
+};
 
-std::optional<std::string> write_svg(const ClassReport& report, const numbers::NumberFormat& fmt)
+std::optional<Picture> picture_of(const ClassReport& report)
 {
     std::vector<std::size_t> order;
     for (std::size_t i = 0; i < report.rows.size(); ++i) {
@@ -271,26 +280,82 @@ std::optional<std::string> write_svg(const ClassReport& report, const numbers::N
     if (order.size() > svg_max_examinees) {
         return std::nullopt;
     }
-    const Layout layout = layout_of(report, std::move(order));
-    const double examinees_height = layout.plot_bottom() + footer_height;
-    const double height =
-        examinees_height + (report.distribution ? detail::histogram_height(*report.distribution) : 0);
+    Picture picture{layout_of(report, std::move(order)), 0, 0};
+    picture.examinees_height = picture.layout.plot_bottom() + footer_height;
+    picture.height =
+        picture.examinees_height + (report.distribution ? detail::histogram_height(*report.distribution) : 0);
+    return picture;
+}
 
-    std::string s;
-    s.reserve(2000 + 600 * layout.order.size());
+void append_svg_start(std::string& s, double height)
+{
     s += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     s += fmt::format(
         "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"{0}\" height=\"{1}\" "
         "viewBox=\"0 0 {0} {1}\" font-family=\"sans-serif\" font-size=\"12\">\n",
         num(width), num(height));
-    s += fmt::format("<rect width=\"{}\" height=\"{}\" fill=\"#ffffff\"/>\n", num(width), num(height));
-    append_heading(s, report, fmt);
+}
+
+// The picture's drawing from its white ground to its histogram, titled by
+// title.
+void append_picture(std::string& s, const ClassReport& report, const Picture& picture, std::string_view title,
+                    const numbers::NumberFormat& fmt)
+{
+    const Layout& layout = picture.layout;
+    s +=
+        fmt::format("<rect width=\"{}\" height=\"{}\" fill=\"#ffffff\"/>\n", num(width), num(picture.height));
+    append_heading(s, report, title, fmt);
     append_grid(s, layout, fmt, report.lang);
     for (std::size_t n = 0; n < layout.order.size(); ++n) {
         append_examinee(s, layout, n, *report.rows[layout.order[n]].figures, fmt, report.lang);
     }
     if (report.distribution) {
-        detail::append_histogram(s, *report.distribution, examinees_height, fmt, report.lang);
+        detail::append_histogram(s, *report.distribution, picture.examinees_height, fmt, report.lang);
+    }
+}
+
+}  // namespace
+
+std::optional<std::string> write_svg(const ClassReport& report, const numbers::NumberFormat& fmt)
+{
+    const std::optional<Picture> picture = picture_of(report);
+    if (!picture) {
+        return std::nullopt;
+    }
+    std::string s;
+    s.reserve(2000 + 600 * picture->layout.order.size());
+    append_svg_start(s, picture->height);
+    append_picture(s, report, *picture, words::report_words.title(report.lang), fmt);
+    s += "</svg>\n";
+    return s;
+}
+
+std::optional<std::string> write_subjects_svg(std::span<const ClassReport> reports,
+                                              std::span<const std::string> names,
+                                              const numbers::NumberFormat& fmt)
+{
+    std::vector<Picture> pictures;
+    double height = 0;
+    for (const ClassReport& report : reports) {
+        std::optional<Picture> picture = picture_of(report);
+        if (!picture) {
+            return std::nullopt;
+        }
+        height += picture->height + (pictures.empty() ? 0 : subject_gap);
+        pictures.push_back(std::move(*picture));
+    }
+    std::string s;
+    append_svg_start(s, height);
+    double top = 0;
+    for (std::size_t p = 0; p < pictures.size(); ++p) {
+        const words::Lang lang = reports[p].lang;
+        s += fmt::format("<g class=\"subject\" transform=\"translate(0 {})\">\n", num(top));
+        append_picture(s, reports[p], pictures[p],
+                       words::fill(words::report_words.subject_title(lang),
+                                   {{"subject", names[p]}, {"title", words::report_words.title(lang)}}),
+                       fmt);
+        s += "</g>\n";
+        top += pictures[p].height + subject_gap;
     }
     s += "</svg>\n";
     return s;

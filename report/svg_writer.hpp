@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "report/class_report.hpp"
@@ -38,5 +39,17 @@ inline constexpr std::size_t svg_max_examinees = 2000;
 // append_histogram); the examinees are drawn as without it.
 // Returns nothing when more than svg_max_examinees examinees have a score.
 std::optional<std::string> write_svg(const ClassReport& report, const numbers::NumberFormat& fmt);
+
+// Several subjects' pictures in one SVG document, one under another with a
+// blank band of 24 pixels between them, so that one file holds (and
+// prints) them all: for each report in order, the picture write_svg draws
+// of it, titled "<name>: <title>" (words::report_words.subject_title), in
+// <g class="subject"> moved down past those before it.  The height is the
+// sum of theirs and the bands.  Returns nothing when any of the reports has
+// more than svg_max_examinees examinees with a score.  names: each report's
+// subject, in the order of reports.
+std::optional<std::string> write_subjects_svg(std::span<const ClassReport> reports,
+                                              std::span<const std::string> names,
+                                              const numbers::NumberFormat& fmt);
 
 }  // namespace report

@@ -48,10 +48,10 @@ lxw_error add_chart(lxw_workbook* book, lxw_worksheet* sheet, const std::string&
 }  // namespace
 
 lxw_error write_distribution(lxw_workbook* book, const estimate::Distribution& table, words::Lang lang,
-                             lxw_format* bold)
+                             lxw_format* bold, std::string_view named)
 {
     const words::DistributionWords& w = words::distribution_words;
-    const std::string name(w.sheet(lang));
+    const std::string name(named.empty() ? w.sheet(lang) : named);
     lxw_worksheet* sheet = workbook_add_worksheet(book, name.c_str());
     lxw_format* percent = workbook_add_format(book);
     if (sheet == nullptr || percent == nullptr) {

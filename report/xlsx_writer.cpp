@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "files/c_library.hpp"
+#include "report/detail/xlsx_class_sheets.hpp"
 #include "report/detail/xlsx_distribution.hpp"
 #include "report/cells.hpp"
 #include "report/group_csv.hpp"
@@ -572,6 +573,43 @@ bool write_workbook(const ClassReport& report, const std::string& name)
 }
 
 }  // namespace
+
+namespace detail {
+
+lxw_error add_class_sheets(lxw_workbook* book, const ClassReport& report, const ClassSheetNames& names)
+{
+    const Formats formats{workbook_add_format(book), workbook_add_format(book), workbook_add_format(book),
+                          workbook_add_format(book)};
+    format_set_bold(formats.bold);
+    format_set_num_format(formats.one_decimal, "0.0");
+    format_set_num_format(formats.three_decimals, "0.000");
+    format_set_num_format(formats.two_decimals, "0.00");
+    Status status;
+    std::optional<WorkbookBeyond> unused;
+    const auto add = [&](const std::string& name, auto write) {
+        if (name.empty()) {
+            return;
+        }
+        if (lxw_worksheet* added = workbook_add_worksheet(book, name.c_str())) {
+            Sheet sheet(added, name, status, unused);
+            write(sheet);
+        } else {
+            status(LXW_ERROR_MEMORY_MALLOC_FAILED);
+        }
+    };
+    add(names.results, [&](Sheet& sheet) { write_results(sheet, report, formats); });
+    add(names.summary, [&](Sheet& sheet) { write_summary(sheet, report, formats); });
+    if (report.summary.item_analysis) {
+        add(names.items, [&](Sheet& sheet) { write_items(sheet, report, formats); });
+    }
+    if (report.distribution && !report.distribution->classes.empty() && !names.distribution.empty()) {
+        status(detail::write_distribution(book, *report.distribution, report.lang, formats.bold,
+                                          names.distribution));
+    }
+    return status.error;
+}
+
+}  // namespace detail
 
 std::optional<WorkbookBeyond> beyond_workbook(const ClassReport& report)
 {

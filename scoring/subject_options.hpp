@@ -42,7 +42,6 @@ struct SubjectRefusal {
         bad_reliability,  // a subject's reliability is not a number from 0 to 1
         items_for_all,    // --items without pairs, several subjects given
         no_reliability,   // a subject with neither a reliability nor items
-        one_subject,      // an output that takes one subject (option: it)
     } kind = Kind::score_twice;
     std::string option;
     std::string subject;

@@ -914,6 +914,217 @@ TEST_F(ClassProgram, SubjectsWorkbook)
     EXPECT_TRUE(has({"受験者数N", "5"}));  // 数学, S2 absent
 }
 
+// Two classes of a year group in two subjects: 国語 by its items, 数学 a
+// total, one pupil without a 数学 score.
+constexpr const char* two_classes =
+    "番号,組,q1,q2,q3,国語,数学\n"
+    "S1,1組,3,2,2,7,65\n"
+    "S2,2組,2,1,2,5,\n"
+    "S3,1組,3,3,3,9,77\n"
+    "S4,2組,1,1,2,4,82\n"
+    "S5,1組,2,3,2,7,49\n"
+    "S6,2組,2,2,2,6,58\n"
+    "S7,1組,1,2,1,4,71\n"
+    "S8,2組,3,3,2,8,90\n";
+
+// Each subject within the groups is its one-subject --group run: every
+// row's whole and group cells byte for byte (the group's name once, after
+// the ids), its lines on stderr in its block, its JSON object with its
+// groups; in both languages.  A group's alpha is checked against Cronbach's
+// from its items.
+TEST_F(ClassProgram, SubjectsWithinGroups)
+{
+    const bool python = std::system("python3 -c 'import json' 2>/dev/null") == 0;
+    put("year.csv", two_classes);
+    const char* names[] = {"国語", "数学"};
+    const std::string one[] = {"--items 3-5", "--reliability 0.8"};
+    for (const char* lang : {"ja", "en"}) {
+        SCOPED_TRACE(lang);
+        const std::string common = std::string("--lang ") + lang + " --group 組 --id 番号 ";
+        const Outcome all =
+            run("LC_ALL=C.UTF-8", common +
+                                      "--score 国語,数学 --items 国語=3-5 --reliability 数学=0.8 "
+                                      "--output all.csv --summary all.json year.csv");
+        ASSERT_EQ(all.status, 0) << all.err;
+        std::vector<std::vector<std::string>> alone;
+        for (std::size_t s = 0; s < 2; ++s) {
+            const std::string json = "s" + std::to_string(s) + ".json";
+            const Outcome o = run("LC_ALL=C.UTF-8", common + "--score " + names[s] + " " + one[s] +
+                                                        " --output s.csv --summary " + json + " year.csv");
+            ASSERT_EQ(o.status, 0) << o.err;
+            alone.push_back(lines_of(slurp(dir_ / "s.csv")));
+            // The summary with its groups' lines, in the subject's block.
+            const std::string first = std::string(lang) == "ja" ? "受験者数N" : "Examinees N";
+            const std::string heading = std::string(lang) == "ja" ? std::string("【") + names[s] + "】\n"
+                                                                  : std::string("[") + names[s] + "]\n";
+            const std::size_t summary = o.err.find(first);
+            ASSERT_NE(summary, std::string::npos) << o.err;
+            EXPECT_NE(all.err.find(heading + o.err.substr(summary)), std::string::npos) << all.err;
+            EXPECT_NE(o.err.find(std::string(lang) == "ja" ? "組「2組」：N = " : "Group \"2組\": N = "),
+                      std::string::npos)
+                << o.err;
+        }
+        const std::vector<std::string> rows = lines_of(slurp(dir_ / "all.csv"));
+        ASSERT_EQ(rows.size(), 9U);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            // A one-subject row: the id, the whole's 9 cells, the group, the
+            // group's 8 cells.
+            std::vector<std::string> joined;
+            for (std::size_t s = 0; s < 2; ++s) {
+                std::vector<std::string> cells = split(alone[s][i], ',');
+                ASSERT_EQ(cells.size(), 19U) << alone[s][i];
+                if (s == 0) {
+                    joined = {cells[0], cells[10]};
+                }
+                for (std::size_t j = 1; j < cells.size(); ++j) {
+                    if (j != 10) {
+                        joined.push_back(i == 0 ? std::string(names[s]) + " " + cells[j] : cells[j]);
+                    }
+                }
+            }
+            EXPECT_EQ(split(rows[i], ','), joined) << i;
+        }
+        EXPECT_EQ(rows[2].rfind("S2,2組,5,"), 0U) << rows[2];
+        if (python) {
+            EXPECT_TRUE(python_accepts(dir_ / "all.json", R"(
+import os
+alone = [json.load(open(os.path.join(os.path.dirname(sys.argv[1]), f's{s}.json'), encoding='utf-8'))
+         for s in range(2)]
+assert d == {'subjects': [dict(name=n, **a) for n, a in zip(['国語', '数学'], alone)]}, d
+g = d['subjects'][0]['groups']
+assert [x['name'] for x in g] == ['1組', '2組'] and d['subjects'][1]['groups'][1]['missing'] == 1, g
+q = [[3, 3, 2, 1], [2, 3, 3, 2], [2, 3, 2, 1]]  # 1組's items
+var = statistics.variance
+alpha = 3 / 2 * (1 - sum(var(c) for c in q) / var([sum(r) for r in zip(*q)]))
+assert abs(g[0]['alpha'] - alpha) < 1e-12, (g, alpha)
+)"));
+        }
+    }
+}
+
+// Each subject's own sheets in the subjects' workbook are those of its
+// one-subject workbook, cell for cell: its results (with its groups'
+// columns), its items, its distribution, and with groups its summary with
+// the groups side by side (what was read and the options are the
+// workbook's summary's); in both languages.
+TEST_F(ClassProgram, SubjectsWorkbookSheets)
+{
+    put("year.csv", two_classes);
+    const char* names[] = {"国語", "数学"};
+    const std::string one[] = {"--items 3-5", "--reliability 0.8"};
+    struct Case {
+        const char* lang;
+        const char* group;
+        std::vector<std::string> sheets;
+    };
+    const Case cases[] = {
+        {"ja", "", {"結果", "集計", "国語", "国語 項目分析", "国語 度数分布", "数学", "数学 度数分布"}},
+        {"en",
+         "",
+         {"Results", "Summary", "国語", "国語 Items", "国語 Distribution", "数学", "数学 Distribution"}},
+        {"ja",
+         "--group 組 ",
+         {"集計", "国語", "国語 集計", "国語 項目分析", "国語 度数分布", "数学", "数学 集計",
+          "数学 度数分布"}},
+        {"en",
+         "--group 組 ",
+         {"Summary", "国語", "国語 Summary", "国語 Items", "国語 Distribution", "数学", "数学 Summary",
+          "数学 Distribution"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.lang) + " " + c.group);
+        const std::string common = std::string("--lang ") + c.lang + " --id 番号 " + c.group;
+        const Outcome all = run(
+            "LC_ALL=C.UTF-8",
+            common + "--score 国語,数学 --items 国語=3-5 --reliability 数学=0.8 --output all.xlsx year.csv");
+        ASSERT_EQ(all.status, 0) << all.err;
+        const std::string book = slurp(dir_ / "all.xlsx");
+        const auto listed = table::sheet_names(book);
+        ASSERT_TRUE(std::holds_alternative<std::vector<std::string>>(listed));
+        EXPECT_EQ(std::get<std::vector<std::string>>(listed), c.sheets);
+        const bool ja = std::string(c.lang) == "ja";
+        for (std::size_t s = 0; s < 2; ++s) {
+            const Outcome o = run("LC_ALL=C.UTF-8", common + "--score " + names[s] + " " + one[s] +
+                                                        " --output s.xlsx year.csv");
+            ASSERT_EQ(o.status, 0) << o.err;
+            const std::string alone = slurp(dir_ / "s.xlsx");
+            const std::string name = names[s];
+            EXPECT_EQ(sheet_rows(book, name.c_str()), sheet_rows(alone, ja ? "結果" : "Results"));
+            if (s == 0) {
+                EXPECT_EQ(sheet_rows(book, (name + (ja ? " 項目分析" : " Items")).c_str()),
+                          sheet_rows(alone, ja ? "項目分析" : "Items"));
+            }
+            if (*c.group == '\0') {
+                EXPECT_EQ(sheet_rows(book, (name + (ja ? " 度数分布" : " Distribution")).c_str()),
+                          sheet_rows(alone, ja ? "度数分布" : "Distribution"));
+                continue;
+            }
+            // The one-subject summary but for what was read, the program
+            // and the options.
+            std::vector<std::vector<std::string>> summary = sheet_rows(alone, ja ? "集計" : "Summary");
+            const auto label = [&](const char* text) {
+                return std::find_if(summary.begin(), summary.end(),
+                                    [text](const std::vector<std::string>& row) {
+                                        return !row.empty() && row.front() == text;
+                                    });
+            };
+            const auto first = label(ja ? "読み込み" : "Read");
+            const auto last = label(ja ? "オプション" : "Options");
+            ASSERT_TRUE(first != summary.end() && last != summary.end());
+            summary.erase(first, last + 1);
+            EXPECT_EQ(sheet_rows(book, (name + (ja ? " 集計" : " Summary")).c_str()), summary);
+        }
+    }
+}
+
+// One picture holds a panel a subject: each the subject's one-subject
+// picture (intervals and histogram), moved down past those before it and
+// titled with the subject, in both languages; with groups, the whole's.
+TEST_F(ClassProgram, SubjectsPicture)
+{
+    put("year.csv", two_classes);
+    const char* names[] = {"国語", "数学"};
+    const std::string one[] = {"--items 3-5", "--reliability 0.8"};
+    const std::string both =
+        "--score 国語,数学 --items 国語=3-5 --reliability 数学=0.8 --svg all.svg year.csv";
+    for (const char* lang : {"ja", "en"}) {
+        SCOPED_TRACE(lang);
+        const std::string title =
+            std::string(lang) == "ja" ? "真の得点の推定と95%区間" : "True score estimates with 95% intervals";
+        ASSERT_EQ(run("LC_ALL=C.UTF-8", std::string("--lang ") + lang + " " + both).status, 0);
+        const std::string all = slurp(dir_ / "all.svg");
+        ASSERT_EQ(run("LC_ALL=C.UTF-8", std::string("--lang ") + lang + " --group 組 " + both).status, 0);
+        EXPECT_EQ(slurp(dir_ / "all.svg"), all);  // the groups draw no panel of their own
+        double top = 0;
+        std::size_t at = 0;
+        for (std::size_t s = 0; s < 2; ++s) {
+            ASSERT_EQ(run("LC_ALL=C.UTF-8", std::string("--lang ") + lang + " --score " + names[s] + " " +
+                                                one[s] + " --svg s.svg year.csv")
+                          .status,
+                      0);
+            std::string alone = slurp(dir_ / "s.svg");
+            // Its drawing: between the <svg> element's line and its end.
+            const std::size_t begin = alone.find('\n', alone.find("<svg ")) + 1;
+            std::string drawing = alone.substr(begin, alone.rfind("</svg>") - begin);
+            const std::string titled = std::string(lang) == "ja" ? std::string("【") + names[s] + "】" + title
+                                                                 : std::string(names[s]) + ": " + title;
+            drawing.replace(drawing.find(title), title.size(), titled);
+            const std::string panel = "<g class=\"subject\" transform=\"translate(0 " +
+                                      std::to_string(int(top)) + ".0)\">\n" + drawing + "</g>\n";
+            const std::size_t found = all.find(panel);
+            ASSERT_NE(found, std::string::npos) << s << "\n" << all;
+            EXPECT_GE(found, at);
+            at = found + panel.size();
+            // The panel's height from its white ground.
+            const std::size_t h = alone.find("height=\"") + 8;
+            top += std::stod(alone.substr(h, alone.find('"', h) - h)) + 24;
+            EXPECT_NE(drawing.find("class=\"distribution\""), std::string::npos);
+        }
+        EXPECT_EQ(all.substr(at), "</svg>\n");
+        EXPECT_NE(all.find("height=\"" + std::to_string(int(top - 24)) + ".0\""), std::string::npos);
+    }
+}
+
 // The subjects' options refused, naming the option and the subject, in
 // both languages; nothing written.
 TEST_F(ClassProgram, SubjectsRefused)
@@ -922,6 +1133,7 @@ TEST_F(ClassProgram, SubjectsRefused)
     // The row "平均" is a summary left out for 国語 and, its 数学 cell an
     // absence mark, a pupil without a score for 数学.
     put("left_out.csv", "名前,国語,数学\nA,70,60\nB,80,50\nC,60,40\n,70,平均\n");
+    put("groups.csv", "名前,組,国語,数学\nA,A,70,60\nB,B,80,\nC,A,60,40\n");
     struct Case {
         const char* args;
         int status;
@@ -941,9 +1153,9 @@ TEST_F(ClassProgram, SubjectsRefused)
         {"--score 国語,数学 --reliability '国語=0.8;0.9'", 2,
          "--reliability の「0.9」は「科目=値」の形ではありません"},
         {"--score 国語,数学 --items 3-5 --reliability 0.8", 2, "--items に科目ごとの項目を"},
-        {"--score 国語,数学 --reliability 0.8 --svg p.svg", 2, "--svg は科目が1つのときだけ使えます"},
-        {"--score 国語,数学 --reliability 0.8 --group 番号", 2, "--group は科目が1つのときだけ使えます"},
-        {"--score 国語,数学 --reliability 0.8 --sheet all", 2, "--sheet は科目が1つのときだけ使えます"},
+        // A group without a score in one subject is that subject's.
+        {"--score 国語,数学 --reliability 0.8 --group 組 groups.csv", 1,
+         "groups.csv: 科目「数学」: 組「B」には得点のある受験者がいません。"},
         {"--lang en --score 国語,数学 --reliability 国語=0.8", 2,
          "The subject 数学 has no reliability: give it in --reliability (as 数学=0.85)"},
         // As with one subject, a column the file does not hold is the file's.

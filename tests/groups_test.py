@@ -16,7 +16,10 @@ What must hold:
   whole's r, the place; each class's N, mean, SD, Cronbach's alpha and SEM
   in points, sd * sqrt(1 - r);
 - a sheet that lacks a column, and a group column that is not there, are
-  refused in both languages, naming the sheet and the column.
+  refused in both languages, naming the sheet and the column;
+- with several subjects (合計 by its items, 問5 a subject of its own), the
+  sheets give the bytes the 組 column gives, and each subject's cells are
+  its one-subject --sheet all run's, the group's name once after the ids.
 """
 import argparse
 import csv
@@ -191,6 +194,30 @@ def check_refusals(program, check):
                        f"{' '.join(args)} --lang {lang}: status {status}: {err}")
 
 
+def check_subjects(program, check):
+    """Two subjects within the classes, by the sheets and by the column."""
+    subjects = ["--score", "合計,問5", "--items", "合計=問1-問5", "--reliability", "問5=0.7"]
+    status, by_sheets, err, summary = run(program, os.path.join(HERE, "two_classes.xlsx"), "--sheet", "all",
+                                          *subjects)
+    check.that(status == 0 and "空のシートは読みませんでした：「メモ」" in err, f"subjects --sheet all: {err}")
+    status, by_column, err, column_summary = run(program, os.path.join(HERE, "one_sheet.xlsx"), "--group", "組",
+                                                 *subjects)
+    check.that(status == 0 and by_column == by_sheets and column_summary == summary,
+               f"subjects: --group 組 is not --sheet all: {err}")
+    rows = list(csv.reader(io.StringIO(by_sheets)))
+    alone = [list(csv.reader(io.StringIO(run(program, os.path.join(HERE, "two_classes.xlsx"), "--sheet", "all",
+                                             *one)[1])))
+             for one in (ITEMS, ["--score", "問5", "--reliability", "0.7"])]
+    joined = [a[:1] + a[10:11] + a[1:10] + a[11:] + b[1:10] + b[11:] for a, b in zip(*alone)]
+    joined[0] = [name if c < 2 else ("合計 " if c < 19 else "問5 ") + name for c, name in enumerate(joined[0])]
+    check.that(rows == joined, "subjects: a subject's cells are not its one-subject --sheet all run's")
+    for lang, sheet in (("ja", "シート「2年4組」: 科目「合計」: "), ("en", 'sheet "2年4組": subject 合計: ')):
+        status, out, err, _ = run(program, os.path.join(HERE, "renamed.xlsx"), "--sheet", "all", *subjects,
+                                  "--lang", lang)
+        check.that(status == 1 and out == "" and sheet in err and re.search("「番号」|\"番号\"", err),
+                   f"subjects renamed.xlsx --lang {lang}: status {status}: {err}")
+
+
 def main():
     parser = argparse.ArgumentParser(description="truescore-class on a year group's sheets.")
     parser.add_argument("--class-program", required=True)
@@ -200,6 +227,7 @@ def main():
     check_figures(rows, data, check)
     check_workbook(program, rows, data, check)
     check_refusals(program, check)
+    check_subjects(program, check)
     for fault in check.faults:
         print(fault)
     print(f"groups: {len(check.faults)} faults")

@@ -30,6 +30,7 @@
 #include "estimate/ranks.hpp"
 #include "report/svg_writer.hpp"
 #include "files/whole_file.hpp"
+#include "report/subjects_xlsx.hpp"
 #include "report/xlsx_writer.hpp"
 #include "tests/item_fixture.hpp"
 #include "tests/zip_reader.hpp"
@@ -1004,6 +1005,50 @@ TEST(Svg, RowNumbersWithoutIdsAndTheSizeLimit)
     EXPECT_TRUE(well_formed(*most, why)) << why;
     EXPECT_EQ(count(*most, "<g class=\"examinee\">"), report::svg_max_examinees);
     EXPECT_LT(most->size(), 2'000'000u);
+}
+
+}  // namespace
+
+namespace {
+
+// A subject's sheet's name as Excel takes it: none of []:*?/\, at most 31
+// characters with its suffix (counted as characters, not bytes), unique
+// without regard to the case of ASCII letters.
+TEST(SubjectSheetName, ExcelTakesIt)
+{
+    const std::string long_ascii(40, 'a');
+    const std::string long_kanji = [] {
+        std::string t;
+        for (int i = 0; i < 40; ++i) {
+            t += "語";
+        }
+        return t;
+    }();
+    struct Case {
+        std::string text, suffix;
+        std::vector<std::string> taken;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"国語", "", {"結果", "集計"}, "国語"},
+        {"国語", " 度数分布", {}, "国語 度数分布"},
+        {"a[b]:c*d?e/f\\g", "", {}, "a_b__c_d_e_f_g"},
+        {"   ", "", {}, "_"},
+        {"'国語'", "", {}, "_国語_"},
+        {long_ascii, "", {}, std::string(31, 'a')},
+        {long_ascii, " Items", {}, std::string(25, 'a') + " Items"},
+        {long_kanji, " 度数分布", {}, long_kanji.substr(0, 26 * 3) + " 度数分布"},
+        {"結果", "", {"結果", "集計"}, "結果 (2)"},
+        {"Math", "", {"math", "MATH (2)"}, "Math (3)"},
+        {long_ascii, " Items", {std::string(25, 'a') + " Items"}, std::string(21, 'a') + " (2) Items"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> taken = c.taken;
+        const std::string name = report::sheet_name(c.text, c.suffix, taken);
+        EXPECT_EQ(name, c.want) << c.text << "|" << c.suffix;
+        EXPECT_EQ(taken.back(), name);
+        EXPECT_EQ(taken.size(), c.taken.size() + 1);
+    }
 }
 
 }  // namespace

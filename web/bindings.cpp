@@ -215,7 +215,6 @@ std::string subject_refusal(const scoring::SubjectRefusal& r, words::Lang lang)
     const words::Text* text = &says.score_twice_field;
     switch (r.kind) {
         case Kind::score_twice:
-        case Kind::one_subject:
             break;
         case Kind::named_twice:
             text = &says.named_twice_field;

@@ -223,8 +223,9 @@ inline constexpr std::array option_texts{
     OptionText{Option::svg,
                "--svg",
                {"ファイル", "FILE"},
-               {"クラスの図をSVGで書きます（{svg_max}人まで）",
-                "draws the class as an SVG picture (up to {svg_max} examinees)"}},
+               {"クラスの図をSVGで書きます（{svg_max}人まで。科目が複数なら科目ごとの図を1つのファイルに）",
+                "draws the class as an SVG picture (up to {svg_max} examinees; with several subjects, a "
+                "panel each in one file)"}},
     OptionText{Option::summary,
                "--summary",
                {"ファイル", "FILE"},

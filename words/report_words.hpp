@@ -57,6 +57,8 @@ struct ReportWords {
 
     // The picture.
     Text title{"真の得点の推定と95%区間", "True score estimates with 95% intervals"};
+    // A subject's panel of a picture of several: the subject, then title.
+    Text subject_title{"【{subject}】{title}", "{subject}: {title}"};
     Text subtitle{"信頼性係数 = {r}　受験者総数N = {n}", "Reliability r = {r}   Examinees N = {n}"};
     Text uniform_legend{"一様分布（点：Mean T、帯：95%区間）", "Uniform (point: Mean T, bar: 95% interval)"};
     Text ellipsis{"…", "…"};  // ends a label cut short

@@ -31,11 +31,6 @@ struct SubjectWords {
         "国語=3-12;数学=13-22 のように指定してください（「{value}」）。",
         "With several subjects in --score, --items gives each subject's items, as "
         "Japanese=3-12;Maths=13-22 ({value})."};
-    Text one_subject_only{
-        "{option} は科目が1つのときだけ使えます（--score に科目が複数あります）。"
-        "科目ごとに --score を1つにして実行してください。",
-        "{option} takes one subject, and --score names several: run it once for each "
-        "subject with --score naming that subject alone."};
     // The web page's refusals of its fields, {field} the field's short name
     // (reliability_field, items_field).
     Text reliability_field{"信頼性係数", "The reliability"};

@@ -6,12 +6,15 @@
 
 #include <xlsxwriter.h>
 
+#include <string_view>
+
 #include "estimate/distribution.hpp"
 #include "words/language.hpp"
 
 namespace report::detail {
 
-// Adds to book the sheet words::distribution_words.sheet: a header row
+// Adds to book the sheet name (empty: words::distribution_words.sheet in
+// lang): a header row
 // (bold), then one row per class of table: its label (class_label.hpp, '.'
 // for decimals) as text, its lower and upper bounds, count, share,
 // cumulative count and cumulative share as numbers (the shares shown as
@@ -21,6 +24,6 @@ namespace report::detail {
 // one class, and that the caller holds the C locale for libxlsxwriter's
 // numbers.  Gives libxlsxwriter's first error, or LXW_NO_ERROR.
 lxw_error write_distribution(lxw_workbook* book, const estimate::Distribution& table, words::Lang lang,
-                             lxw_format* bold);
+                             lxw_format* bold, std::string_view name = {});
 
 }  // namespace report::detail
