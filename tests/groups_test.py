@@ -25,9 +25,12 @@ What must hold:
   class's sheet, its cells within the year a one-subject run of both
   sheets' rows put together in one CSV (read from the workbook here), byte
   for byte; the 組 column gives the bytes the sheets give; 数学's k, T, M
-  and places, within the class and within the year, worked out here.
+  and places, within the class and within the year, worked out here; each
+  subject's classes' frequency tables in the summary in the year's classes
+  (its width and bounds), counted here with collections.Counter.
 """
 import argparse
+import collections
 import csv
 import io
 import json
@@ -245,6 +248,29 @@ def places(scores):
     return [None if s is None else 1 + sum(p > s for p in present) for s in scores]
 
 
+def check_group_distributions(data, classes, check):
+    """Each class's frequency table in the year's classes of width w: a
+    score s in the class from floor(s / w) w, the top in the last class."""
+    for i, subject in enumerate(data["subjects"]):
+        year = subject["distribution"]
+        lowers = [c["lower"] for c in year["classes"]]
+        for group, (name, pupils) in zip(subject["groups"], classes.items()):
+            scores = [row[2 + i] for row in pupils if row[2 + i] is not None]
+            counted = collections.Counter(min(math.floor(s / year["width"]) * year["width"], lowers[-1])
+                                          for s in scores)
+            table = group["distribution"]
+            got = [(c["lower"], c["upper"], c["label"]) for c in table["classes"]]
+            cumulative = [sum(counted[x] for x in lowers[:j + 1]) for j in range(len(lowers))]
+            check.that(table["width"] == year["width"] and
+                       got == [(c["lower"], c["upper"], c["label"]) for c in year["classes"]] and
+                       [c["count"] for c in table["classes"]] == [counted[x] for x in lowers] and
+                       [c["cumulative"] for c in table["classes"]] == cumulative and
+                       all(math.isclose(c["share"], counted[x] / len(scores)) and
+                           math.isclose(c["cumulative_share"], k / len(scores))
+                           for c, x, k in zip(table["classes"], lowers, cumulative)),
+                       f"{subject['name']} {name}: the frequency table {table}")
+
+
 def check_three_subjects(program, check):
     """Three subjects within two classes against each class alone and
     against the year's rows in one CSV, and 数学 worked out."""
@@ -279,6 +305,7 @@ def check_three_subjects(program, check):
             whole = run(program, year, "--score", subject, "--reliability", "0.85")[1]
             check.that([row[:10] for row in mine] == [row[:10] for row in list(csv.reader(io.StringIO(whole)))[1:]],
                        f"{subject}: the figures within the year are not both classes' rows together")
+    check_group_distributions(json.loads(summary), classes, check)
     # 数学 worked out: k, T, M and their intervals, the place, within each class and the year.
     scores = {name: [row[3] for row in pupils] for name, pupils in classes.items()}
     year_scores = scores["2年3組"] + scores["2年4組"]
