@@ -248,14 +248,18 @@ def places(scores):
     return [None if s is None else 1 + sum(p > s for p in present) for s in scores]
 
 
-def check_group_distributions(data, classes, check):
+def check_group_distributions(subjects, classes, check):
     """Each class's frequency table in the year's classes of width w: a
-    score s in the class from floor(s / w) w, the top in the last class."""
-    for i, subject in enumerate(data["subjects"]):
+    score s in the class from floor(s / w) w, the top in the last class.
+    subjects: (a subject's summary, its marks' place in classes' rows)."""
+    for subject, i in subjects:
         year = subject["distribution"]
+        if not year or not all(group.get("distribution") for group in subject["groups"]):
+            check.that(False, f"{subject['name']}: no frequency table of the year and of each class")
+            continue
         lowers = [c["lower"] for c in year["classes"]]
         for group, (name, pupils) in zip(subject["groups"], classes.items()):
-            scores = [row[2 + i] for row in pupils if row[2 + i] is not None]
+            scores = [row[i] for row in pupils if row[i] is not None]
             counted = collections.Counter(min(math.floor(s / year["width"]) * year["width"], lowers[-1])
                                           for s in scores)
             table = group["distribution"]
@@ -305,7 +309,9 @@ def check_three_subjects(program, check):
             whole = run(program, year, "--score", subject, "--reliability", "0.85")[1]
             check.that([row[:10] for row in mine] == [row[:10] for row in list(csv.reader(io.StringIO(whole)))[1:]],
                        f"{subject}: the figures within the year are not both classes' rows together")
-    check_group_distributions(json.loads(summary), classes, check)
+    one = json.loads(run(program, path, "--sheet", "all", "--score", "数学", "--reliability", "0.85")[3])
+    check_group_distributions([(s, 2 + i) for i, s in enumerate(json.loads(summary)["subjects"])]
+                              + [(dict(one, name="数学 alone"), 3)], classes, check)
     # 数学 worked out: k, T, M and their intervals, the place, within each class and the year.
     scores = {name: [row[3] for row in pupils] for name, pupils in classes.items()}
     year_scores = scores["2年3組"] + scores["2年4組"]
