@@ -90,7 +90,11 @@ std::vector<OutputFailure> write_outputs(const Plan& plan, const scoring::Groupe
     if (plan.summary) {
         const std::vector<std::string> names = report::item_names(grouped.whole, plan.lang);
         check(*plan.summary,
-              files::write_file_whole(plan.summary->path, report::summary_json(grouped, names), never_over));
+              files::write_file_whole(
+                  plan.summary->path,
+                  report::summary_json(grouped, names,
+                                       report::score_distribution(grouped.whole, plan.choices.bins)),
+                  never_over));
     }
     return failures;
 }

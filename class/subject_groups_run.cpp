@@ -81,7 +81,9 @@ std::vector<OutputFailure> write_outputs(const Plan& plan, std::span<const scori
         std::vector<report::SubjectSummary> summaries;
         for (std::size_t s = 0; s < subjects.size(); ++s) {
             const std::vector<std::string> items = report::item_names(subjects[s].whole, plan.lang);
-            summaries.push_back({names[s], report::summary_json(subjects[s], items)});
+            summaries.push_back({names[s], report::summary_json(subjects[s], items,
+                                                                report::score_distribution(
+                                                                    subjects[s].whole, plan.choices.bins))});
         }
         check(*plan.summary,
               files::write_file_whole(plan.summary->path, report::subjects_json(summaries), never_over));

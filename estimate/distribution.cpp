@@ -155,4 +155,36 @@ std::optional<Distribution> distribute(std::span<const std::optional<double>> sc
     return table;
 }
 
+Distribution recount(const Distribution& table, std::span<const std::optional<double>> scores)
+{
+    Distribution again = table;
+    std::vector<ScoreClass>& classes = again.classes;
+    for (ScoreClass& c : classes) {
+        c.count = 0;
+    }
+    std::size_t n = 0;
+    for (const std::optional<double>& s : scores) {
+        if (!s) {
+            continue;
+        }
+        if (classes.empty() || !(*s >= classes.front().lower && *s <= classes.back().upper)) {
+            throw std::invalid_argument("recount: a score outside the table's classes");
+        }
+        const auto above =
+            std::upper_bound(classes.begin(), classes.end(), *s,
+                             [](double score, const ScoreClass& c) { return score < c.upper; });
+        ++(above == classes.end() ? classes.back() : *above).count;
+        ++n;
+    }
+    std::size_t cumulative = 0;
+    const double present = n == 0 ? 1 : static_cast<double>(n);
+    for (ScoreClass& c : classes) {
+        cumulative += c.count;
+        c.share = static_cast<double>(c.count) / present;
+        c.cumulative = cumulative;
+        c.cumulative_share = static_cast<double>(cumulative) / present;
+    }
+    return again;
+}
+
 }  // namespace estimate

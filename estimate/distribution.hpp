@@ -78,4 +78,17 @@ std::optional<Distribution> distribute(std::span<const std::optional<double>> sc
                                        std::optional<double> maximum,
                                        std::optional<double> width = std::nullopt);
 
+// The frequency table of scores in table's classes: its width, flags and
+// bounds kept, every class counted again from scores, so that the tables of
+// a year's classes, each recounted in the year's table, compare class by
+// class (the empty ones kept).  A score goes where distribute would put it:
+// in the first class whose upper bound is above it, the top score in the
+// last class.  Shares are counts over the scores present (0 where none is).
+//
+// Throws std::invalid_argument when a present score lies outside the
+// table's classes (below the first's lower bound or above the last's upper
+// one), as any does where table has no class: scores must be a part of
+// the scores table was made of.
+Distribution recount(const Distribution& table, std::span<const std::optional<double>> scores);
+
 }  // namespace estimate

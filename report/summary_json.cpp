@@ -145,6 +145,21 @@ std::string distribution_object(const std::optional<estimate::Distribution>& d)
     return json + (d->classes.empty() ? "]}" : "\n  ]}");
 }
 
+// A group's frequency table in the whole's classes (estimate::recount),
+// its lines indented as the group's object is; null where the whole has none.
+std::string group_distribution(const std::optional<estimate::Distribution>& whole,
+                               std::span<const std::optional<double>> scores)
+{
+    if (!whole) {
+        return "null";
+    }
+    std::string json = distribution_object(estimate::recount(*whole, scores));
+    for (std::size_t at = json.find('\n'); at != std::string::npos; at = json.find('\n', at + 1)) {
+        json.insert(at + 1, "    ");
+    }
+    return json;
+}
+
 }  // namespace
 
 std::string json_string(std::string_view text)
@@ -173,9 +188,10 @@ std::string summary_json(const scoring::Summary& s, std::span<const std::string>
     return json + ",\n  \"distribution\": " + distribution_object(distribution) + "\n}\n";
 }
 
-std::string summary_json(const scoring::GroupedClass& grouped, std::span<const std::string> names)
+std::string summary_json(const scoring::GroupedClass& grouped, std::span<const std::string> names,
+                         const std::optional<estimate::Distribution>& distribution)
 {
-    std::string json = summary_json(grouped.whole.summary, names);
+    std::string json = summary_json(grouped.whole.summary, names, distribution);
     // In place of the closing "\n}\n".
     json.resize(json.size() - 3);
     json += ",\n  \"group_reliability\": \"whole\",\n  \"groups\": [";
@@ -187,7 +203,8 @@ std::string summary_json(const scoring::GroupedClass& grouped, std::span<const s
                 ", \"reliability\": " + number(s.reliability) + ", \"alpha\": " + number(s.alpha) +
                 ", \"alpha_lower\": " + number(s.alpha_lower) +
                 ", \"alpha_upper\": " + number(s.alpha_upper) +
-                ", \"sem_points\": " + number(scoring::sem_points(s)) + "}";
+                ", \"sem_points\": " + number(scoring::sem_points(s)) +
+                ", \"distribution\": " + group_distribution(distribution, grouped.groups[g].scores) + "}";
     }
     return json + (grouped.groups.empty() ? "]\n}\n" : "\n  ]\n}\n");
 }

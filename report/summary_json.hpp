@@ -34,13 +34,17 @@ namespace report {
 std::string summary_json(const scoring::Summary& summary, std::span<const std::string> names,
                          const std::optional<estimate::Distribution>& distribution = std::nullopt);
 
-// summary_json of grouped's whole, and after its items "groups": one
-// object per group in grouped's order (name, examinees, missing, mean, sd,
-// reliability: the whole's, which every group's figures take; alpha,
-// alpha_lower, alpha_upper: the group's own; sem_points: its totals' SD
-// times sqrt(1 - reliability), null without items), and
-// "group_reliability": "whole".
-std::string summary_json(const scoring::GroupedClass& grouped, std::span<const std::string> names);
+// summary_json of grouped's whole with distribution, the whole's table,
+// and after its items "groups": one object per group in grouped's order
+// (name, examinees, missing, mean, sd, reliability: the whole's, which
+// every group's figures take; alpha, alpha_lower, alpha_upper: the group's
+// own; sem_points: its totals' SD times sqrt(1 - reliability), null without
+// items; distribution: the group's scores in distribution's classes,
+// estimate::recount, null where distribution is nothing), and
+// "group_reliability": "whole".  Assumes distribution, where given, is the
+// table of grouped.whole's scores.
+std::string summary_json(const scoring::GroupedClass& grouped, std::span<const std::string> names,
+                         const std::optional<estimate::Distribution>& distribution = std::nullopt);
 
 // text as a JSON string, quotes included, escaped as summary_json escapes
 // its strings.

@@ -152,6 +152,71 @@ TEST(Distribution, MatchesAnIndependentCount)
     EXPECT_EQ(d->classes.back().cumulative, 40U);
 }
 
+// A part of the scores counted in the whole's classes, by hand: the bounds,
+// the width and the flags the whole's, the empty classes kept, a score on a
+// bound in the class it starts, the top in the closed last class.
+TEST(Distribution, RecountsAPartInTheWholesClasses)
+{
+    struct Part {
+        std::string what;
+        Scores whole;
+        std::optional<double> maximum, width;
+        Scores part;
+        std::vector<std::size_t> counts;
+    };
+    const std::vector<Part> parts{
+        {"a 100-point test, the part's 100 in 90-100",
+         {0, 100, 95, 90, 89, 50},
+         100,
+         std::nullopt,
+         {100, 90, std::nullopt, 50},
+         {0, 0, 0, 0, 0, 1, 0, 0, 0, 2}},
+        {"one class a point, 10 its own",
+         {0, 3, 3, 10},
+         10,
+         std::nullopt,
+         {10, 3},
+         {0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1}},
+        {"0.1-steps: 0.7 in 0.7-0.8", {0.6, 0.7, 0.8}, 1, 0.1, {0.7}, {0, 1, 0, 0}},
+        {"no score present", {40, 60}, std::nullopt, 10, {std::nullopt}, {0, 0}},
+    };
+    for (const Part& p : parts) {
+        SCOPED_TRACE(p.what);
+        const std::optional<estimate::Distribution> whole = estimate::distribute(p.whole, p.maximum, p.width);
+        ASSERT_TRUE(whole);
+        EXPECT_EQ(estimate::recount(*whole, p.whole).classes, whole->classes);
+        const estimate::Distribution part = estimate::recount(*whole, p.part);
+        EXPECT_EQ(part.width, whole->width);
+        EXPECT_EQ(part.points, whole->points);
+        EXPECT_EQ(part.top_closed, whole->top_closed);
+        ASSERT_EQ(part.classes.size(), p.counts.size());
+        std::size_t present = 0, cumulative = 0;
+        for (const std::size_t count : p.counts) {
+            present += count;
+        }
+        for (std::size_t i = 0; i < p.counts.size(); ++i) {
+            SCOPED_TRACE(i);
+            cumulative += p.counts[i];
+            EXPECT_EQ(part.classes[i].lower, whole->classes[i].lower);
+            EXPECT_EQ(part.classes[i].upper, whole->classes[i].upper);
+            EXPECT_EQ(part.classes[i].count, p.counts[i]);
+            EXPECT_EQ(part.classes[i].cumulative, cumulative);
+            EXPECT_DOUBLE_EQ(
+                part.classes[i].share,
+                present == 0 ? 0.0 : static_cast<double>(p.counts[i]) / static_cast<double>(present));
+        }
+    }
+    const std::optional<estimate::Distribution> whole =
+        estimate::distribute(Scores{40, 60}, std::nullopt, 10.0);
+    ASSERT_TRUE(whole);
+    for (const double outside : {39.0, 60.5}) {
+        EXPECT_THROW(estimate::recount(*whole, Scores{outside}), std::invalid_argument) << outside;
+    }
+    const std::optional<estimate::Distribution> empty = estimate::distribute(Scores{std::nullopt}, 100.0);
+    ASSERT_TRUE(empty);
+    EXPECT_THROW(estimate::recount(*empty, Scores{50}), std::invalid_argument);
+}
+
 TEST(Distribution, DefaultWidth)
 {
     struct Width {

@@ -19,9 +19,18 @@ What must hold:
   refused in both languages, naming the sheet and the column;
 - with several subjects (合計 by its items, 問5 a subject of its own), the
   sheets give the bytes the 組 column gives, and each subject's cells are
-  its one-subject --sheet all run's, the group's name once after the ids.
+  its one-subject --sheet all run's, the group's name once after the ids;
+- three subjects of marks (three_subjects.xlsx, one pupil absent from 数学):
+  each subject's cells within the class are a one-subject run of that
+  class's sheet, its cells within the year a one-subject run of both
+  sheets' rows put together in one CSV (read from the workbook here), byte
+  for byte; the 組 column gives the bytes the sheets give; 数学's k, T, M
+  and places, within the class and within the year, worked out here; each
+  subject's classes' frequency tables in the summary in the year's classes
+  (its width and bounds), counted here with collections.Counter.
 """
 import argparse
+import collections
 import csv
 import io
 import json
@@ -218,6 +227,113 @@ def check_subjects(program, check):
                    f"subjects renamed.xlsx --lang {lang}: status {status}: {err}")
 
 
+SUBJECTS = ["国語", "数学", "英語"]
+THREE = ["--score", ",".join(SUBJECTS), "--reliability", "0.85"]
+
+
+def year_pupils():
+    """Each class's pupils of three_subjects.xlsx, read with zipfile: the
+    number, name and three marks (None for a blank), below the header."""
+    classes = {}
+    for number, name in ((1, "2年3組"), (2, "2年4組")):
+        rows = sheet_rows(os.path.join(HERE, "three_subjects.xlsx"), number)
+        start = next(i for i, r in enumerate(rows) if r.get("A") == "番号") + 1
+        classes[name] = [[r.get(c) for c in "ABCDE"] for r in rows[start:] if r]
+    return classes
+
+
+def places(scores):
+    """1 + the number of higher scores, None for a missing one."""
+    present = [s for s in scores if s is not None]
+    return [None if s is None else 1 + sum(p > s for p in present) for s in scores]
+
+
+def check_group_distributions(subjects, classes, check):
+    """Each class's frequency table in the year's classes of width w: a
+    score s in the class from floor(s / w) w, the top in the last class.
+    subjects: (a subject's summary, its marks' place in classes' rows)."""
+    for subject, i in subjects:
+        year = subject["distribution"]
+        if not year or not all(group.get("distribution") for group in subject["groups"]):
+            check.that(False, f"{subject['name']}: no frequency table of the year and of each class")
+            continue
+        lowers = [c["lower"] for c in year["classes"]]
+        for group, (name, pupils) in zip(subject["groups"], classes.items()):
+            scores = [row[i] for row in pupils if row[i] is not None]
+            counted = collections.Counter(min(math.floor(s / year["width"]) * year["width"], lowers[-1])
+                                          for s in scores)
+            table = group["distribution"]
+            got = [(c["lower"], c["upper"], c["label"]) for c in table["classes"]]
+            cumulative = [sum(counted[x] for x in lowers[:j + 1]) for j in range(len(lowers))]
+            check.that(table["width"] == year["width"] and
+                       got == [(c["lower"], c["upper"], c["label"]) for c in year["classes"]] and
+                       [c["count"] for c in table["classes"]] == [counted[x] for x in lowers] and
+                       [c["cumulative"] for c in table["classes"]] == cumulative and
+                       all(math.isclose(c["share"], counted[x] / len(scores)) and
+                           math.isclose(c["cumulative_share"], k / len(scores))
+                           for c, x, k in zip(table["classes"], lowers, cumulative)),
+                       f"{subject['name']} {name}: the frequency table {table}")
+
+
+def check_three_subjects(program, check):
+    """Three subjects within two classes against each class alone and
+    against the year's rows in one CSV, and 数学 worked out."""
+    path = os.path.join(HERE, "three_subjects.xlsx")
+    status, grouped, err, summary = run(program, path, "--sheet", "all", *THREE)
+    check.that(status == 0, f"three subjects --sheet all: status {status}: {err}")
+    status, by_column, err, column_summary = run(program, os.path.join(HERE, "three_subjects_one_sheet.xlsx"),
+                                                 "--group", "組", *THREE)
+    check.that(status == 0 and by_column == grouped and column_summary == summary,
+               f"three subjects: --group 組 is not --sheet all: {err}")
+    rows = list(csv.reader(io.StringIO(grouped)))
+    classes = year_pupils()
+    check.that([row[1] for row in rows[1:]] == [name for name, pupils in classes.items() for _ in pupils],
+               "three subjects: the rows' classes")
+    with tempfile.TemporaryDirectory() as folder:
+        year = os.path.join(folder, "year.csv")
+        with open(year, "w", encoding="utf-8", newline="") as f:
+            out = csv.writer(f, lineterminator="\n")
+            out.writerow(["番号", "組", "氏名", *SUBJECTS])
+            for name, pupils in classes.items():
+                for number, pupil, *scores in pupils:
+                    out.writerow([int(number), name, pupil, *("" if s is None else int(s) for s in scores)])
+        for i, subject in enumerate(SUBJECTS):
+            first = 2 + 17 * i
+            mine = [row[:1] + row[first:first + 17] for row in rows[1:]]
+            within = []
+            for name in classes:
+                alone = run(program, path, "--sheet", name, "--score", subject, "--reliability", "0.85")[1]
+                within += [row[:2] + row[2:10] for row in list(csv.reader(io.StringIO(alone)))[1:]]
+            check.that([row[:2] + row[10:] for row in mine] == within,
+                       f"{subject}: the figures within the class are not its sheet's alone")
+            whole = run(program, year, "--score", subject, "--reliability", "0.85")[1]
+            check.that([row[:10] for row in mine] == [row[:10] for row in list(csv.reader(io.StringIO(whole)))[1:]],
+                       f"{subject}: the figures within the year are not both classes' rows together")
+    one = json.loads(run(program, path, "--sheet", "all", "--score", "数学", "--reliability", "0.85")[3])
+    check_group_distributions([(s, 2 + i) for i, s in enumerate(json.loads(summary)["subjects"])]
+                              + [(dict(one, name="数学 alone"), 3)], classes, check)
+    # 数学 worked out: k, T, M and their intervals, the place, within each class and the year.
+    scores = {name: [row[3] for row in pupils] for name, pupils in classes.items()}
+    year_scores = scores["2年3組"] + scores["2年4組"]
+    within = []
+    for name in classes:
+        n = sum(s is not None for s in scores[name])
+        within += [(k, place, n) for k, place in zip(mid_ranks(scores[name]), places(scores[name]))]
+    overall = list(zip(mid_ranks(year_scores), places(year_scores)))
+    n_year = sum(s is not None for s in year_scores)
+    for row, s, (k, place), (k_in, place_in, n_in) in zip(rows[1:], year_scores, overall, within):
+        cells = row[2 + 17:2 + 34]
+        if s is None:
+            check.that(cells == [""] * 17, f"数学 {row[0]} {row[1]}: figures without a score: {cells}")
+            continue
+        for (first, k_got, kk, n, p), what in (((1, cells[1], k, n_year, place), "year"),
+                                               ((9, cells[9], k_in, n_in, place_in), "class")):
+            shown = cells[first + 1:first + 7]
+            check.that(float(k_got) == kk and int(cells[first + 7]) == p and
+                       all(printed_right(t, v) for t, v in zip(shown, figures(kk, n, 0.85))),
+                       f"数学 {row[0]} {row[1]} within the {what}: k {k_got} != {kk}, place, or {shown}")
+
+
 def main():
     parser = argparse.ArgumentParser(description="truescore-class on a year group's sheets.")
     parser.add_argument("--class-program", required=True)
@@ -228,6 +344,7 @@ def main():
     check_workbook(program, rows, data, check)
     check_refusals(program, check)
     check_subjects(program, check)
+    check_three_subjects(program, check)
     for fault in check.faults:
         print(fault)
     print(f"groups: {len(check.faults)} faults")

@@ -15,8 +15,14 @@ renamed: 2年3組 as above, and 2年4組 with its first column headed
 one_sheet: the same pupils on one sheet "2年" with a 組 column, class by
 class in the same order; some 組 cells typed in full-width digits
 (２年３組), which name the same class.
+three_subjects: a sheet per class with three subjects' marks (0 to 100):
+  2年3組  the header on line 1, 12 pupils;
+  2年4組  a title on line 1, the header on line 2, 11 pupils, one absent
+          from 数学 (a blank cell);
+three_subjects_one_sheet: the same pupils on one sheet with a 組 column.
 
-Columns: 番号, 氏名, 問1..問5 (0 to 5 points), 合計 (=SUM).  The marks are
+Columns: 番号, 氏名, 問1..問5 (0 to 5 points), 合計 (=SUM); for
+three_subjects 番号, [組,] 氏名, 国語, 数学, 英語.  The marks are
 drawn from a fixed seed (make_sheets.py's helpers), with ties.
 """
 import os
@@ -96,6 +102,33 @@ def main(out):
         ("2年", [header(group=True)]
          + rows_of(c3, 2, group=lambda i: width.get(i, "2年3組"))
          + rows_of(c4, 2 + len(c3), group=lambda i: "2年4組")),
+    ])
+    subjects(out)
+
+
+SUBJECTS = ["国語", "数学", "英語"]
+
+
+def subjects(out):
+    """three_subjects and three_subjects_one_sheet, from a seed of their own."""
+    rng = random.Random(2024_0704)
+    c3 = [[i + 1, name] + row for i, (name, row) in
+          enumerate(zip(japanese_names(rng, 12), marks(rng, 12, 3, 100)))]
+    c4 = [[i + 1, name] + row for i, (name, row) in
+          enumerate(zip(japanese_names(rng, 11), marks(rng, 11, 3, 100)))]
+    # Ties in 国語 within a class and across the two; pupil 5 of 2年4組 absent from 数学.
+    c3[6][2] = c3[1][2]
+    c4[3][2] = c3[1][2]
+    c4[4][3] = None
+    head = ["番号", "氏名"] + SUBJECTS
+    write(os.path.join(out, "three_subjects.fods"), [
+        ("2年3組", [head] + c3),
+        ("2年4組", [["2年4組 学年末考査"], head] + c4),
+    ])
+    write(os.path.join(out, "three_subjects_one_sheet.fods"), [
+        ("2年", [["番号", "組"] + head[1:]]
+         + [row[:1] + ["2年3組"] + row[1:] for row in c3]
+         + [row[:1] + ["2年4組"] + row[1:] for row in c4]),
     ])
 
 

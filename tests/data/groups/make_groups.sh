@@ -11,7 +11,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 python3 "$here/make_groups.py" "$work"
 mkdir -p "$work/profile/user"
-for name in two_classes renamed one_sheet; do
+for name in two_classes renamed one_sheet three_subjects three_subjects_one_sheet; do
   rm -rf "$work/out"
   soffice -env:UserInstallation="file://$work/profile" --headless \
     --convert-to 'xlsx:Calc MS Excel 2007 XML' --outdir "$work/out" "$work/$name.fods" > /dev/null 2>&1
