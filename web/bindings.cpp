@@ -26,6 +26,7 @@
 #include "scoring/subject_options.hpp"
 #include "scoring/subjects.hpp"
 #include "scoring/scoring.hpp"
+#include "scoring/sheets.hpp"
 #include "report/item_table.hpp"
 #include "report/summary_json.hpp"
 #include "report/group_csv.hpp"
@@ -155,6 +156,21 @@ std::vector<std::string> error_answer(const scoring::Errors& errors, const numbe
     std::vector<std::string> out{"error"};
     std::vector<std::string> messages = scoring::describe_all(errors, fmt, lang, scoring::Wording::fields);
     std::move(messages.begin(), messages.end(), std::back_inserter(out));
+    return out;
+}
+
+// What is wrong with a workbook's sheets, each line after the sheet it
+// concerns (group_words.in_sheet) where it concerns one.
+std::vector<std::string> sheet_error_answer(const scoring::SheetErrors& refused, std::string_view file,
+                                            const numbers::NumberFormat& fmt, words::Lang lang)
+{
+    std::vector<std::string> out = error_answer(refused.errors, fmt, lang);
+    if (!refused.sheet.empty()) {
+        const std::string where = words::fill(words::group_words.in_sheet(lang),
+                                              {{"file", std::string(file)}, {"sheet", refused.sheet}});
+        std::for_each(std::next(out.begin()), out.end(),
+                      [&where](std::string& line) { line = where + ": " + line; });
+    }
     return out;
 }
 
@@ -342,17 +358,38 @@ std::vector<std::string> score_groups(std::string_view bytes, const scoring::Cho
                                       std::string_view file, const numbers::NumberFormat& fmt,
                                       words::Lang lang)
 {
-    auto read = scoring::read_examinees(bytes, choices, fmt);
-    if (const auto* errors = std::get_if<scoring::Errors>(&read)) {
-        return error_answer(*errors, fmt, lang);
-    }
-    scoring::Examinees& examinees = std::get<scoring::Examinees>(read);
     scoring::GroupSource source;
     scoring::TextColumn labels;
+    scoring::Examinees examinees;
+    if (scoring::every_sheet_of(choices, bytes)) {
+        auto read =
+            scoring::read_sheets(bytes, choices, [&fmt](std::string_view b, const scoring::Choices& c) {
+                return scoring::read_examinees(b, c, fmt);
+            });
+        if (const auto* refused = std::get_if<scoring::SheetErrors>(&read)) {
+            return sheet_error_answer(*refused, file, fmt, lang);
+        }
+        scoring::SheetsRead& sheets = std::get<scoring::SheetsRead>(read);
+        examinees = std::move(sheets.examinees);
+        labels = std::move(sheets.labels);
+        source.sheets = std::move(sheets.sheets);
+        source.empty_sheets = std::move(sheets.empty_sheets);
+    } else {
+        scoring::Choices one = choices;
+        if (scoring::every_sheet(choices)) {
+            one.sheet.reset();
+        }
+        auto read = scoring::read_examinees(bytes, one, fmt);
+        if (const auto* errors = std::get_if<scoring::Errors>(&read)) {
+            return error_answer(*errors, fmt, lang);
+        }
+        examinees = std::get<scoring::Examinees>(std::move(read));
+    }
     if (std::optional<scoring::CarriedColumn> column = scoring::take_group_column(examinees)) {
         labels = std::move(column->texts);
         source.column = column->number;
         source.header = std::move(column->header);
+        source.sheets.clear();
     }
     auto result = scoring::group_examinees(std::move(examinees), scoring::group_labels(labels), choices);
     if (const auto* errors = std::get_if<scoring::Errors>(&result)) {
@@ -497,6 +534,8 @@ std::vector<std::string> score_class(std::string_view bytes, std::string_view sc
     if (!blank(layout.group)) {
         choices.group = std::string(layout.group);
     }
+    // Every sheet of a workbook, its groups; a CSV file's one sheet is the class.
+    const bool every_sheet = scoring::every_sheet_of(choices, bytes);
     if (subjects) {
         auto each = scoring::read_subject_choices(subject_texts, choices, fmt);
         if (const auto* refused = std::get_if<scoring::SubjectRefusal>(&each)) {
@@ -507,13 +546,17 @@ std::vector<std::string> score_class(std::string_view bytes, std::string_view sc
             return {"error", words::fill(words::subject_words.groups_one_subject_field(lang),
                                          {{"value", *choices.group}})};
         }
+        if (stated.size() > 1 && every_sheet) {
+            return {"error", words::fill(words::subject_words.sheets_one_subject_field(lang),
+                                         {{"value", *choices.sheet}})};
+        }
         if (stated.size() > 1) {
             return score_subjects(bytes, stated, layout.file, fmt, lang);
         }
         choices = std::move(stated.front().choices);
     }
 
-    if (choices.group) {
+    if (choices.group || every_sheet) {
         return score_groups(bytes, choices, layout.file, fmt, lang);
     }
     auto result = scoring::score_class(bytes, choices, fmt);

@@ -65,7 +65,9 @@ std::string from_query(std::string_view text, bool integer, const numbers::Numbe
 // the number of subjects, each one's name (scoring::subject_heading), then
 // for each subject the number of its texts and its texts: the answer of a
 // class scored in that subject alone, from "ok" on, its CSV empty.
-// A group column (layout.group, as --group) with one subject gives "error"
+// A group column (layout.group, as --group), or the sheet "all" of a
+// workbook (as --sheet all: scoring::read_sheets, a sheet's refusal after
+// words::group_words.in_sheet), with one subject gives "error"
 // and what is wrong, or "groups", the CSV file truescore-class --output
 // writes of the class with its groups (report::write_grouped_csv), the
 // number of the whole and its groups, the whole's name

@@ -239,6 +239,8 @@ const distTable = (page) => page.$eval("#dist-box", (box) => ({
   heads: [...box.querySelector("thead").rows[0].cells].map((c) => c.textContent),
   rows: [...box.querySelector("tbody").rows].map((r) => [...r.cells].map((c) => c.textContent)),
 }));
+const sheetsSaid = { ja: "すべてのシート（all）は科目が1つのときだけ使えます。得点の列を1つにしてください。",
+                     en: "Every sheet (all) takes one subject: give one score column." };
 const groupSaid = { ja: { label: "表示する組", whole: "全体" }, en: { label: "The group shown", whole: "All" } };
 const distSaid = {
   ja: { title: "得点の度数分布", heads: ["階級", "度数", "相対度数", "累積度数"],
@@ -374,6 +376,29 @@ for (const b of browsers) {
     // Its second sheet, by number: the option scores again as it is typed.
     await type(linked, "sheet", "2");
     await linked.waitForFunction(() => document.querySelectorAll("#table tbody tr").length === 4);
+    // Every sheet (as --sheet all): 予備 lacks the first sheet's 合計 and
+    // is refused by name; the one sheet of layout.xlsx is the one group,
+    // the CSV saved as truescore-class --sheet all writes it.
+    await type(linked, "sheet", "all");
+    await linked.waitForFunction(() => document.querySelector("#errors li"));
+    const sheetError = await linked.$eval("#errors", (e) => e.textContent);
+    assert.ok(sheetError.includes("予備") && sheetError.includes("合計"), sheetError);
+    // Several subjects take one sheet on the page.
+    await type(linked, "score", "問2,合計");
+    await linked.waitForFunction((said) => document.getElementById("errors").textContent === said, {},
+                                 sheetsSaid[b.page]);
+    await type(linked, "score", "");
+    const layoutWorkbook = path.join(here, "..", "..", "tests", "data", "layout.xlsx");
+    await (await linked.$("#file")).uploadFile(layoutWorkbook);
+    await linked.waitForFunction(() => document.getElementById("subject").options.length === 2 &&
+      !document.querySelector("#progress progress"));
+    assert.deepEqual(await linked.$$eval("#subject option", (os) => os.map((o) => o.textContent)),
+                     [groupSaid[b.page].whole, "2年3組"]);
+    const fromSheets = classCsv(b, layoutWorkbook, ["--sheet", "all"]);
+    if (fromSheets) {
+      const saved = await saveCsv(linked);
+      assert.ok(saved.bytes.equals(fromSheets.bytes), `every sheet's CSV differs from ${fromSheets.from}`);
+    }
     await type(linked, "sheet", "");
     // A teacher's sheet as LibreOffice saves it (tests/data/sheets: a points
     // row under the header), saved as truescore-class writes it from the
