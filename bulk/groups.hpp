@@ -14,37 +14,23 @@
 #include "number_text/format.hpp"
 #include "scoring/group_messages.hpp"
 #include "scoring/groups.hpp"
+#include "scoring/sheets.hpp"
 #include "scoring/scoring.hpp"
 
 namespace bulk {
 
-// Whether choices ask for every sheet of a workbook: the sheet "all", in
-// any case of its letters.  (A sheet named so is chosen by its number.)
-bool every_sheet(const scoring::Choices& choices);
+using scoring::every_sheet;
+using scoring::lacking_column;
+using scoring::SheetErrors;
 
 // Whether choices ask for groups of the file in bytes: a group column, or
 // every sheet of a workbook.  (Every sheet of a CSV file is the one it
 // holds: a class without groups.)
 bool grouped(const scoring::Choices& choices, std::string_view bytes);
 
-// The first column that first's reading uses (the score, the ids, the
-// items, the columns carried) and sheet's reading, a later sheet's, does
-// not take in the same place, by its header's text: the error of it, as
-// the header of sheet lacking a column's name; nothing where every one
-// matches.  Columns without a header's text in first match by number.
-std::optional<scoring::Error> lacking_column(const scoring::Examinees& first,
-                                             const scoring::Examinees& sheet);
-
 struct GroupedScoring {
     scoring::GroupedClass grouped;
     scoring::GroupSource source;
-};
-
-// Why a year group cannot be scored, and the sheet it concerns (empty
-// where it concerns the file, or the whole).
-struct SheetErrors {
-    std::string sheet;
-    scoring::Errors errors;
 };
 
 // The year group in bytes, scored in the whole and in its groups.  With

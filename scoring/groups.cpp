@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <iterator>
-#include <unordered_map>
+#include <functional>
+#include <map>
 #include <utility>
 
 #include "encoding/names.hpp"
@@ -81,11 +82,12 @@ GroupLabels group_labels(const TextColumn& labels)
     GroupLabels groups;
     groups.group_of.reserve(labels.size());
     // Each label as typed, then as folded, to its group: a label seen before
-    // is not folded again.
-    std::unordered_map<std::string, std::uint32_t> typed, folded;
+    // is not folded again.  Ordered maps, found by the label's view: a class
+    // has few groups, and the page carries no hash table for them.
+    std::map<std::string, std::uint32_t, std::less<>> typed, folded;
     for (std::size_t i = 0; i < labels.size(); ++i) {
         const std::string_view label = trimmed(labels[i]);
-        auto at = typed.find(std::string(label));
+        auto at = typed.find(label);
         if (at == typed.end()) {
             const auto next = static_cast<std::uint32_t>(groups.names.size());
             const auto [in, added] = folded.try_emplace(encoding::fold_name_any_case(label), next);

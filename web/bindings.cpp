@@ -19,13 +19,17 @@
 #include "estimate/distribution.hpp"
 #include "estimate/estimate.hpp"
 #include "encoding/legacy.hpp"
+#include "scoring/group_messages.hpp"
+#include "scoring/groups.hpp"
 #include "scoring/messages.hpp"
 #include "scoring/ranking.hpp"
 #include "scoring/subject_options.hpp"
 #include "scoring/subjects.hpp"
 #include "scoring/scoring.hpp"
+#include "scoring/sheets.hpp"
 #include "report/item_table.hpp"
 #include "report/summary_json.hpp"
+#include "report/group_csv.hpp"
 #include "report/subjects_csv.hpp"
 #include "report/svg_writer.hpp"
 #include "words/choice_words.hpp"
@@ -33,6 +37,7 @@
 #include "words/key_words.hpp"
 #include "words/page_field_words.hpp"
 #include "words/page_words.hpp"
+#include "words/group_words.hpp"
 #include "words/report_words.hpp"
 #include "words/subject_words.hpp"
 #include "words/words.hpp"
@@ -142,6 +147,31 @@ std::string distribution_texts(const estimate::Distribution& spread, const numbe
         text += "\n" + report::class_label(spread, c, fmt);
     }
     return text;
+}
+
+// What is wrong with the file or the choices, naming the page's fields.
+std::vector<std::string> error_answer(const scoring::Errors& errors, const numbers::NumberFormat& fmt,
+                                      words::Lang lang)
+{
+    std::vector<std::string> out{"error"};
+    std::vector<std::string> messages = scoring::describe_all(errors, fmt, lang, scoring::Wording::fields);
+    std::move(messages.begin(), messages.end(), std::back_inserter(out));
+    return out;
+}
+
+// What is wrong with a workbook's sheets, each line after the sheet it
+// concerns (group_words.in_sheet) where it concerns one.
+std::vector<std::string> sheet_error_answer(const scoring::SheetErrors& refused, std::string_view file,
+                                            const numbers::NumberFormat& fmt, words::Lang lang)
+{
+    std::vector<std::string> out = error_answer(refused.errors, fmt, lang);
+    if (!refused.sheet.empty()) {
+        const std::string where = words::fill(words::group_words.in_sheet(lang),
+                                              {{"file", std::string(file)}, {"sheet", refused.sheet}});
+        std::for_each(std::next(out.begin()), out.end(),
+                      [&where](std::string& line) { line = where + ": " + line; });
+    }
+    return out;
 }
 
 // A class scored, as score_class answers it from "ok" on, with csv the
@@ -321,6 +351,83 @@ std::vector<std::string> score_subjects(std::string_view bytes, std::span<const 
     }
     return out;
 }
+// The class in bytes scored in the whole and in the groups its column
+// choices.group names, as truescore-class --group scores it, one thread:
+// see score_class.
+std::vector<std::string> score_groups(std::string_view bytes, const scoring::Choices& choices,
+                                      std::string_view file, const numbers::NumberFormat& fmt,
+                                      words::Lang lang)
+{
+    scoring::GroupSource source;
+    scoring::TextColumn labels;
+    scoring::Examinees examinees;
+    if (scoring::every_sheet_of(choices, bytes)) {
+        auto read =
+            scoring::read_sheets(bytes, choices, [&fmt](std::string_view b, const scoring::Choices& c) {
+                return scoring::read_examinees(b, c, fmt);
+            });
+        if (const auto* refused = std::get_if<scoring::SheetErrors>(&read)) {
+            return sheet_error_answer(*refused, file, fmt, lang);
+        }
+        scoring::SheetsRead& sheets = std::get<scoring::SheetsRead>(read);
+        examinees = std::move(sheets.examinees);
+        labels = std::move(sheets.labels);
+        source.sheets = std::move(sheets.sheets);
+        source.empty_sheets = std::move(sheets.empty_sheets);
+    } else {
+        scoring::Choices one = choices;
+        if (scoring::every_sheet(choices)) {
+            one.sheet.reset();
+        }
+        auto read = scoring::read_examinees(bytes, one, fmt);
+        if (const auto* errors = std::get_if<scoring::Errors>(&read)) {
+            return error_answer(*errors, fmt, lang);
+        }
+        examinees = std::get<scoring::Examinees>(std::move(read));
+    }
+    if (std::optional<scoring::CarriedColumn> column = scoring::take_group_column(examinees)) {
+        labels = std::move(column->texts);
+        source.column = column->number;
+        source.header = std::move(column->header);
+        source.sheets.clear();
+    }
+    auto result = scoring::group_examinees(std::move(examinees), scoring::group_labels(labels), choices);
+    if (const auto* errors = std::get_if<scoring::Errors>(&result)) {
+        return error_answer(*errors, fmt, lang);
+    }
+    const scoring::GroupedClass& grouped = std::get<scoring::GroupedClass>(result);
+    std::string csv;
+    report::write_grouped_csv(grouped, fmt, report::csv_file_style(fmt), lang,
+                              [&csv](std::string_view piece) { csv += piece; });
+    std::vector<std::string> out{"groups", std::move(csv), std::to_string(grouped.groups.size() + 1),
+                                 std::string(words::group_words.whole(lang))};
+    std::transform(
+        grouped.names.begin(), grouped.names.end(), std::back_inserter(out),
+        [lang](const std::string& n) { return n.empty() ? std::string(words::group_words.blank(lang)) : n; });
+    // The whole's summary says where the groups came from and how each did.
+    std::vector<std::string> whole = class_answer(grouped.whole, choices.bins, {}, file, fmt, lang);
+    if (whole.front() == "error") {
+        return whole;
+    }
+    std::vector<std::string> lines = scoring::group_source_lines(source, lang);
+    const std::vector<std::string> each = scoring::group_lines(grouped, fmt, lang);
+    lines.insert(lines.end(), each.begin(), each.end());
+    for (const std::string& line : lines) {
+        whole[3] += "\n" + line;
+    }
+    out.push_back(std::to_string(whole.size()));
+    std::move(whole.begin(), whole.end(), std::back_inserter(out));
+    for (const scoring::ScoredClass& group : grouped.groups) {
+        std::vector<std::string> answer = class_answer(group, choices.bins, {}, file, fmt, lang);
+        if (answer.front() == "error") {
+            return answer;
+        }
+        out.push_back(std::to_string(answer.size()));
+        std::move(answer.begin(), answer.end(), std::back_inserter(out));
+    }
+    return out;
+}
+
 }  // namespace
 
 std::vector<std::string> dialogue(std::string_view r, std::string_view n, std::string_view k,
@@ -424,25 +531,37 @@ std::vector<std::string> score_class(std::string_view bytes, std::string_view sc
         return {"error", refusal_message(*refused, fmt, lang)};
     }
     scoring::Choices& choices = std::get<scoring::Choices>(read);
+    if (!blank(layout.group)) {
+        choices.group = std::string(layout.group);
+    }
+    // Every sheet of a workbook, its groups; a CSV file's one sheet is the class.
+    const bool every_sheet = scoring::every_sheet_of(choices, bytes);
     if (subjects) {
         auto each = scoring::read_subject_choices(subject_texts, choices, fmt);
         if (const auto* refused = std::get_if<scoring::SubjectRefusal>(&each)) {
             return {"error", subject_refusal(*refused, lang)};
         }
         std::vector<scoring::Subject>& stated = std::get<std::vector<scoring::Subject>>(each);
+        if (stated.size() > 1 && choices.group) {
+            return {"error", words::fill(words::subject_words.groups_one_subject_field(lang),
+                                         {{"value", *choices.group}})};
+        }
+        if (stated.size() > 1 && every_sheet) {
+            return {"error", words::fill(words::subject_words.sheets_one_subject_field(lang),
+                                         {{"value", *choices.sheet}})};
+        }
         if (stated.size() > 1) {
             return score_subjects(bytes, stated, layout.file, fmt, lang);
         }
         choices = std::move(stated.front().choices);
     }
 
+    if (choices.group || every_sheet) {
+        return score_groups(bytes, choices, layout.file, fmt, lang);
+    }
     auto result = scoring::score_class(bytes, choices, fmt);
     if (const auto* errors = std::get_if<scoring::Errors>(&result)) {
-        std::vector<std::string> out{"error"};
-        std::vector<std::string> messages =
-            scoring::describe_all(*errors, fmt, lang, scoring::Wording::fields);
-        std::move(messages.begin(), messages.end(), std::back_inserter(out));
-        return out;
+        return error_answer(*errors, fmt, lang);
     }
     const scoring::ScoredClass& scored = std::get<scoring::ScoredClass>(result);
     // The CSV as truescore-class --output streams it, from the scored

@@ -65,6 +65,15 @@ std::string from_query(std::string_view text, bool integer, const numbers::Numbe
 // the number of subjects, each one's name (scoring::subject_heading), then
 // for each subject the number of its texts and its texts: the answer of a
 // class scored in that subject alone, from "ok" on, its CSV empty.
+// A group column (layout.group, as --group), or the sheet "all" of a
+// workbook (as --sheet all: scoring::read_sheets, a sheet's refusal after
+// words::group_words.in_sheet), with one subject gives "error"
+// and what is wrong, or "groups", the CSV file truescore-class --output
+// writes of the class with its groups (report::write_grouped_csv), the
+// number of the whole and its groups, the whole's name
+// (words::group_words.whole) and each group's, then the whole's and each
+// group's texts as for subjects, the whole's summary followed by
+// scoring::group_source_lines and scoring::group_lines.
 // How the file is laid out and read, as truescore-class's options say it:
 // header "yes", "no" or "guess" (--header, --no-header), header_row
 // (--header-row), blank_items "zero" or "missing" (--blank-items), decimal
@@ -88,7 +97,8 @@ struct FileLayout {
     std::string_view keep{};  // --keep: columns carried into the table, or "all"
     std::string_view key{};   // --key: the items' answers, or the label of the key's row
     std::string_view all_rows{};
-    std::string_view bins{};  // --bins: the frequency table's class width
+    std::string_view bins{};   // --bins: the frequency table's class width
+    std::string_view group{};  // --group: the column naming each examinee's group
 };
 
 std::vector<std::string> score_class(std::string_view bytes, std::string_view score, std::string_view id,

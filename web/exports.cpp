@@ -82,14 +82,15 @@ EMSCRIPTEN_KEEPALIVE unsigned char* ts_from_query(const char* text, int integer,
 // bytes: size bytes the caller allocated (and frees); locale: the browser's
 // first language; sheet: a workbook's sheet, by name or number, or empty;
 // then the file's layout as web::FileLayout holds it (file_decimal: the
-// file's decimal separator; bins: the class width), each empty for its
+// file's decimal separator; bins: the class width; group_column: --group's
+// column), each empty for its
 // default.
 EMSCRIPTEN_KEEPALIVE unsigned char* ts_score_class(
     const char* bytes, int size, const char* score, const char* id, const char* items,
     const char* reliability, const char* lang, const char* decimal, const char* group, const char* grouping,
     const char* locale, const char* file, const char* sheet, const char* header, const char* header_row,
     const char* blank_items, const char* file_decimal, const char* absent, const char* encoding,
-    const char* keep, const char* key, const char* all_rows, const char* bins)
+    const char* keep, const char* key, const char* all_rows, const char* bins, const char* group_column)
 {
     web::FileLayout layout;
     layout.file = file;
@@ -104,6 +105,7 @@ EMSCRIPTEN_KEEPALIVE unsigned char* ts_score_class(
     layout.key = key;
     layout.all_rows = all_rows;
     layout.bins = bins;
+    layout.group = group_column;
     return pack(web::score_class(std::string_view(bytes, static_cast<std::size_t>(size)), score, id, items,
                                  reliability, format(decimal, group, grouping), language(lang), locale,
                                  layout));

@@ -247,7 +247,7 @@
     // --all-rows states it.
     const args = [...["score", "id", "items", "reliability"].map((f) => $(f).value), lang, ...format,
                   firstLanguage || "", fileName || "", $("sheet").value,
-                  ...layoutFields.map((f) => $(f).value), $("all-rows").checked ? "yes" : "", $("bins").value];
+                  ...layoutFields.map((f) => $(f).value), $("all-rows").checked ? "yes" : "", $("bins").value, $("group").value];
     const key = args.join("\n");
     // The class being scored, asked again, is not scored twice.
     waiting = busy && scoring.bytes === bytes && scoring.key === key ? null : { bytes, args, key };
@@ -319,7 +319,7 @@
   });
   // The options re-score the file already read, as the one examinee's
   // fields answer every keystroke.
-  for (const f of ["reliability", "items", "score", "id", "sheet", ...layoutFields, "all-rows", "bins"]) {
+  for (const f of ["reliability", "items", "score", "id", "sheet", ...layoutFields, "all-rows", "bins", "group"]) {
     $(f).addEventListener("input", () => {
       clearTimeout(typing);
       typing = setTimeout(score, 250);
@@ -346,8 +346,10 @@
     const item = itemsOf(data, 0);
     const count = data.at.length / 2;
     const kind = decoder.decode(item(0));
-    if (kind === "subjects") {
-      // The combined CSV, the names, then each subject's texts after their number.
+    if (kind === "subjects" || kind === "groups") {
+      // The CSV of them all, the names, then each one's texts after their
+      // number: the subjects, or the whole and its groups.
+      $("subject-label").textContent = words[kind === "subjects" ? "subject" : "shown_group"];
       const n = Number(decoder.decode(item(2)));
       const names = Array.from({ length: n }, (_, s) => decoder.decode(item(3 + s)));
       const blocks = [];

@@ -29,6 +29,7 @@ struct PageFieldWords {
     Text keep{"結果に加える列（例：組,備考、all）", "Columns kept in the results (Class,Note or all)"};
     Text key{"正答（例：A,C,B/D、正答の行の見出し）", "The key (A,C,B/D, or its row's label)"};
     Text all_rows{"平均や配点の行も受験者とする", "Average and points rows as examinees"};
+    Text group{"組の列（例：組）", "The group column (Class, say)"};
     Text bins{"度数分布の階級の幅（点）", "The frequency table's class width (points)"};
 };
 

@@ -127,6 +127,7 @@ struct PageWords {
     // The chooser of the subject whose results are shown, with several
     // score columns.
     Text subject{"表示する科目", "The subject shown"};
+    Text shown_group{"表示する組", "The group shown"};
     // The saved file's name: the input's name without its extension, or
     // unnamed when that leaves nothing.
     Text saved_name{"{name}-結果.csv", "{name}-results.csv"};
@@ -217,6 +218,7 @@ inline constexpr std::array page_texts{
     PageText{"picture_label", page_words.picture_label},
     PageText{"dist_table_label", page_words.dist_table_label},
     PageText{"subject", page_words.subject},
+    PageText{"shown_group", page_words.shown_group},
     PageText{"dist_title", distribution_words.title},
     PageText{"dist_label", distribution_words.label},
     PageText{"dist_count", distribution_words.count},
@@ -278,6 +280,7 @@ inline constexpr std::array page_texts{
     PageText{"key", page_field_words.key},
     PageText{"all_rows", page_field_words.all_rows},
     PageText{"bins", page_field_words.bins},
+    PageText{"group", page_field_words.group},
     PageText{"header_row_hint", option_text(Option::header_row).help},
     PageText{"absent_hint", option_text(Option::absent).help},
     PageText{"encoding_hint", option_text(Option::encoding).help},
@@ -287,9 +290,10 @@ inline constexpr std::array page_texts{
     PageText{"key_hint", option_text(Option::key).help},
     PageText{"all_rows_hint", option_text(Option::all_rows).help},
     PageText{"bins_hint", option_text(Option::bins).help},
+    PageText{"group_hint", option_text(Option::group).help},
 };
 static_assert(page_texts.size() == sizeof(PageWords) / sizeof(Text) + 3 + 17 + 9 +
-                                       sizeof(PageFieldWords) / sizeof(Text) + 9 + 7,
+                                       sizeof(PageFieldWords) / sizeof(Text) + 10 + 7,
               "every text of PageWords and PageFieldWords has a name");
 
 }  // namespace words

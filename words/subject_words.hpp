@@ -56,6 +56,12 @@ struct SubjectWords {
         "国語=3-12;数学=13-22 のように指定してください（「{value}」）。",
         "With several score columns, the item score columns give each subject's items, as "
         "Japanese=3-12;Maths=13-22 ({value})."};
+    Text groups_one_subject_field{
+        "組の列（{value}）は科目が1つのときだけ使えます。得点の列を1つにしてください。",
+        "The group column ({value}) takes one subject: give one score column."};
+    Text sheets_one_subject_field{
+        "すべてのシート（{value}）は科目が1つのときだけ使えます。得点の列を1つにしてください。",
+        "Every sheet ({value}) takes one subject: give one score column."};
     // The records read as pupils differ between two subjects: a row left out
     // for one (a summary, the items' points) and read for the other.
     Text rows_differ{

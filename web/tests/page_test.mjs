@@ -239,6 +239,9 @@ const distTable = (page) => page.$eval("#dist-box", (box) => ({
   heads: [...box.querySelector("thead").rows[0].cells].map((c) => c.textContent),
   rows: [...box.querySelector("tbody").rows].map((r) => [...r.cells].map((c) => c.textContent)),
 }));
+const sheetsSaid = { ja: "すべてのシート（all）は科目が1つのときだけ使えます。得点の列を1つにしてください。",
+                     en: "Every sheet (all) takes one subject: give one score column." };
+const groupSaid = { ja: { label: "表示する組", whole: "全体" }, en: { label: "The group shown", whole: "All" } };
 const distSaid = {
   ja: { title: "得点の度数分布", heads: ["階級", "度数", "相対度数", "累積度数"],
         note: "階級の幅：10点。各階級は下限以上、上限未満です。最後の階級は上限（100点）を含みます。",
@@ -269,7 +272,7 @@ const itemPoints = (page) => page.$eval("#items-picture svg", (svg) => ({
 }));
 
 const size = fs.statSync(pagePath).size;
-assert.ok(size < 800 * 1024, `the page is ${size} bytes, above 800 KiB`);
+assert.ok(size < 900 * 1024, `the page is ${size} bytes, above 900 KiB`);
 console.log(`page size: ${size} bytes`);
 
 for (const b of browsers) {
@@ -373,6 +376,29 @@ for (const b of browsers) {
     // Its second sheet, by number: the option scores again as it is typed.
     await type(linked, "sheet", "2");
     await linked.waitForFunction(() => document.querySelectorAll("#table tbody tr").length === 4);
+    // Every sheet (as --sheet all): 予備 lacks the first sheet's 合計 and
+    // is refused by name; the one sheet of layout.xlsx is the one group,
+    // the CSV saved as truescore-class --sheet all writes it.
+    await type(linked, "sheet", "all");
+    await linked.waitForFunction(() => document.querySelector("#errors li"));
+    const sheetError = await linked.$eval("#errors", (e) => e.textContent);
+    assert.ok(sheetError.includes("予備") && sheetError.includes("合計"), sheetError);
+    // Several subjects take one sheet on the page.
+    await type(linked, "score", "問2,合計");
+    await linked.waitForFunction((said) => document.getElementById("errors").textContent === said, {},
+                                 sheetsSaid[b.page]);
+    await type(linked, "score", "");
+    const layoutWorkbook = path.join(here, "..", "..", "tests", "data", "layout.xlsx");
+    await (await linked.$("#file")).uploadFile(layoutWorkbook);
+    await linked.waitForFunction(() => document.getElementById("subject").options.length === 2 &&
+      !document.querySelector("#progress progress"));
+    assert.deepEqual(await linked.$$eval("#subject option", (os) => os.map((o) => o.textContent)),
+                     [groupSaid[b.page].whole, "2年3組"]);
+    const fromSheets = classCsv(b, layoutWorkbook, ["--sheet", "all"]);
+    if (fromSheets) {
+      const saved = await saveCsv(linked);
+      assert.ok(saved.bytes.equals(fromSheets.bytes), `every sheet's CSV differs from ${fromSheets.from}`);
+    }
     await type(linked, "sheet", "");
     // A teacher's sheet as LibreOffice saves it (tests/data/sheets: a points
     // row under the header), saved as truescore-class writes it from the
@@ -575,6 +601,27 @@ for (const b of browsers) {
     assert.equal(await linked.$eval("#subject-box", (e) => e.hidden), true);
     for (const f of ["score", "reliability"]) await type(linked, f, "");
     await type(linked, "reliability", `0${dot}8`);
+    // Groups by the 組 column: the whole and each group to choose, each
+    // group's ranks its own (2組's 58 71 80 90 100 52 rank 2 3 4 5 6 1), the
+    // CSV saved as truescore-class --group writes it.
+    await type(linked, "score", "国語");
+    await type(linked, "group", "組");
+    await linked.waitForFunction(() => document.getElementById("subject").options.length === 3 &&
+      !document.querySelector("#progress progress"));
+    assert.equal(await text(linked, "subject-label"), groupSaid[b.page].label);
+    assert.deepEqual(await linked.$$eval("#subject option", (os) => os.map((o) => o.textContent)),
+                     [groupSaid[b.page].whole, "1組", "2組"]);
+    assert.equal(await rows(linked), 12);
+    await linked.select("#subject", "2");
+    assert.deepEqual(await linked.$$eval("#table tbody tr:not(.gap) td:nth-child(3)", (tds) => tds.map((t) => t.textContent)),
+                     ["2", "3", "4", "5", "6", "1"]);
+    const fromGroups = classCsv(b, subjectsFile, ["--score", "国語", "--group", "組"]);
+    if (fromGroups) {
+      const saved = await saveCsv(linked);
+      assert.ok(saved.bytes.equals(fromGroups.bytes), `the groups' CSV differs from ${fromGroups.from}`);
+    }
+    if (checked) await accessible(linked, `${b.lang}, groups`);
+    for (const f of ["score", "group"]) await type(linked, f, "");
 
     // A link is read with '.' and no grouping in every language; any other
     // form is refused, the field left empty.
