@@ -67,12 +67,14 @@ std::optional<WorkbookBeyond> beyond_subjects_workbook(const SubjectsBook& book,
 // them; then what was read, the program and the options.
 //
 // Then for each subject in order its own sheets (detail::add_class_sheets),
-// named by sheet_name from the subject's name: "国語" its results as a
-// one-subject workbook's (with its groups' columns where it has groups),
-// "国語 集計" its summary with its groups side by side (with groups only),
-// "国語 項目分析" its items (where it has them), "国語 度数分布" its
-// distribution and chart (where it has one); the English words after the
-// name in English.
+// named by sheet_name from the subject's name: the name alone its results
+// as a one-subject workbook's (with its groups' columns where it has
+// groups), the name and the summary sheet's word its summary with its
+// groups side by side (with groups only), the name and the item sheet's
+// word its items (where it has them), the name and the distribution
+// sheet's word its distribution and chart (where it has one); the words
+// are words::report_words', item_words' and distribution_words', in
+// report.lang.
 //
 // Assumes the subjects hold the same examinees (scoring::read_subjects).
 std::optional<files::WriteFailure> write_subjects_xlsx(const SubjectsBook& book, const SubjectsAbout& about,

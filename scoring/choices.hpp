@@ -41,7 +41,7 @@ struct ChoiceTexts {
     std::optional<std::string_view> bins;
     // Items scored against a key: the answers, items separated by commas and
     // an item's correct answers by '/' ("A,C,B/D,D"), or without a comma
-    // the label of the row that holds them ("正答").
+    // the label of the row that holds them (a cell such as "Key").
     std::optional<std::string_view> key;
 };
 

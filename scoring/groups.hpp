@@ -42,7 +42,8 @@ struct GroupedClass {
 
 // The groups of labels, in the order their first examinees come: each
 // label trimmed and compared as the names a teacher gives are
-// (encoding::fold_name_any_case), so "2年3組" and "２年３組" are one group,
+// (encoding::fold_name_any_case), so a label typed with full-width digits
+// and the same label with ASCII digits are one group,
 // named as its first label reads.  Blank labels make one group, named "".
 struct GroupLabels {
     std::vector<std::string> names;

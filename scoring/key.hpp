@@ -13,8 +13,9 @@ namespace scoring {
 
 // The form in which an answer is matched: trimmed, encoding::fold_name
 // (full-width ASCII to ASCII, half-width katakana to full-width, no white
-// space), and ASCII letters in upper case: "ａ", " a " and "A" are "A";
-// "ｱ" is "ア".  Empty for a blank answer.
+// space), and ASCII letters in upper case: a full-width a, " a " and "A"
+// are all "A", and a half-width katakana answer is its full-width letter.
+// Empty for a blank answer.
 std::string answer_form(std::string_view answer);
 
 // The answers that score an item, as a key's item or a key row's cell
