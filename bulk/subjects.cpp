@@ -230,10 +230,6 @@ void write_subjects_csv(std::span<const scoring::ScoredClass> subjects, std::spa
                   put);
 }
 
-}  // namespace bulk
-
-namespace bulk {
-
 void write_subjects_grouped_csv(std::span<const scoring::GroupedClass> subjects,
                                 std::span<const std::string> names, const numbers::NumberFormat& fmt,
                                 const report::CsvStyle& style, words::Lang lang, unsigned threads,

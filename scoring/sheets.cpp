@@ -130,4 +130,38 @@ bool every_sheet_of(const Choices& choices, std::string_view bytes)
     return every_sheet(choices) && table::identify(bytes) == table::FileKind::zip;
 }
 
+std::variant<GroupedRead, SheetErrors> read_grouped(std::string_view bytes, const Choices& choices,
+                                                    const SheetReader& read_sheet)
+{
+    GroupedRead grouped;
+    if (every_sheet_of(choices, bytes)) {
+        auto read = read_sheets(bytes, choices, read_sheet);
+        if (SheetErrors* refused = std::get_if<SheetErrors>(&read)) {
+            return std::move(*refused);
+        }
+        SheetsRead& sheets = std::get<SheetsRead>(read);
+        grouped.examinees = std::move(sheets.examinees);
+        grouped.labels = std::move(sheets.labels);
+        grouped.source.sheets = std::move(sheets.sheets);
+        grouped.source.empty_sheets = std::move(sheets.empty_sheets);
+    } else {
+        Choices one = choices;
+        if (every_sheet(choices)) {
+            one.sheet.reset();
+        }
+        auto read = read_sheet(bytes, one);
+        if (Errors* refused = std::get_if<Errors>(&read)) {
+            return SheetErrors{{}, std::move(*refused)};
+        }
+        grouped.examinees = std::get<Examinees>(std::move(read));
+    }
+    if (std::optional<CarriedColumn> column = take_group_column(grouped.examinees)) {
+        grouped.labels = std::move(column->texts);
+        grouped.source.column = column->number;
+        grouped.source.header = std::move(column->header);
+        grouped.source.sheets.clear();
+    }
+    return grouped;
+}
+
 }  // namespace scoring

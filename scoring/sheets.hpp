@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "scoring/examinees.hpp"
+#include "scoring/group_messages.hpp"
 #include "scoring/groups.hpp"
 #include "scoring/scoring.hpp"
 #include "scoring/text_column.hpp"
@@ -63,5 +64,22 @@ using SheetReader =
 // Refused where bytes is no workbook or no sheet holds a record.
 std::variant<SheetsRead, SheetErrors> read_sheets(std::string_view bytes, const Choices& choices,
                                                   const SheetReader& read_sheet);
+
+// A class read to be grouped: its examinees, each one's group label, and
+// where the labels came from.
+struct GroupedRead {
+    Examinees examinees;
+    TextColumn labels;
+    GroupSource source;
+};
+
+// The class of bytes with its groups: every sheet as read_sheets reads
+// them where every_sheet_of(choices, bytes), else the one sheet (a CSV
+// file's where every sheet was asked for) by read_sheet; then the group
+// column choices name taken out as the labels (take_group_column), the
+// sheets' names then no longer the source.  A refusal of the one sheet has
+// an empty sheet.
+std::variant<GroupedRead, SheetErrors> read_grouped(std::string_view bytes, const Choices& choices,
+                                                    const SheetReader& read_sheet);
 
 }  // namespace scoring

@@ -358,40 +358,16 @@ std::vector<std::string> score_groups(std::string_view bytes, const scoring::Cho
                                       std::string_view file, const numbers::NumberFormat& fmt,
                                       words::Lang lang)
 {
-    scoring::GroupSource source;
-    scoring::TextColumn labels;
-    scoring::Examinees examinees;
-    if (scoring::every_sheet_of(choices, bytes)) {
-        auto read =
-            scoring::read_sheets(bytes, choices, [&fmt](std::string_view b, const scoring::Choices& c) {
-                return scoring::read_examinees(b, c, fmt);
-            });
-        if (const auto* refused = std::get_if<scoring::SheetErrors>(&read)) {
-            return sheet_error_answer(*refused, file, fmt, lang);
-        }
-        scoring::SheetsRead& sheets = std::get<scoring::SheetsRead>(read);
-        examinees = std::move(sheets.examinees);
-        labels = std::move(sheets.labels);
-        source.sheets = std::move(sheets.sheets);
-        source.empty_sheets = std::move(sheets.empty_sheets);
-    } else {
-        scoring::Choices one = choices;
-        if (scoring::every_sheet(choices)) {
-            one.sheet.reset();
-        }
-        auto read = scoring::read_examinees(bytes, one, fmt);
-        if (const auto* errors = std::get_if<scoring::Errors>(&read)) {
-            return error_answer(*errors, fmt, lang);
-        }
-        examinees = std::get<scoring::Examinees>(std::move(read));
+    auto read = scoring::read_grouped(bytes, choices, [&fmt](std::string_view b, const scoring::Choices& c) {
+        return scoring::read_examinees(b, c, fmt);
+    });
+    if (const auto* refused = std::get_if<scoring::SheetErrors>(&read)) {
+        return sheet_error_answer(*refused, file, fmt, lang);
     }
-    if (std::optional<scoring::CarriedColumn> column = scoring::take_group_column(examinees)) {
-        labels = std::move(column->texts);
-        source.column = column->number;
-        source.header = std::move(column->header);
-        source.sheets.clear();
-    }
-    auto result = scoring::group_examinees(std::move(examinees), scoring::group_labels(labels), choices);
+    scoring::GroupedRead& read_class = std::get<scoring::GroupedRead>(read);
+    const scoring::GroupSource& source = read_class.source;
+    auto result = scoring::group_examinees(std::move(read_class.examinees),
+                                           scoring::group_labels(read_class.labels), choices);
     if (const auto* errors = std::get_if<scoring::Errors>(&result)) {
         return error_answer(*errors, fmt, lang);
     }
