@@ -25,17 +25,17 @@ std::variant<GroupedScoring, SheetErrors> score_groups(std::string_view bytes,
     if (SheetErrors* refused = std::get_if<SheetErrors>(&read)) {
         return std::move(*refused);
     }
-    scoring::GroupedRead& grouped = std::get<scoring::GroupedRead>(read);
+    scoring::GroupedRead& read_class = std::get<scoring::GroupedRead>(read);
     constexpr std::size_t ranks_per_block = 256;
     auto scored =
-        scoring::group_examinees(std::move(grouped.examinees), scoring::group_labels(grouped.labels), choices,
-                                 [threads](std::size_t n, const scoring::BlockBody& body) {
+        scoring::group_examinees(std::move(read_class.examinees), scoring::group_labels(read_class.labels),
+                                 choices, [threads](std::size_t n, const scoring::BlockBody& body) {
                                      parallel_for(n, ranks_per_block, threads, body);
                                  });
     if (scoring::Errors* refused = std::get_if<scoring::Errors>(&scored)) {
         return SheetErrors{{}, std::move(*refused)};
     }
-    return GroupedScoring{std::get<scoring::GroupedClass>(std::move(scored)), std::move(grouped.source)};
+    return GroupedScoring{std::get<scoring::GroupedClass>(std::move(scored)), std::move(read_class.source)};
 }
 
 }  // namespace bulk
